@@ -1,0 +1,26 @@
+# Common settings for the project's own targets.
+
+# Warnings as errors for code of ours (JUCE's sources are compiled without them).
+function(qv_strict target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+if(QV_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# A shared library of ours: strict warnings, finds its siblings in lib/.
+function(qv_shared_library target)
+    add_library(${target} SHARED ${ARGN})
+    qv_strict(${target})
+    set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN")
+endfunction()
+
+# A program of ours: strict warnings, finds the libraries in ../lib.
+function(qv_program target)
+    add_executable(${target} ${ARGN})
+    qv_strict(${target})
+    set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN/../lib")
+endfunction()

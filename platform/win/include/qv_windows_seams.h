@@ -1,0 +1,31 @@
+#pragma once
+
+// Test seams of the Linux stand-in for the Windows API. A host program or a
+// test may replace how sleeping and the tick count work and capture the debug
+// output; the protocol layer never calls these.
+
+#include "qv_windows.h"
+
+#include <functional>
+#include <string>
+
+namespace qvwin
+{
+
+/** Replaces Sleep's behaviour; an empty function restores real sleeping. */
+QV_WIN_API void setSleepHook(std::function<void(DWORD)> hook);
+
+/** Replaces GetTickCount's source; an empty function restores the real clock. */
+QV_WIN_API void setTickCountSource(std::function<DWORD()> source);
+
+/** Receives every OutputDebugStringW text as UTF-8 (standard error still gets
+    it too); an empty function removes the hook. */
+QV_WIN_API void setDebugOutputHook(std::function<void(const std::string&)> hook);
+
+/** Converts a zero-terminated UTF-16 text to UTF-8. */
+QV_WIN_API std::string toUtf8(LPCWSTR text);
+
+/** Converts UTF-8 to UTF-16. */
+QV_WIN_API std::u16string fromUtf8(const std::string& text);
+
+} // namespace qvwin
