@@ -1,0 +1,15 @@
+include(GoogleTest)
+
+# qv_add_test(name SOURCES a.cpp b.cpp [LIBS lib...])
+# A GoogleTest program whose main thread is the JUCE message thread, linked with
+# the test support library, registered with CTest test by test.
+function(qv_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    qv_strict(${name})
+    target_link_libraries(${name} PRIVATE qv_test_main qv_test_support ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}/lib")
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QV_DLL_PATH=${CMAKE_BINARY_DIR}/tests/datalayer/full")
+endfunction()
