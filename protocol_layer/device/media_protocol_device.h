@@ -1,0 +1,242 @@
+#pragma once
+
+#include "browse/list_entry.h"
+#include "hxcom/disc_setup_data_callback.h"
+#include "hxcom/info_media.h"
+#include "hxgui.h"
+#include "qv_windows.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/** A general media-protocol device: the state every source shares, the table
+    of virtual operations with defaults that do nothing (or return 0 or -1),
+    the host notifications and the base timer handling.
+
+    The fields are public: the command dispatcher, the response handlers and
+    the exports read and write them, all on the host's message thread. */
+class MediaProtocolDevice : public DiscSetupDataCallBack, public juce::MultiTimer
+{
+public:
+    /** Number of caption ids that hold a text (0 to 13; 6, 10 and 11 never set). */
+    static constexpr int captionSlots = 14;
+    /** The 16-bit "none" value of folder, file and caption numbers. */
+    static constexpr int32_t none = 0xFFFF;
+
+    MediaProtocolDevice();
+    ~MediaProtocolDevice() override;
+
+    // Host callbacks (DiscSetupDataCallBack).
+    /** Maps a host setup-data id to a device setting and sets it. */
+    void onSetupDataChanged(int settingId, int value) override;
+    /** A host setup command: asks the board with sendCmd70Sub1. */
+    void onSetupCommand(int a, int b) override;
+    /** The host asks for the setup data again: runInitialQueries. */
+    void onSetupRefresh() override;
+
+    // The operation table, in its fixed order.
+    /** Opens the link to the board. */
+    virtual int32_t openSerial(LPCWSTR port, int32_t baud);
+    /** Reserved. */
+    virtual int32_t reservedSlot6();
+    /** Closes the link to the board. */
+    virtual int32_t closeSerial();
+    /** Switches the source on (active nonzero) or off. */
+    virtual int32_t activeDevice(int32_t deviceId, int32_t active);
+    /** Called before the link closes while the service is active. */
+    virtual int32_t onCloseSerial();
+    /** Identification; does nothing. */
+    virtual int32_t identifyDevice();
+    /** Plays file number index of the current level. */
+    virtual int32_t playListItem(int32_t index);
+    /** Plays the file in row (1-based among the level's files). */
+    virtual int32_t playListItemInView(int32_t row);
+    virtual int32_t sendCmd2Sub1();
+    virtual int32_t sendCmd2Sub2();
+    virtual int32_t sendCmd1Sub1Or2(bool second);
+    virtual int32_t sendCmd1Sub3();
+    virtual int32_t sendCmd1Sub4();
+    virtual int32_t sendCmd36();
+    /** Queues one forward skip and restarts the debounce timer. */
+    virtual int32_t queueSkipForward();
+    /** Queues one backward skip and restarts the debounce timer. */
+    virtual int32_t queueSkipBackward();
+    virtual int32_t sendCmd17Value(int32_t v);
+    virtual int32_t sendCmd17Sub2(int32_t v);
+    virtual int32_t sendCmd18Value(int32_t v);
+    virtual int32_t sendCmd21();
+    /** Shows the parent of the current level. */
+    virtual int32_t browseParentLevel();
+    /** Shows the previous page. */
+    virtual int32_t pageListBackward(bool flag);
+    /** Shows the next page. */
+    virtual int32_t pageListForward(bool flag);
+    /** Makes the folder the current level. */
+    virtual int32_t enterListFolder(int32_t folderNumber);
+    virtual int32_t sendXYToMpeg(int32_t x, int32_t y, int32_t flag);
+    /** Shows a page starting at the item. */
+    virtual int32_t setUpdateStartId(int32_t id, int32_t isFolder);
+    virtual int32_t sendGroup6Cmd1(int32_t v);
+    /** One tick of the mode countdown. */
+    virtual int32_t statusTick();
+    /** Asks again for missing list records. */
+    virtual int32_t pollTick();
+    /** One tick of the timer-14 countdown. */
+    virtual int32_t countdownTick();
+    /** Fetches, checks and dispatches one received packet. */
+    virtual int32_t receiveDataFromUart(int32_t* handle, int32_t* length);
+    virtual int32_t sendCmd81Value(int32_t v);
+    /** 1 at the first page, 2 otherwise, 0 without level. */
+    virtual int32_t queryAtListTop();
+    /** 1 at the last page, 2 otherwise, 0 without level. */
+    virtual int32_t queryAtListBottom();
+    virtual int32_t sendCmd68();
+    /** 1 when the current level holds the playing item, else -1. */
+    virtual int32_t queryCurrentItemInLevel();
+    virtual int32_t reservedCommand28(bool flag);
+    virtual int32_t sendCmd32WithInfo(int32_t v);
+    virtual int32_t reservedQuery44();
+    virtual int32_t sendCmd67Sub2();
+    virtual int32_t sendCmd69Sub1();
+    /** Enters mode 3 and sends its request with the stored data. */
+    virtual int32_t sendCmd67Sub3WithData(int32_t v);
+    virtual int32_t reservedQuery32();
+    /** Shows the root positioned at the playing item. */
+    virtual int32_t browseRootAtCurrent();
+    /** Brings the playing item into view. */
+    virtual int32_t showCurrentItem();
+    virtual int32_t sendGroup3Cmd32();
+    /** The cached device setting, and a request for it. */
+    virtual int32_t getDeviceSetting(int32_t index);
+    /** Caches and sends a device setting. */
+    virtual int32_t setDeviceSetting(int32_t index, int32_t value);
+    virtual int32_t setCmd19Param(int32_t v);
+    virtual int32_t sendCmd19Sub2(int32_t v);
+    virtual int32_t sendCmd22Sub(int32_t which, int32_t v);
+    virtual int32_t sendCmd41Sub2Then1();
+    virtual int32_t sendCmd22Sub6(int32_t v);
+    virtual int32_t sendCmd22Sub7(bool v);
+    virtual int32_t sendCmd96(bool first);
+    virtual int32_t reservedQuery65(int32_t v);
+    virtual int32_t sendGroup3Cmd4Sub4();
+    virtual int32_t sendGroup3Cmd4Sub3(int32_t v);
+    virtual int32_t reservedQuery66(int32_t v);
+    virtual int32_t sendGroup3Cmd26Sub3();
+    virtual int32_t sendGroup3Cmd27Sub3();
+    virtual int32_t sendGroup3Cmd25Sub3();
+    virtual int32_t sendGroup3Cmd25Sub4();
+    virtual int32_t sendCmd19Sub3();
+    virtual int32_t sendGroup3Cmd7Sub1(int32_t v);
+    virtual int32_t sendGroup3Cmd7Sub2();
+    virtual int32_t sendCmd70Sub1();
+    virtual int32_t sendCmd70Sub2();
+    virtual int32_t sendGroup6Cmd9();
+    virtual int32_t sendCmd41Sub3();
+    virtual int32_t sendCmd5Sub1();
+    virtual int32_t sendCmd5Sub2();
+    virtual int32_t sendGroup3Cmd26Sub4();
+    virtual int32_t sendCmd71Sub1();
+    virtual int32_t sendCmd71Sub2();
+    virtual int32_t sendCmd38Value(int32_t v);
+    virtual int32_t sendGroup5Cmd(int32_t command);
+    virtual int32_t scanOrClearDeviceData(int32_t a, int32_t b);
+    virtual int32_t showOrHideVideo(int32_t a, int32_t b);
+    virtual int32_t setOsdhModule(int32_t module);
+    /** Stores the rows per page and sizes the page window. */
+    virtual int32_t setListCapacity(int32_t count);
+    virtual int32_t sendGroup6Cmd1B(int32_t v);
+    /** Ends mode 3. */
+    virtual int32_t setKeyNothing();
+    /** Makes the reported flat list the root and asks for its records. */
+    virtual int32_t sendCmd97AndResetList();
+    virtual int32_t dacMute(int32_t v);
+    /** Sends the queued skips as one packet. */
+    virtual int32_t flushPendingSkip(bool send);
+
+    /** Runs the base timer handling on timerDevice (ids 13, 15, 14). */
+    void timerCallback(int timerId) override;
+
+    // Shared operations.
+    /** The state reset of construction and activation. */
+    void resetState();
+    /** The initial queries of start-up and of a host refresh. */
+    void runInitialQueries();
+
+    // Notifications and info bar.
+    /** Posts a notification to the host window; code 36 switches timer 13 instead. */
+    void notifyHost(int32_t code, intptr_t value);
+    /** Sets listPosition and listTotal and posts code 44. */
+    void reportListPosition(int32_t position, int32_t total);
+    /** Sends the packed play time to the info bar while reporting is on. */
+    void sendPlayTimeToInfoBar(int32_t seconds);
+    /** Sends infoMedia to the info bar when all three gates are open. */
+    void sendMediaInfoToInfoBar();
+    /** The host's source changed; 0 stops timers 13 and 15. */
+    int32_t setInDiscSource(int32_t inSource);
+    /** The host wants (or not) info-bar updates. */
+    int32_t setInfoBarEnabled(int32_t enabled);
+
+    // Host list and captions.
+    /** Makes the host list of count rows and sizes the pages (QV_SetListInfo). */
+    void setListInfo(int32_t count, int32_t reportFlag);
+    /** Copies the host rows into the caller's array; 0 without host list,
+        else listDirection. */
+    int32_t getListData(int32_t* count, ListEntry* rows) const;
+    /** Empties every host row. */
+    void clearHostList();
+    /** The text of a caption id, and its number for ids 0 to 3. */
+    std::u16string getCaption(int32_t id, int32_t* number) const;
+    /** Stores a caption text (and number for ids 0 to 3), then notifies code. */
+    void storeCaption(int32_t code, const std::u16string& text, int32_t id, int32_t number);
+    /** True when QV_SetListInfo made a host list. */
+    bool hasHostList() const { return hostListMade; }
+
+    // State (see the device description for the meaning of each field).
+    int32_t timer14Countdown = -1;
+    InfoMedia::Ptr infoMedia;
+    HWND hostWindow = nullptr;
+    int32_t appInfoExtra = 0;
+    UINT dataMessageId = 0;
+    UINT notifyMessageId = 0;
+    uint8_t deviceActive = 0;
+    uint8_t reportToInfoBar = 1;
+    int32_t playTimeSeconds = 0;
+    int32_t statusValueA = 0;
+    int32_t trackValueB = 0;
+    int32_t trackValueA = 0;
+    uint8_t playState = 0;
+    int32_t playStatusA = 0;
+    int32_t playStatusB = 0;
+    uint8_t playStatusC = 0;
+    uint8_t playStatusD = 0;
+    uint8_t playStatusE = 0;
+    int32_t listPosition = 0;
+    int32_t listTotal = 0;
+    int32_t levelFolderCount = 0;
+    uint8_t deviceId = 0;
+    int32_t cmd19Param = 0;
+    int32_t listCount = 0;
+    int32_t playRetryCountdown = 0;
+    uint8_t statusFlag74 = 0;
+    int32_t hostTickStamp = 0;
+    uint8_t option76 = 1;
+    /** Caption texts by id; ids 6, 10 and 11 stay empty. */
+    std::array<std::u16string, captionSlots> captions;
+    /** Numbers stored with captions 0 to 3. */
+    std::array<int32_t, 4> captionNumbers{{none, none, none, none}};
+    /** The host list rows (listCount of them while hasHostList()). */
+    std::vector<ListEntry> listItems;
+    int32_t listDirection = 0;
+    int32_t lastLevelNumber = 0;
+    std::array<int32_t, 4> viewRect{{0, 0, 0, 0}};
+    uint8_t inDiscSource = 1;
+    uint8_t infoBarEnabled = 1;
+
+private:
+    bool hostListMade = false;
+};
+
+/** The device on which the base timer handling acts. */
+extern MediaProtocolDevice* timerDevice;

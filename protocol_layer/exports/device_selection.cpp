@@ -1,0 +1,22 @@
+#include "exports/device_selection.h"
+
+MediaProtocolDevice* currentDevice = nullptr;
+int32_t selectedDeviceType = 3;
+uint8_t applicationInfoSet = 0;
+
+IpodDevice* getIpodDevice()
+{
+    if (ipodInstance == nullptr)
+        ipodInstance = new IpodDevice();
+    return ipodInstance;
+}
+
+MediaProtocolDevice* selectDevice(int32_t deviceType)
+{
+    if (deviceType != 0)
+        return nullptr;
+    IpodDevice* device = getIpodDevice();
+    if (device != nullptr)
+        selectedDeviceType = 0;
+    return device;
+}

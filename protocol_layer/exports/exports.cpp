@@ -1,0 +1,207 @@
+// The 24 exported functions. Each finds the current device, returns its fixed
+// result when there is none, and otherwise hands over to one device
+// operation, the dispatcher, the receive path or the list and caption readers.
+
+#include "exports/qv_media_protocol_layer.h"
+
+#include "device/command_dispatcher.h"
+#include "exports/device_selection.h"
+#include "links/data_layer_link.h"
+#include "links/host_services_link.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int startupPortNumber = 5;
+constexpr int startupBaud = 115200;
+constexpr int startupAttempts = 11;
+constexpr DWORD startupRetryDelayMs = 100;
+constexpr size_t portNameLength = 20;
+constexpr size_t captionBufferLength = 256;
+constexpr size_t captionTextLimit = 254;
+} // namespace
+
+QV_EXPORT int QV_ActiveDevice(int deviceId, int active)
+{
+    return currentDevice ? currentDevice->activeDevice(deviceId & 0xFF, active) : 0;
+}
+
+QV_EXPORT int QV_ChangeBaud(int baud)
+{
+    return currentDevice ? dataLayer::setBaud(baud) : 0;
+}
+
+QV_EXPORT int QV_CloseSerial()
+{
+    return currentDevice ? currentDevice->closeSerial() : 0;
+}
+
+QV_EXPORT int QV_ConnectDevice()
+{
+    return currentDevice ? 0 : 1;
+}
+
+QV_EXPORT int QV_DacMute(int value)
+{
+    return currentDevice ? currentDevice->dacMute(value) : 0;
+}
+
+QV_EXPORT int QV_DisconnectDevice()
+{
+    if (currentDevice == nullptr)
+        return 0;
+    currentDevice->closeSerial();
+    if (currentDevice->reportToInfoBar != 0)
+        hostServices().sendGeneralToInfoBar(2, 1);
+    delete currentDevice;
+    currentDevice = nullptr;
+    return 1;
+}
+
+QV_EXPORT void QV_GetCaption(int captionId, WCHAR** buffer, int* number)
+{
+    if (currentDevice == nullptr || buffer == nullptr || *buffer == nullptr)
+        return;
+    int32_t storedNumber = 0;
+    const std::u16string text = currentDevice->getCaption(captionId, number ? &storedNumber : nullptr);
+    if (number != nullptr && captionId >= 0 && captionId <= 3)
+        *number = storedNumber;
+    const size_t n = std::min(text.size(), captionTextLimit);
+    WCHAR* out = *buffer;
+    std::fill(out, out + captionBufferLength, WCHAR(0));
+    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), out);
+}
+
+QV_EXPORT int QV_GetListData(int* count, ListEntry* rows)
+{
+    if (currentDevice == nullptr)
+        return -1;
+    int32_t rowCount = count ? *count : 0;
+    const int32_t result = currentDevice->getListData(&rowCount, rows);
+    if (count != nullptr)
+        *count = rowCount;
+    return result;
+}
+
+QV_EXPORT int QV_IfInDiscSrc(int inSource)
+{
+    return currentDevice ? currentDevice->setInDiscSource(inSource) : 0;
+}
+
+QV_EXPORT int QV_OpenSerial(const WCHAR* port)
+{
+    if (currentDevice == nullptr)
+        currentDevice = selectDevice(0);
+    if (currentDevice == nullptr)
+        return 1;
+    return currentDevice->openSerial(port, startupBaud);
+}
+
+QV_EXPORT int QV_OperateCommand(int code, int arg)
+{
+    return currentDevice ? operateCommand(*currentDevice, code, arg) : 1;
+}
+
+QV_EXPORT int QV_ReceiveDataFromUart(int handle, int length)
+{
+    if (currentDevice == nullptr)
+        return 0;
+    int32_t h = handle;
+    int32_t n = length;
+    return currentDevice->receiveDataFromUart(&h, &n);
+}
+
+QV_EXPORT int QV_ScanOrClearDeviceData(int a, int b)
+{
+    return currentDevice ? currentDevice->scanOrClearDeviceData(a, b) : 0;
+}
+
+QV_EXPORT int QV_SendToInforbar(int enable)
+{
+    if (currentDevice == nullptr)
+        return 1;
+    currentDevice->setInfoBarEnabled(enable);
+    return 0;
+}
+
+QV_EXPORT int QV_Send_X_Y_To_Mpeg(int x, int y, int flag)
+{
+    return currentDevice ? currentDevice->sendXYToMpeg(x, y, flag) : 0;
+}
+
+QV_EXPORT void QV_SetApplicationInfor(HWND hostWindow, UINT dataMessage, UINT notifyMessage,
+                                      int extra)
+{
+    if (currentDevice == nullptr)
+        currentDevice = selectDevice(0);
+    if (currentDevice == nullptr || applicationInfoSet == 1)
+        return;
+    applicationInfoSet = 1;
+
+    WCHAR portName[portNameLength] = {};
+    StringCchPrintfW(portName, portNameLength, TEXT("COM%d:"), startupPortNumber);
+    int result = currentDevice->openSerial(portName, startupBaud);
+    for (int attempt = 1; result != 0 && attempt < startupAttempts; ++attempt)
+    {
+        Sleep(startupRetryDelayMs);
+        result = currentDevice->openSerial(portName, startupBaud);
+    }
+
+    currentDevice->hostWindow = hostWindow;
+    currentDevice->dataMessageId = dataMessage;
+    currentDevice->notifyMessageId = notifyMessage;
+    currentDevice->appInfoExtra = extra;
+    if (selectedDeviceType == 0)
+        dataLayer::setWindowMessage(hostWindow, dataMessage);
+    hostServices().setDiscSetupDataCallBack(currentDevice);
+    currentDevice->runInitialQueries();
+}
+
+QV_EXPORT int QV_SetDeviceType(int deviceType)
+{
+    currentDevice = selectDevice(deviceType);
+    return currentDevice ? 1 : 0;
+}
+
+QV_EXPORT int QV_SetKey_Nothing()
+{
+    return currentDevice ? currentDevice->setKeyNothing() : 0;
+}
+
+QV_EXPORT int QV_SetListInfo(int rowCount, int reportToInfoBar)
+{
+    currentDevice = selectDevice(0);
+    if (currentDevice == nullptr)
+        return 1;
+    currentDevice->setListInfo(rowCount, reportToInfoBar);
+    return 0;
+}
+
+QV_EXPORT int QV_SetOSDHModule(int module)
+{
+    return currentDevice ? currentDevice->setOsdhModule(module) : 0;
+}
+
+QV_EXPORT int QV_SetUpdateStartID(int id, int isFolder)
+{
+    return currentDevice ? currentDevice->setUpdateStartId(id, isFolder) : 0;
+}
+
+QV_EXPORT void QV_SetViewHandAndRECT(HWND window, int left, int top, int right, int bottom)
+{
+    if (currentDevice == nullptr)
+        return;
+    currentDevice->hostWindow = window;
+    currentDevice->viewRect = {{left, top, right, bottom}};
+}
+
+QV_EXPORT int QV_ShowOrHideVideo(int a, int b)
+{
+    return currentDevice ? currentDevice->showOrHideVideo(a, b) : 0;
+}
+
+QV_EXPORT int QV_iPodIdentify()
+{
+    return currentDevice ? currentDevice->identifyDevice() : 0;
+}

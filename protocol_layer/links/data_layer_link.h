@@ -1,0 +1,38 @@
+#pragma once
+
+#include "protocol/packet_sender.h"
+#include "qv_windows.h"
+
+#include <cstdint>
+
+/** The link to QV_Media_DataLayer.dll, which owns the serial line to the
+    board. The library is loaded by dataLayerConnect and released by
+    dataLayerDisconnect; every entry point is looked up by name at each call.
+    A missing library gives 1, a missing entry point 1 or 2, each with its
+    debug message; otherwise the data layer's own result passes back. */
+namespace dataLayer
+{
+
+/** Loads the data layer (replacing any loaded one) and connects the port. */
+int32_t connect(LPCWSTR port, int32_t baud);
+/** Disconnects and unloads the data layer; 0, or 1 when it was not loaded. */
+int32_t disconnect();
+/** Normal send of a command packet. */
+int32_t sendCommandToMpeg(uint8_t* packet, int32_t length);
+/** Quick send of a command packet. */
+int32_t quickSendCommand(uint8_t* packet, int32_t length);
+/** Asks the data layer to announce received packets to the window. */
+int32_t setWindowMessage(HWND window, UINT message);
+/** Copies a received packet into the 256-byte buffer; 0 on success. */
+int32_t getCommandData(int32_t handle, uint8_t* buffer, int32_t* length);
+/** Tells the data layer whether the service is active. */
+int32_t serviceActive(int32_t active);
+/** Changes the baud rate of the open port. */
+int32_t setBaud(int32_t baud);
+/** True while the library is loaded. */
+bool isLoaded();
+
+/** The packet sender over the two send entry points. */
+PacketSender& sender();
+
+} // namespace dataLayer

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "hxcom/disc_api.h"
+
+/** The host's service object: the DiscApi instance, which is also the
+    AppServiceApi. */
+inline DiscApi& hostServices()
+{
+    return *DiscApi::getInstance();
+}
+
+/** The host's service message sent by two answers of the board. */
+constexpr int serviceMessageId = 1939;
