@@ -1,0 +1,117 @@
+#pragma once
+
+// The entry points of QV_Media_DataLayer, the library that owns the serial link
+// to the decoder board. The protocol layer looks them up by name at run time;
+// hosts and tests may also link the library and call them directly.
+//
+// Results: 0 is success; the other codes are listed in QvDataLayerResult.
+// data_layer/WIRE.md describes the line, the queues and the store.
+
+#include "qv_windows.h"
+
+#include <cstdint>
+
+#define QV_DATA_LAYER_API __attribute__((visibility("default")))
+
+/** Results of the entry points. */
+enum QvDataLayerResult : int
+{
+    /** Done. */
+    QV_DL_OK = 0,
+    /** A null pointer or an unusable port name. */
+    QV_DL_ERROR_BAD_ARGUMENT = 10,
+    /** A baud rate that the serial driver has no setting for. */
+    QV_DL_ERROR_BAD_BAUD = 11,
+    /** The device could not be opened (missing, busy, no permission). */
+    QV_DL_ERROR_OPEN_FAILED = 12,
+    /** The device opened but is not a terminal. */
+    QV_DL_ERROR_NOT_A_TERMINAL = 13,
+    /** The terminal refused raw 8N1 at the requested rate. */
+    QV_DL_ERROR_CONFIGURE_FAILED = 14,
+    /** A pipe or a thread could not be made. */
+    QV_DL_ERROR_RESOURCES = 15,
+    /** No link is open. */
+    QV_DL_ERROR_NOT_CONNECTED = 20,
+    /** The packet is not A0 50 00, group, L, ... of exactly L + 3 bytes with L in 2 .. 251. */
+    QV_DL_ERROR_MALFORMED_PACKET = 21,
+    /** The send queue of that kind is full; the frame was not taken. */
+    QV_DL_ERROR_QUEUE_FULL = 22,
+    /** The device reported an error or hung up; only a new connect helps. */
+    QV_DL_ERROR_LINK_FAILED = 23,
+    /** No stored frame has this handle (never issued, already fetched, or released). */
+    QV_DL_ERROR_UNKNOWN_HANDLE = 30,
+};
+
+/** Counts of the current link, or of the last one after a disconnect; every
+    DATALAYER_Connect sets them back to zero. */
+struct QvDataLayerStatistics
+{
+    /** Good frames taken from the line. */
+    uint64_t framesReceived;
+    /** Frames copied out by DATALAYER_GetCommandData. */
+    uint64_t framesFetched;
+    /** Sync headers dropped because the length byte was outside 2 .. 251. */
+    uint64_t droppedBadLength;
+    /** Frames dropped because the check value did not match. */
+    uint64_t droppedBadCheck;
+    /** Bytes passed over while resynchronising (line noise). */
+    uint64_t noiseBytes;
+    /** Stored frames released unfetched to make room for a newer one. */
+    uint64_t storeOverflows;
+    /** Good frames discarded because no window was set or the post failed. */
+    uint64_t framesUnannounced;
+    /** Fetches refused for an unknown or already fetched handle. */
+    uint64_t fetchesRefused;
+    /** Frames written to the line completely (normal and quick). */
+    uint64_t framesSent;
+    /** Of framesSent, the quick ones. */
+    uint64_t quickFramesSent;
+    /** Sends refused: link closed or failed, malformed packet, queue full. */
+    uint64_t sendsRefused;
+    /** Frames taken for sending but never written (link failed or closed first). */
+    uint64_t framesNotSent;
+    /** Frames waiting in the store for the host now. */
+    uint32_t storedFrames;
+    /** 1 while a link is open. */
+    int32_t connected;
+    /** 1 when the device has reported an error or hang-up on the open link. */
+    int32_t linkFailed;
+    /** The last value given to DATALAYER_ServiceActive (0 at load). */
+    int32_t serviceActive;
+};
+
+extern "C" {
+
+/** Opens the port ("COMn:" or a device path) raw 8N1 at baud and starts the
+    reader and writer; closes a link that was open first. */
+QV_DATA_LAYER_API int DATALAYER_Connect(const WCHAR* port, int baud);
+
+/** Gives queued frames a moment to go out, stops both threads, closes the port
+    and releases every stored frame. Always 0; safe without a link. */
+QV_DATA_LAYER_API int DATALAYER_Disconnect();
+
+/** Queues a packet (L + 3 bytes) for sending behind the normal frames before it. */
+QV_DATA_LAYER_API int DATALAYER_SendCommandToMPEG(uint8_t* packet, int length);
+
+/** Queues a packet (L + 3 bytes) ahead of all queued normal frames. */
+QV_DATA_LAYER_API int DATALAYER_QuickSendCommand(uint8_t* packet, int length);
+
+/** Names the window and message by which received frames are announced
+    (wParam the handle, lParam the length); a null window stops announcing. */
+QV_DATA_LAYER_API int DATALAYER_SetWindowMessage(HWND window, UINT message);
+
+/** Copies the frame stored under handle into buffer (room for 256 bytes),
+    sets *length to its size and releases it. */
+QV_DATA_LAYER_API int DATALAYER_GetCommandData(int handle, uint8_t* buffer, int* length);
+
+/** Records whether the media service is in use (nonzero) or not; traffic flows
+    in both states. Always 0. */
+QV_DATA_LAYER_API int DATALAYER_ServiceActive(int active);
+
+/** Changes the baud rate of the open port. */
+QV_DATA_LAYER_API int DATALAYER_SetBaud(int baud);
+
+/** Copies the counts of the link into out. */
+QV_DATA_LAYER_API int DATALAYER_GetStatistics(QvDataLayerStatistics* out);
+
+} // extern "C"

@@ -1,0 +1,63 @@
+#pragma once
+
+// Incremental framing of a received byte stream (see qv_wire.h for the frame).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace qvwire
+{
+
+/** What a FrameDecoder has seen since it was made or its counts were cleared. */
+struct DecoderCounts
+{
+    /** Complete frames with a good check value, handed to the sink. */
+    uint64_t frames = 0;
+    /** Sync headers followed by a length byte outside 2 .. 251. */
+    uint64_t badLength = 0;
+    /** Frames of a valid length whose check value did not match. */
+    uint64_t badCheck = 0;
+    /** Bytes passed over while looking for a sync header (line noise). */
+    uint64_t skippedBytes = 0;
+};
+
+/** Turns a byte stream, delivered in pieces of any size, into whole frames.
+    After line noise it resynchronises on the next A0 50 00. A sync followed by
+    an invalid length, or a frame with a bad check, costs only its first byte:
+    scanning resumes right behind it, so a good frame hidden inside the rejected
+    bytes is still found. Nothing longer than 256 bytes is ever kept. */
+class FrameDecoder
+{
+public:
+    /** Receives each good frame; the bytes are valid only during the call, and
+        the sink must not feed the same decoder. */
+    using FrameSink = std::function<void(const uint8_t* frame, size_t size)>;
+
+    /** Takes the next size bytes of the stream; calls sink for each frame completed. */
+    void feed(const uint8_t* data, size_t size, const FrameSink& sink);
+
+    /** Forgets a partly received frame; the counts stay. */
+    void discardPending() { pendingSize_ = 0; }
+
+    /** Sets all counts back to zero. */
+    void clearCounts() { counts_ = DecoderCounts{}; }
+
+    /** What has been received and dropped so far. */
+    const DecoderCounts& counts() const { return counts_; }
+
+    /** Number of bytes held while waiting for the rest of a frame. */
+    size_t pendingSize() const { return pendingSize_; }
+
+private:
+    void process(const FrameSink& sink);
+    void skipToSyncCandidate();
+    void dropFront(size_t count);
+
+    std::array<uint8_t, 256> pending_{};
+    size_t pendingSize_ = 0;
+    DecoderCounts counts_;
+};
+
+} // namespace qvwire
