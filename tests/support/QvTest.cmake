@@ -11,9 +11,12 @@ function(qv_add_test name)
     qv_strict(${name})
     target_link_libraries(${name} PRIVATE qv_test_main qv_test_support ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}/lib")
-    # The timeout only ends a hung test; it is far above any test's running time.
+    # Test names carry the parameter's index, not its printed value (which may
+    # hold addresses). The timeout only ends a hung test; it is far above any
+    # test's running time.
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
+        NO_PRETTY_VALUES
         PROPERTIES
             ENVIRONMENT "QV_DLL_PATH=${CMAKE_BINARY_DIR}/tests/datalayer/full"
             TIMEOUT 300)

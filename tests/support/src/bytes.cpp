@@ -37,8 +37,8 @@ std::string hex(const std::vector<uint8_t>& data)
 std::vector<uint8_t> response(uint8_t group, uint8_t command, uint8_t sub,
                               const std::vector<uint8_t>& data)
 {
-    std::vector<uint8_t> out = {0xA0, 0x50, 0x00, group, static_cast<uint8_t>(4 + data.size()),
-                                command, sub};
+    const auto length = static_cast<uint8_t>(4 + data.size());
+    std::vector<uint8_t> out = {0xA0, 0x50, 0x00, group, length, command, sub};
     out.insert(out.end(), data.begin(), data.end());
     out.push_back(0);
     out.push_back(0);

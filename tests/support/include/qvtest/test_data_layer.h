@@ -1,0 +1,99 @@
+#pragma once
+
+// The test data layer: a stand-in for QV_Media_DataLayer.dll that records what
+// the protocol layer asks of it and hands it packets queued by the test.
+
+#include "qv_windows.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qvtest
+{
+
+class DataLayerRecorder;
+
+/** Opens one variant of the test data layer ("full", or "no_<entry point>"
+    lacking that one entry point) and points QV_DLL_PATH at its directory, so
+    that LoadLibraryW("QV_Media_DataLayer.dll") loads the very same library.
+    Construction resets the library's records. The library's state outlives
+    this object: it belongs to the loaded library, shared by every handle. */
+class TestDataLayer
+{
+public:
+    /** A packet as handed to the normal send (quick false) or the quick send. */
+    struct SentPacket
+    {
+        std::vector<uint8_t> bytes;
+        bool quick = false;
+    };
+
+    /** Result of DATALAYER_GetCommandData for an unknown or already used handle. */
+    static const int unknownHandleCode;
+
+    /** Opens the variant; throws std::runtime_error when it cannot be loaded. */
+    explicit TestDataLayer(const std::string& variant = "full");
+
+    /** Closes this object's handle of the library. */
+    ~TestDataLayer();
+
+    TestDataLayer(const TestDataLayer&) = delete;
+    TestDataLayer& operator=(const TestDataLayer&) = delete;
+
+    /** Forgets every record, queued packet and scripted result. */
+    void reset();
+
+    /** Queues a packet for DATALAYER_GetCommandData; returns its handle (1, 2, ...
+        after a reset). The handle serves one fetch, which copies at most 256
+        bytes and writes the number copied. */
+    int queueReceived(const std::vector<uint8_t>& bytes);
+
+    /** When on, queueReceived also posts the message registered with
+        DATALAYER_SetWindowMessage to its window (wParam handle, lParam length),
+        as the real data layer announces an arrived packet. Off by default. */
+    void setAnnounceReceived(bool on);
+
+    /** Every packet sent so far, in order. */
+    std::vector<SentPacket> sent() const;
+
+    /** Forgets the packets sent so far. */
+    void clearSent();
+
+    /** The next count calls of DATALAYER_Connect return code instead of 0. */
+    void failConnects(int count, int code = 7);
+
+    /** Every later send returns result (0 until set). */
+    void setSendResult(int result);
+
+    /** The (port, baud) of every DATALAYER_Connect call. */
+    std::vector<std::pair<std::u16string, int>> connectCalls() const;
+
+    /** The number of DATALAYER_Disconnect calls. */
+    int disconnectCalls() const;
+
+    /** The argument of every DATALAYER_ServiceActive call. */
+    std::vector<int> serviceActiveCalls() const;
+
+    /** The (window, message) of every DATALAYER_SetWindowMessage call. */
+    std::vector<std::pair<HWND, UINT>> windowMessageCalls() const;
+
+    /** The argument of every DATALAYER_SetBaud call. */
+    std::vector<int> baudCalls() const;
+
+    /** The handle of every DATALAYER_GetCommandData call. */
+    std::vector<int> getCommandDataCalls() const;
+
+    /** The names of the entry points called, in calling order. */
+    std::vector<std::string> calls() const;
+
+    /** The directory of a variant's libQV_Media_DataLayer.so. */
+    static std::string directory(const std::string& variant);
+
+private:
+    void* library = nullptr;
+    DataLayerRecorder* recorder = nullptr;
+};
+
+} // namespace qvtest

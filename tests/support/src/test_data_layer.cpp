@@ -1,0 +1,116 @@
+#include "qvtest/test_data_layer.h"
+
+#include "data_layer_recorder.h"
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <stdexcept>
+
+namespace qvtest
+{
+
+const int TestDataLayer::unknownHandleCode = DataLayerRecorder::unknownHandleCode;
+
+std::string TestDataLayer::directory(const std::string& variant)
+{
+    return std::string(QVTEST_DATALAYER_ROOT) + "/" + variant;
+}
+
+TestDataLayer::TestDataLayer(const std::string& variant)
+{
+    const std::string dir = directory(variant);
+    const std::string file = dir + "/libQV_Media_DataLayer.so";
+    library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        throw std::runtime_error("cannot load the test data layer " + file + ": " + dlerror());
+    using RecorderFunction = DataLayerRecorder* (*)();
+    auto find = reinterpret_cast<RecorderFunction>(dlsym(library, "TESTDL_Recorder"));
+    if (find == nullptr)
+    {
+        dlclose(library);
+        throw std::runtime_error(file + " has no TESTDL_Recorder");
+    }
+    recorder = find();
+    setenv("QV_DLL_PATH", dir.c_str(), 1);
+    reset();
+}
+
+TestDataLayer::~TestDataLayer()
+{
+    dlclose(library);
+}
+
+void TestDataLayer::reset()
+{
+    recorder->reset();
+}
+
+int TestDataLayer::queueReceived(const std::vector<uint8_t>& bytes)
+{
+    return recorder->queueReceived(bytes);
+}
+
+void TestDataLayer::setAnnounceReceived(bool on)
+{
+    recorder->setAnnounceReceived(on);
+}
+
+std::vector<TestDataLayer::SentPacket> TestDataLayer::sent() const
+{
+    std::vector<SentPacket> out;
+    for (const DataLayerRecorder::Packet& packet : recorder->sent())
+        out.push_back(SentPacket{packet.bytes, packet.quick});
+    return out;
+}
+
+void TestDataLayer::clearSent()
+{
+    recorder->clearSent();
+}
+
+void TestDataLayer::failConnects(int count, int code)
+{
+    recorder->failConnects(count, code);
+}
+
+void TestDataLayer::setSendResult(int result)
+{
+    recorder->setSendResult(result);
+}
+
+std::vector<std::pair<std::u16string, int>> TestDataLayer::connectCalls() const
+{
+    return recorder->connects();
+}
+
+int TestDataLayer::disconnectCalls() const
+{
+    return recorder->disconnects();
+}
+
+std::vector<int> TestDataLayer::serviceActiveCalls() const
+{
+    return recorder->serviceActiveCalls();
+}
+
+std::vector<std::pair<HWND, UINT>> TestDataLayer::windowMessageCalls() const
+{
+    return recorder->windowMessages();
+}
+
+std::vector<int> TestDataLayer::baudCalls() const
+{
+    return recorder->bauds();
+}
+
+std::vector<int> TestDataLayer::getCommandDataCalls() const
+{
+    return recorder->fetches();
+}
+
+std::vector<std::string> TestDataLayer::calls() const
+{
+    return recorder->calls();
+}
+
+} // namespace qvtest

@@ -1,0 +1,269 @@
+#pragma once
+
+// The state of the test data layer: every call the protocol layer makes, the
+// packets it sent, the packets a test queued for it to fetch, and the scripted
+// results. The class is header-only on purpose: the data-layer library keeps
+// the one instance (TESTDL_Recorder), and qvtest::TestDataLayer reaches that
+// same instance through its own dlopen handle, running these member functions
+// on it directly. All members lock, so a test thread and the message thread
+// may both use it.
+
+#include "qv_windows.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qvtest
+{
+
+class DataLayerRecorder
+{
+public:
+    /** A packet handed to one of the two send entry points. */
+    struct Packet
+    {
+        std::vector<uint8_t> bytes;
+        bool quick = false;
+    };
+
+    /** The most bytes DATALAYER_GetCommandData copies into the caller's buffer. */
+    static constexpr int receiveBufferSize = 256;
+
+    /** GetCommandData's result for an unknown or already fetched handle. */
+    static constexpr int unknownHandleCode = 1;
+
+    /** GetCommandData's result for a null buffer or length pointer. */
+    static constexpr int invalidArgumentCode = 3;
+
+    /** Forgets every record, every queued packet and every scripted result. */
+    void reset()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        s = State();
+    }
+
+    // ---- the entry points ----------------------------------------------------
+
+    /** DATALAYER_Connect: records the port and rate; fails while failures are scripted. */
+    int connect(const WCHAR* port, int baud)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        log("DATALAYER_Connect");
+        s.connects.emplace_back(port != nullptr ? std::u16string(port) : std::u16string(), baud);
+        if (s.failingConnects > 0)
+        {
+            --s.failingConnects;
+            return s.connectFailureCode;
+        }
+        return 0;
+    }
+
+    /** DATALAYER_Disconnect. */
+    int disconnect()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        log("DATALAYER_Disconnect");
+        ++s.disconnects;
+        return 0;
+    }
+
+    /** DATALAYER_SendCommandToMPEG (quick false) and DATALAYER_QuickSendCommand. */
+    int send(const uint8_t* packet, int length, bool quick)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        log(quick ? "DATALAYER_QuickSendCommand" : "DATALAYER_SendCommandToMPEG");
+        Packet sent;
+        sent.quick = quick;
+        if (packet != nullptr && length > 0)
+            sent.bytes.assign(packet, packet + length);
+        s.sent.push_back(std::move(sent));
+        return s.sendResult;
+    }
+
+    /** DATALAYER_SetWindowMessage: remembers where received packets are announced. */
+    int setWindowMessage(HWND window, UINT message)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        log("DATALAYER_SetWindowMessage");
+        s.windowMessages.emplace_back(window, message);
+        return 0;
+    }
+
+    /** DATALAYER_GetCommandData: copies a queued packet once, at most 256 bytes. */
+    int getCommandData(int handle, uint8_t* buffer, int* length)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        log("DATALAYER_GetCommandData");
+        s.fetches.push_back(handle);
+        if (buffer == nullptr || length == nullptr)
+            return invalidArgumentCode;
+        auto it = s.received.find(handle);
+        if (it == s.received.end())
+            return unknownHandleCode;
+        const int copied = std::min<int>(static_cast<int>(it->second.size()), receiveBufferSize);
+        std::copy(it->second.begin(), it->second.begin() + copied, buffer);
+        *length = copied;
+        s.received.erase(it);
+        return 0;
+    }
+
+    /** DATALAYER_ServiceActive. */
+    int serviceActive(int active)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        log("DATALAYER_ServiceActive");
+        s.serviceActive.push_back(active);
+        return 0;
+    }
+
+    /** DATALAYER_SetBaud. */
+    int setBaud(int baud)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        log("DATALAYER_SetBaud");
+        s.bauds.push_back(baud);
+        return 0;
+    }
+
+    // ---- the test's controls ---------------------------------------------------
+
+    /** Queues a packet for GetCommandData and returns its handle. When
+        announcing is on and a window was registered, posts the registered
+        message to it with the handle and the length, as the real data layer does. */
+    int queueReceived(const std::vector<uint8_t>& bytes)
+    {
+        HWND window = nullptr;
+        UINT message = 0;
+        int handle = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            handle = s.nextHandle++;
+            s.received[handle] = bytes;
+            if (s.announce && !s.windowMessages.empty())
+                std::tie(window, message) = s.windowMessages.back();
+        }
+        if (window != nullptr)
+            PostMessageW(window, message, static_cast<WPARAM>(handle),
+                         static_cast<LPARAM>(bytes.size()));
+        return handle;
+    }
+
+    /** Whether queueReceived also posts the data message. */
+    void setAnnounceReceived(bool on)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        s.announce = on;
+    }
+
+    /** The next count connects fail with the code. */
+    void failConnects(int count, int code)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        s.failingConnects = std::max(count, 0);
+        s.connectFailureCode = code;
+    }
+
+    /** What every send returns from now on. */
+    void setSendResult(int result)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        s.sendResult = result;
+    }
+
+    /** The packets sent, in order. */
+    std::vector<Packet> sent() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return s.sent;
+    }
+
+    /** Forgets the packets sent so far. */
+    void clearSent()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        s.sent.clear();
+    }
+
+    /** The (port, baud) of every connect. */
+    std::vector<std::pair<std::u16string, int>> connects() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return s.connects;
+    }
+
+    /** The number of disconnects. */
+    int disconnects() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return s.disconnects;
+    }
+
+    /** The argument of every ServiceActive call. */
+    std::vector<int> serviceActiveCalls() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return s.serviceActive;
+    }
+
+    /** The (window, message) of every SetWindowMessage call. */
+    std::vector<std::pair<HWND, UINT>> windowMessages() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return s.windowMessages;
+    }
+
+    /** The argument of every SetBaud call. */
+    std::vector<int> bauds() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return s.bauds;
+    }
+
+    /** The handle of every GetCommandData call. */
+    std::vector<int> fetches() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return s.fetches;
+    }
+
+    /** The names of all entry points called, in order. */
+    std::vector<std::string> calls() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return s.calls;
+    }
+
+private:
+    struct State
+    {
+        std::vector<std::string> calls;
+        std::vector<std::pair<std::u16string, int>> connects;
+        int disconnects = 0;
+        std::vector<Packet> sent;
+        std::vector<std::pair<HWND, UINT>> windowMessages;
+        std::vector<int> fetches;
+        std::vector<int> serviceActive;
+        std::vector<int> bauds;
+        std::map<int, std::vector<uint8_t>> received;
+        int nextHandle = 1;
+        int failingConnects = 0;
+        int connectFailureCode = 0;
+        int sendResult = 0;
+        bool announce = false;
+    };
+
+    void log(const char* entryPoint) { s.calls.emplace_back(entryPoint); }
+
+    mutable std::mutex mutex;
+    State s;
+};
+
+} // namespace qvtest
+
+/** The data-layer library's one recorder. */
+extern "C" __attribute__((visibility("default"))) qvtest::DataLayerRecorder* TESTDL_Recorder();
