@@ -1,9 +1,8 @@
 // Message-only windows and PostMessageW, delivered on the JUCE message thread.
 //
-// Each post takes a sequence number under one lock and is handed to
-// juce::MessageManager::callAsync, which keeps posting order. On delivery the
-// window is looked up again, so a message for a window destroyed in between is
-// dropped.
+// Each post is handed to juce::MessageManager::callAsync, whose one locked
+// queue keeps posting order across threads. On delivery the window is looked
+// up again, so a message for a window destroyed in between is dropped.
 
 #include "hxgui.h"
 #include "last_error.h"

@@ -2,7 +2,8 @@
 //
 // CP_ACP is the code page named by the environment variable QV_ANSI_CODEPAGE:
 // an iconv name ("WINDOWS-1252", "SHIFT_JIS") or a Windows code page number
-// ("1252", "932"). Unset, it is windows-1252. The variable is read once.
+// ("1252", "932"). Unset, it is windows-1252. The variable is read at every
+// conversion.
 
 #include "last_error.h"
 #include "qv_windows.h"
