@@ -1,0 +1,56 @@
+#pragma once
+
+// A host window that records what the data layer announces to it.
+
+#include "qv_windows.h"
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace dltest
+{
+
+/** One announcement of a received frame. */
+struct Arrival
+{
+    /** The message id posted. */
+    UINT message;
+    /** wParam: the frame's handle. */
+    int handle;
+    /** lParam: the frame's length. */
+    int length;
+};
+
+/** A message window on the JUCE message thread (the test's thread). */
+class HostWindow
+{
+public:
+    HostWindow();
+    ~HostWindow();
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    /** The window to give to DATALAYER_SetWindowMessage. */
+    HWND handle() const { return window_; }
+
+    /** Every announcement delivered so far, in order. */
+    const std::vector<Arrival>& arrivals() const { return arrivals_; }
+
+    /** Runs the message loop until count announcements have arrived or bound has passed. */
+    bool pumpUntilArrivals(size_t count, std::chrono::milliseconds bound);
+
+    /** Runs the message loop for a while, delivering what is queued. */
+    static void pumpFor(std::chrono::milliseconds duration);
+
+private:
+    static LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND window_ = nullptr;
+    std::vector<Arrival> arrivals_;
+};
+
+/** Waits without running the message loop until done() holds or bound has passed. */
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound);
+
+} // namespace dltest

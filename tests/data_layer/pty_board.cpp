@@ -1,0 +1,113 @@
+#include "pty_board.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/ioctl.h>
+#include <thread>
+#include <unistd.h>
+
+#include "qv_windows_seams.h"
+
+namespace dltest
+{
+
+PtyBoard::PtyBoard()
+{
+    char name[128] = {};
+    // Default (cooked, echoing) settings: the data layer must make the line raw.
+    if (::openpty(&master_, &terminal_, name, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty failed");
+    path_ = name;
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(terminal_, F_SETFD, FD_CLOEXEC);
+}
+
+PtyBoard::~PtyBoard()
+{
+    hangUp();
+    if (terminal_ >= 0)
+        ::close(terminal_);
+}
+
+std::u16string PtyBoard::portName() const
+{
+    return qvwin::fromUtf8(path_);
+}
+
+void PtyBoard::send(const std::vector<uint8_t>& bytes)
+{
+    size_t written = 0;
+    while (written < bytes.size())
+    {
+        const ssize_t count = ::write(master_, bytes.data() + written, bytes.size() - written);
+        if (count > 0)
+        {
+            written += static_cast<size_t>(count);
+            continue;
+        }
+        if (count < 0 && errno != EAGAIN && errno != EINTR)
+            throw std::runtime_error("board write failed");
+        pollfd fd{master_, POLLOUT, 0};
+        ::poll(&fd, 1, 100);
+    }
+}
+
+size_t PtyBoard::unreadByDataLayer() const
+{
+    int pending = 0;
+    ::ioctl(terminal_, FIONREAD, &pending);
+    return pending > 0 ? static_cast<size_t>(pending) : 0;
+}
+
+bool PtyBoard::sendAndWaitUntilRead(const std::vector<uint8_t>& bytes,
+                                    std::chrono::milliseconds bound)
+{
+    send(bytes);
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    // The bytes pass the pty's buffer before they reach the terminal's input queue.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (unreadByDataLayer() > 0)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::vector<uint8_t> PtyBoard::receive(size_t count, std::chrono::milliseconds bound)
+{
+    std::vector<uint8_t> out;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (out.size() < count)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd fd{master_, POLLIN, 0};
+        if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        uint8_t chunk[4096];
+        const size_t wanted = std::min(sizeof(chunk), count - out.size());
+        const ssize_t got = ::read(master_, chunk, wanted);
+        if (got > 0)
+            out.insert(out.end(), chunk, chunk + got);
+        else if (got < 0 && errno != EAGAIN && errno != EINTR)
+            break;
+    }
+    return out;
+}
+
+void PtyBoard::hangUp()
+{
+    if (master_ >= 0)
+        ::close(master_);
+    master_ = -1;
+}
+
+} // namespace dltest
