@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+/** The description of one folder's children, as its folder record gives it:
+    how many children it has and how its sub-folders and files are numbered. */
+struct FolderRange
+{
+    /** Number of children (sub-folders and files). */
+    uint32_t childCount = 0;
+    /** Number of sub-folders. */
+    uint32_t folderCount = 0;
+    /** Number of the first sub-folder. */
+    uint32_t firstFolder = 0;
+    /** Number of the first file; 0xFFFF when the folder has no files. */
+    uint32_t firstFile = 0xFFFF;
+    /** Number of the last file; 0xFFFF when the folder has no files. */
+    uint32_t lastFile = 0xFFFF;
+    /** The folder this range describes (1 for the root). */
+    uint32_t folderNumber = 0;
+
+    /** The range of a folder record, with the record's values clamped: counts
+        and the first folder number of 0xFFFF or more become 0, file numbers of
+        0xFFFF or more become 0xFFFF. */
+    static FolderRange fromRecord(uint32_t childCount, uint32_t folderCount, uint32_t firstFolder,
+                                  uint32_t firstFile, uint32_t lastFile, uint32_t folderNumber);
+
+    /** True when both ranges describe the same children (every field but
+        folderNumber equal). */
+    bool describesSameChildren(const FolderRange& other) const;
+};

@@ -1,0 +1,362 @@
+// The page window: the tree it owns and the moves that choose the page.
+#include "browse/list_page_window.h"
+
+#include "browse/browse_numbers.h"
+
+#include <algorithm>
+
+namespace
+{
+
+/** One item of a level: a number and its kind. */
+struct Item
+{
+    uint32_t number;
+    uint8_t kind;
+};
+
+/** The level's first item: its first sub-folder, or its first file when it
+    has no sub-folders. */
+Item firstItem(const FolderRange& range)
+{
+    if (range.folderCount > 0)
+        return {range.firstFolder, browse::folderKind};
+    return {range.firstFile, browse::fileKind};
+}
+
+/** The greatest multiple of the page size not above value (value itself for
+    a page of no slots, which has no multiples to align to). */
+uint32_t alignDown(uint32_t value, uint32_t pageSize)
+{
+    return pageSize == 0 ? value : pageSize * (value / pageSize);
+}
+
+/** True when the file lies within the level's own file numbers. */
+bool inFileNumbers(const FolderRange& range, uint32_t file)
+{
+    return range.firstFile <= file && file <= range.lastFile;
+}
+
+void setFocus(BrowseNode& level, Item item)
+{
+    level.focusNumber = item.number;
+    level.focusIsFolder = item.kind;
+}
+
+/** The focus that the root and a parent get when they are shown: the first
+    item when the playing file is nowhere below the level, the playing file
+    when it is one of the level's own files, otherwise unchanged. */
+void focusOnLevelFile(BrowseNode& level, uint32_t playingFile)
+{
+    const FolderRange& range = *level.folderRange();
+    if (level.findNode(playingFile, browse::fileKind) == nullptr)
+        setFocus(level, firstItem(range));
+    else if (playingFile != browse::noNumber && inFileNumbers(range, playingFile))
+        setFocus(level, {playingFile, browse::fileKind});
+}
+
+/** The focus of an entered folder: as for the root, and when the playing file
+    lies deeper, the first sub-folder that leads to it. */
+void focusTowardsPlayingFile(BrowseNode& level, uint32_t playingFile)
+{
+    const FolderRange& range = *level.folderRange();
+    if (level.findNode(playingFile, browse::fileKind) == nullptr)
+    {
+        setFocus(level, firstItem(range));
+        return;
+    }
+    if (inFileNumbers(range, playingFile))
+    {
+        setFocus(level, {playingFile, browse::fileKind});
+        return;
+    }
+    for (uint32_t i = 0; i < range.folderCount; ++i)
+    {
+        const uint32_t folder = range.firstFolder + i;
+        const BrowseNode* sub = level.findChild(folder, browse::folderKind);
+        if (sub != nullptr && sub->findNode(playingFile, browse::fileKind) != nullptr)
+        {
+            setFocus(level, {folder, browse::folderKind});
+            return;
+        }
+    }
+}
+
+} // namespace
+
+ListPageWindow::ListPageWindow() : root(std::make_unique<BrowseNode>())
+{
+    root->number = browse::rootFolder;
+    root->isFolder = browse::folderKind;
+}
+
+// ---- the tree ----------------------------------------------------------------
+
+int32_t ListPageWindow::storeFolderRecord(uint32_t parentNumber, uint32_t number,
+                                          const std::u16string& name, uint8_t kind,
+                                          uint8_t typeValue, uint32_t childCount,
+                                          uint32_t folderCount, uint32_t firstFolder,
+                                          uint32_t firstFile, uint32_t lastFile)
+{
+    if (!root)
+        return 1;
+    return root->storeFolderRecord(parentNumber, number, name, kind, typeValue, childCount,
+                                   folderCount, firstFolder, firstFile, lastFile);
+}
+
+int32_t ListPageWindow::storeFileRecord(uint32_t parentNumber, uint32_t number,
+                                        const std::u16string& name, uint8_t kind,
+                                        uint8_t typeValue)
+{
+    if (!root)
+        return 1;
+    return root->storeFileRecord(parentNumber, number, name, kind, typeValue);
+}
+
+int32_t ListPageWindow::resetTree()
+{
+    if (root)
+    {
+        root->clearChildren();
+        root->replaceRange(nullptr);
+    }
+    current = root.get();
+    emptySlots();
+    return 0;
+}
+
+void ListPageWindow::destroyTree()
+{
+    current = nullptr;
+    root.reset();
+}
+
+const FolderRange* ListPageWindow::rootRange() const
+{
+    return root ? root->folderRange() : nullptr;
+}
+
+// ---- the page ------------------------------------------------------------------
+
+void ListPageWindow::setPageSize(uint32_t n)
+{
+    slots = std::vector<ListSlot>(n);
+    pageSize = n;
+}
+
+void ListPageWindow::emptySlots() { std::fill(slots.begin(), slots.end(), ListSlot()); }
+
+const FolderRange* ListPageWindow::currentRange() const
+{
+    return current != nullptr ? current->folderRange() : nullptr;
+}
+
+const FolderRange* ListPageWindow::settleCurrent()
+{
+    if (current == nullptr)
+        current = root.get();
+    return currentRange();
+}
+
+int32_t ListPageWindow::placeOf(uint32_t number, uint8_t kind) const
+{
+    const FolderRange& range = *currentRange();
+    const uint32_t place = kind != browse::fileKind
+                               ? number - range.firstFolder
+                               : range.folderCount + number - range.firstFile;
+    return static_cast<int32_t>(place);
+}
+
+int32_t ListPageWindow::fillPage(uint32_t start, uint8_t startKind)
+{
+    const FolderRange* range = settleCurrent();
+    if (range == nullptr)
+        return 1;
+    const uint32_t firstFolder = range->firstFolder;
+    const uint32_t folderEnd = range->firstFolder + range->folderCount;
+    const uint32_t firstFile = range->firstFile;
+    const uint32_t lastFile = range->lastFile;
+
+    uint32_t folderStart = browse::noNumber;
+    uint32_t foldersOnPage = 0;
+    uint32_t fileStart = browse::noNumber;
+    uint32_t filesOnPage = 0;
+    if (startKind == browse::fileKind)
+    {
+        fileStart = start;
+        filesOnPage = std::min(pageSize, lastFile - start + 1);
+    }
+    else
+    {
+        folderStart = std::max(start, firstFolder);
+        if (folderStart <= folderEnd)
+            foldersOnPage = std::min(pageSize, folderEnd - folderStart);
+        if (foldersOnPage < pageSize)
+        {
+            if (firstFile == lastFile)
+            {
+                if (firstFile != browse::noNumber)
+                {
+                    fileStart = firstFile;
+                    filesOnPage = 1;
+                }
+            }
+            else if (!(folderStart == 1 && range->childCount > pageSize))
+            {
+                fileStart = firstFile;
+                filesOnPage = std::min(lastFile - firstFile + 1, pageSize - foldersOnPage);
+            }
+        }
+    }
+    if (uint64_t{foldersOnPage} + filesOnPage > pageSize)
+        return 1;
+
+    emptySlots();
+    for (uint32_t i = 0; i < foldersOnPage; ++i)
+        slots[i] = ListSlot{folderStart + i, 0, browse::folderKind};
+    for (uint32_t j = 0; j < filesOnPage; ++j)
+        slots[foldersOnPage + j] = ListSlot{fileStart + j, 0, browse::fileKind};
+
+    if (foldersOnPage > 0)
+    {
+        current->pageStartNumber = folderStart;
+        current->pageStartIsFolder = browse::folderKind;
+    }
+    else
+    {
+        current->pageStartNumber = filesOnPage > 0 ? fileStart : browse::noNumber;
+        current->pageStartIsFolder = browse::fileKind;
+    }
+    return 0;
+}
+
+int32_t ListPageWindow::turnPage(bool forward)
+{
+    const FolderRange* range = settleCurrent();
+    if (range == nullptr)
+        return 1;
+    // A level of fewer than pageSize - 1 items does not page (nor does a page
+    // of no slots: pageSize - 1 is then the largest number).
+    if (range->childCount < pageSize - 1 || slots.empty())
+        return 1;
+    const ListSlot& first = slots[0];
+    if (first.isEmpty())
+        return 1;
+    const uint32_t place = static_cast<uint32_t>(placeOf(first.number, first.isFolder));
+    const int32_t target = static_cast<int32_t>(forward ? place + pageSize : place - pageSize);
+
+    if (target < 0)
+    {
+        // Backward from the first page: the last page. A level with few files
+        // ends with a page of pageSize - 1 items that begins inside the
+        // folders; otherwise the last page of files begins at a multiple of
+        // the page size, never before the level's first file.
+        const uint32_t files = range->lastFile - range->firstFile + 1;
+        if (static_cast<int32_t>(files) < static_cast<int32_t>(pageSize - 1))
+            return fillPage(range->firstFolder + range->folderCount + files + 1 - pageSize,
+                            browse::folderKind);
+        const uint32_t lastPageStart = alignDown(range->lastFile, pageSize);
+        return fillPage(std::max(lastPageStart, range->firstFile), browse::fileKind);
+    }
+    if (target + 1 > static_cast<int32_t>(range->childCount))
+    {
+        const Item start = firstItem(*range);
+        return fillPage(start.number, start.kind);
+    }
+    if (target < static_cast<int32_t>(range->folderCount))
+        return fillPage(range->firstFolder + static_cast<uint32_t>(target), browse::folderKind);
+    // The new page begins among the files, whichever kind the old one began with.
+    const uint32_t file = range->firstFile - range->folderCount + static_cast<uint32_t>(target);
+    if (file > range->lastFile)
+        return 1;
+    return fillPage(file, browse::fileKind);
+}
+
+int32_t ListPageWindow::enterFolder(uint32_t folderNumber, uint32_t playingFile)
+{
+    if (!root)
+        return 1;
+    BrowseNode* node = root->findNode(folderNumber, browse::folderKind);
+    if (node == nullptr || node->folderRange() == nullptr || node->folderRange()->childCount == 0)
+        return 1;
+    current = node;
+    focusTowardsPlayingFile(*node, playingFile);
+    const Item start = firstItem(*node->folderRange());
+    return fillPage(start.number, start.kind);
+}
+
+int32_t ListPageWindow::gotoRoot(uint32_t playingFile)
+{
+    if (!root || root->folderRange() == nullptr)
+        return 1;
+    current = nullptr;
+    focusOnLevelFile(*root, playingFile);
+    const Item start = firstItem(*root->folderRange());
+    return fillPage(start.number, start.kind);
+}
+
+int32_t ListPageWindow::gotoParent(uint32_t folderNumber, uint32_t playingFile)
+{
+    if (!root)
+        return 1;
+    const BrowseNode* node = root->findNode(folderNumber, browse::folderKind);
+    if (node == nullptr || node->parentNode() == nullptr ||
+        node->parentNode()->folderRange() == nullptr)
+        return 1;
+    BrowseNode* parent = node->parentNode();
+    current = parent;
+    focusOnLevelFile(*parent, playingFile);
+    const Item start = firstItem(*parent->folderRange());
+    return fillPage(start.number, start.kind);
+}
+
+int32_t ListPageWindow::showItem(uint32_t number, uint8_t kind)
+{
+    if (!root)
+        return 1;
+    BrowseNode* level = root->findContainer(number, kind);
+    if (level == nullptr || level->folderRange() == nullptr)
+        return 1;
+    return showAround(*level, number, kind);
+}
+
+int32_t ListPageWindow::showFromItem(uint32_t number, uint8_t kind)
+{
+    if (number != 0)
+        return showItem(number, kind);
+    const FolderRange* range = currentRange();
+    if (range == nullptr || !root)
+        return 1;
+    const uint32_t firstOfKind = kind != browse::fileKind ? range->firstFolder : range->firstFile;
+    BrowseNode* level = root->findContainer(firstOfKind, kind);
+    if (level == nullptr)
+        return 1;
+    return showAround(*level, 0, kind);
+}
+
+int32_t ListPageWindow::showAround(BrowseNode& level, uint32_t number, uint8_t kind)
+{
+    const FolderRange& range = *level.folderRange();
+    const bool folder = kind != browse::fileKind;
+    Item start = firstItem(range);
+    if (range.childCount >= pageSize)
+    {
+        const uint32_t remaining = folder ? range.firstFolder + range.childCount - number
+                                          : range.lastFile - number + 1;
+        if (static_cast<int32_t>(remaining) < static_cast<int32_t>(pageSize - 1))
+        {
+            // Near the end of the level: the level's last page.
+            if (range.lastFile - range.firstFile + 1 < pageSize - 1)
+                start = {range.firstFolder + range.childCount + 1 - pageSize, browse::folderKind};
+            else
+                start = {range.firstFile + alignDown(number - range.firstFile, pageSize),
+                         browse::fileKind};
+        }
+        else if (folder)
+            start = {std::max(number, range.firstFolder), browse::folderKind};
+        else
+            start = {std::max(number, range.firstFile), browse::fileKind};
+    }
+    current = &level;
+    return fillPage(start.number, start.kind);
+}
