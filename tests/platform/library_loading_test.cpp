@@ -99,11 +99,13 @@ TEST(LibraryLoading, SearchesEveryDirectoryOfQvDllPathInOrder)
     EXPECT_NE(GetProcAddress(library.get(), "DATALAYER_Connect"), nullptr);
 }
 
-TEST(LibraryLoading, FailsWithoutTheDirectoryInTheSearch)
+TEST(LibraryLoading, FallsBackToTheOrdinarySearchAfterQvDllPath)
 {
-    ScopedEnvironment noPath("QV_DLL_PATH", "/no/such/dir");
-    LoadedLibrary library(TEXT("QV_Media_DataLayer.dll"));
-    EXPECT_EQ(library.get(), nullptr);
+    // The host's service library is found through the run path, in lib/.
+    ScopedEnvironment elsewhere("QV_DLL_PATH", "/no/such/dir");
+    LoadedLibrary library(TEXT("HxCom.dll"));
+    ASSERT_NE(library.get(), nullptr);
+    EXPECT_NE(GetProcAddress(library.get(), "_ZN7DiscApi11getInstanceEv"), nullptr);
 }
 
 TEST(LibraryLoading, ReportsAMissingEntryPointAsNull)

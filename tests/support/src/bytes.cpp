@@ -1,5 +1,6 @@
 #include "qvtest/bytes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -37,11 +38,15 @@ std::string hex(const std::vector<uint8_t>& data)
 std::vector<uint8_t> response(uint8_t group, uint8_t command, uint8_t sub,
                               const std::vector<uint8_t>& data)
 {
-    const auto length = static_cast<uint8_t>(4 + data.size());
-    std::vector<uint8_t> out = {0xA0, 0x50, 0x00, group, length, command, sub};
-    out.insert(out.end(), data.begin(), data.end());
-    out.push_back(0);
-    out.push_back(0);
+    // Header, data and the two zero check bytes, in one buffer of the final size.
+    std::vector<uint8_t> out(7 + data.size() + 2, 0);
+    out[0] = 0xA0;
+    out[1] = 0x50;
+    out[3] = group;
+    out[4] = static_cast<uint8_t>(4 + data.size());
+    out[5] = command;
+    out[6] = sub;
+    std::copy(data.begin(), data.end(), out.begin() + 7);
     return out;
 }
 
