@@ -1,0 +1,112 @@
+#include "board_loop.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <poll.h>
+#include <unistd.h>
+
+namespace
+{
+/** Longest sleep of the loop, so that it notices a stop request soon. */
+constexpr int kMaxSleepMs = 200;
+/** Pause while no one has the line open (poll would report the hang-up at once). */
+constexpr useconds_t kIdleSleepUs = 20000;
+} // namespace
+
+BoardLoop::BoardLoop(boardsim::BoardModel& model, SerialPort& port, bool exitOnClose)
+    : model_(model), port_(port), exitOnClose_(exitOnClose),
+      start_(std::chrono::steady_clock::now())
+{
+}
+
+uint64_t BoardLoop::elapsedMs() const
+{
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - start_)
+                                     .count());
+}
+
+int BoardLoop::pollTimeoutMs() const
+{
+    const uint64_t next = model_.nextEventMs();
+    const uint64_t now = elapsedMs();
+    if (next <= now)
+        return 0;
+    return static_cast<int>(std::min<uint64_t>(next - now, kMaxSleepMs));
+}
+
+void BoardLoop::collectFrames()
+{
+    for (const std::vector<uint8_t>& frame : model_.takeFrames())
+        if (connected_)
+            output_.insert(output_.end(), frame.begin(), frame.end());
+}
+
+bool BoardLoop::readLine()
+{
+    uint8_t buffer[512];
+    while (true)
+    {
+        const ssize_t n = port_.readSome(buffer, sizeof buffer);
+        if (n > 0)
+        {
+            model_.receive(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return true;
+        return false; // end of file, or EIO once a pseudo-terminal's other side has gone
+    }
+}
+
+void BoardLoop::writeLine()
+{
+    while (!output_.empty())
+    {
+        const ssize_t n = port_.writeSome(output_.data(), output_.size());
+        if (n <= 0)
+            return;
+        output_.erase(output_.begin(), output_.begin() + n);
+    }
+}
+
+void BoardLoop::lineClosed()
+{
+    connected_ = false;
+    output_.clear();
+}
+
+int BoardLoop::run(const volatile std::sig_atomic_t& stop)
+{
+    while (!stop)
+    {
+        model_.advanceTo(elapsedMs());
+        collectFrames();
+        pollfd p{port_.fd(), static_cast<short>(POLLIN | (output_.empty() ? 0 : POLLOUT)), 0};
+        const int ready = ::poll(&p, 1, pollTimeoutMs());
+        if (ready < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return 1;
+        }
+        model_.advanceTo(elapsedMs());
+        const bool hungUp = (p.revents & (POLLHUP | POLLERR)) != 0;
+        if ((p.revents & POLLIN) != 0 && !readLine() && !port_.isPty())
+            return exitOnClose_ ? 0 : 1;
+        if (hungUp)
+        {
+            const bool wasConnected = connected_;
+            lineClosed();
+            if (wasConnected && exitOnClose_)
+                return 0;
+            ::usleep(kIdleSleepUs);
+            continue;
+        }
+        connected_ = true;
+        if ((p.revents & POLLOUT) != 0)
+            writeLine();
+    }
+    return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "serial_port.h"
+
+#include "boardsim/board_model.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <vector>
+
+/** Runs the board on a line: one poll loop that feeds the line's bytes to the model, ties the
+    model's simulated clock to real time and writes the model's frames to the line. */
+class BoardLoop
+{
+public:
+    /** A loop for model on port; neither is owned. */
+    BoardLoop(boardsim::BoardModel& model, SerialPort& port, bool exitOnClose);
+
+    /** Runs until stop is set or, with exit-on-close, the head unit closes the line.
+        Returns the program's exit code. */
+    int run(const volatile std::sig_atomic_t& stop);
+
+private:
+    /** Milliseconds since the loop began. */
+    uint64_t elapsedMs() const;
+    /** How long poll may sleep before the model has something to do. */
+    int pollTimeoutMs() const;
+    /** Moves the model's due frames into the output, or drops them when no one listens. */
+    void collectFrames();
+    /** Reads what the line has; false when the other side has gone. */
+    bool readLine();
+    /** Writes what the line takes. */
+    void writeLine();
+    /** The head unit's side is not open (a pseudo-terminal without a reader). */
+    void lineClosed();
+
+    boardsim::BoardModel& model_;
+    SerialPort& port_;
+    bool exitOnClose_;
+    bool connected_ = false;
+    std::chrono::steady_clock::time_point start_;
+    std::vector<uint8_t> output_;
+};

@@ -1,0 +1,119 @@
+// board-sim: the media decoder board with its iPod, on a pseudo-terminal or a serial device.
+
+#include "board_loop.h"
+#include "serial_port.h"
+
+#include "boardsim/board_model.h"
+#include "boardsim/directory_library.h"
+#include "boardsim/program_options.h"
+#include "boardsim/sample_library.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+namespace
+{
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int)
+{
+    stopRequested = 1;
+}
+
+void installSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool loadLibrary(const boardsim::ProgramOptions& options, boardsim::LibraryEntry& root)
+{
+    if (options.libraryDir.empty())
+    {
+        root = boardsim::SampleLibrary::build();
+        return true;
+    }
+    std::string error;
+    if (boardsim::DirectoryLibrary::load(options.libraryDir, root, error))
+        return true;
+    std::cerr << "board-sim: " << error << "\n";
+    return false;
+}
+
+bool openPort(const boardsim::ProgramOptions& options, SerialPort& port)
+{
+    std::string error;
+    if (options.usePty)
+    {
+        std::string path;
+        if (!port.openPty(path, error))
+        {
+            std::cerr << "board-sim: " << error << "\n";
+            return false;
+        }
+        std::printf("PTY %s\n", path.c_str());
+        std::fflush(stdout);
+        return true;
+    }
+    if (port.openDevice(options.device, error))
+        return true;
+    std::cerr << "board-sim: " << error << "\n";
+    return false;
+}
+
+/** The trace stream: a file, stderr for "-", or none. */
+std::ostream* openTrace(const std::string& path, std::unique_ptr<std::ofstream>& file)
+{
+    if (path.empty())
+        return nullptr;
+    if (path == "-")
+        return &std::cerr;
+    file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc);
+    if (!*file)
+    {
+        std::cerr << "board-sim: cannot write the trace to " << path << "\n";
+        return nullptr;
+    }
+    return file.get();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    boardsim::ProgramOptions options;
+    std::string error;
+    if (!boardsim::ProgramOptions::parse(std::vector<std::string>(argv + 1, argv + argc), options,
+                                         error))
+    {
+        std::cerr << "board-sim: " << error << "\n" << boardsim::ProgramOptions::usage();
+        return 2;
+    }
+
+    boardsim::LibraryEntry root;
+    if (!loadLibrary(options, root))
+        return 1;
+    std::unique_ptr<std::ofstream> traceFile;
+    std::ostream* trace = openTrace(options.tracePath, traceFile);
+    if (!options.tracePath.empty() && trace == nullptr)
+        return 1;
+
+    SerialPort port;
+    if (!openPort(options, port))
+        return 1;
+    installSignals();
+
+    boardsim::BoardConfig config;
+    config.faults = options.faults;
+    boardsim::BoardModel model(boardsim::ContentTree(root), config, trace);
+    BoardLoop loop(model, port, options.exitOnClose);
+    return loop.run(stopRequested);
+}

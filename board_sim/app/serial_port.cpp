@@ -1,0 +1,91 @@
+#include "serial_port.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+SerialPort::~SerialPort()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool SerialPort::makeRaw(int fd, std::string& error)
+{
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0)
+    {
+        error = std::string("tcgetattr: ") + std::strerror(errno);
+        return false;
+    }
+    ::cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB | CRTSCTS);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    ::cfsetispeed(&tio, B115200);
+    ::cfsetospeed(&tio, B115200);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0)
+    {
+        error = std::string("tcsetattr: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool SerialPort::openPty(std::string& path, std::string& error)
+{
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
+    {
+        error = std::string("openpty: ") + std::strerror(errno);
+        return false;
+    }
+    // The line settings belong to the pair and stay when the slave side is reopened.
+    const bool raw = makeRaw(slave, error);
+    // Keeping the slave open would hide the head unit closing its side.
+    ::close(slave);
+    if (!raw)
+    {
+        ::close(master);
+        return false;
+    }
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    fd_ = master;
+    isPty_ = true;
+    path = name;
+    return true;
+}
+
+bool SerialPort::openDevice(const std::string& path, std::string& error)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+    {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!makeRaw(fd, error))
+    {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    isPty_ = false;
+    return true;
+}
+
+ssize_t SerialPort::readSome(void* buffer, std::size_t size)
+{
+    return ::read(fd_, buffer, size);
+}
+
+ssize_t SerialPort::writeSome(const void* data, std::size_t size)
+{
+    return ::write(fd_, data, size);
+}

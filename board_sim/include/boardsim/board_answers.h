@@ -1,0 +1,88 @@
+#pragma once
+
+#include "boardsim/content_tree.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace boardsim
+{
+
+/** Response groups of the board. */
+enum class AnswerGroup : uint8_t
+{
+    Ipod = 0x82,      ///< play status, texts, browse records, state reports
+    Settings = 0x83,  ///< device settings
+    HostQuery = 0x85, ///< group-5 queries
+};
+
+/** One packet the board sends, before framing, with what the trace says about it. */
+struct BoardAnswer
+{
+    /** Name of the answer, such as "FileRecordAnswer". */
+    std::string name;
+    /** Person-readable content, such as "file=12 parent=3 'Intro'". */
+    std::string detail;
+    /** A0 50 00, group, length byte, command, sub-command, data (no check value). */
+    std::vector<uint8_t> packet;
+};
+
+/** Builds the board's answers byte by byte. Numbers go low byte first; texts are UTF-16LE and
+    are cut (never inside a surrogate pair) so that every frame stays within 256 bytes. Texts
+    whose reader takes its byte count from the length byte end with a zero unit, so the reader
+    stops before the check value. */
+class BoardAnswers
+{
+public:
+    /** Most UTF-16 units of a folder record name. */
+    static constexpr std::size_t kMaxFolderNameUnits = 115;
+    /** Most UTF-16 units of a file record name. */
+    static constexpr std::size_t kMaxFileNameUnits = 120;
+    /** Most UTF-16 units of a track text or playing title. */
+    static constexpr std::size_t kMaxTrackTextUnits = 121;
+    /** Most folder numbers in one folder path. */
+    static constexpr std::size_t kMaxPathFolders = 122;
+
+    /** `CurrentItemAnswer` (0x24): the playing file and the folder that holds it. */
+    static BoardAnswer currentItem(uint16_t file, uint16_t folder);
+    /** `PlayStatusAnswer` (0x26 sub 1): the play state and four status bytes. */
+    static BoardAnswer playStatus(uint8_t state);
+    /** `TrackNumberAnswer` (0x28): the track's place in its folder and the folder's track count. */
+    static BoardAnswer trackNumbers(uint16_t track, uint16_t count);
+    /** `TrackTextAnswer` (0x25) with sub-command 1 (title), 2 (artist) or 3 (album). */
+    static BoardAnswer trackText(uint8_t sub, uint16_t file, const std::u16string& text);
+    /** `PlayingTitleAnswer` (0x27): the playing file's title. */
+    static BoardAnswer playingTitle(uint16_t file, const std::u16string& text);
+    /** `PlayTimeAnswer` (0x61): the track's length and the time played, in seconds. */
+    static BoardAnswer playTime(uint32_t lengthSeconds, uint32_t playedSeconds);
+    /** `FolderRecordAnswer` (0x31 sub 1), or `QueuedFolderRecordAnswer` when queued is set
+        (0x31 sub 3). */
+    static BoardAnswer folderRecord(const FolderInfo& folder, bool queued);
+    /** `FileRecordAnswer` (0x32) naming parent as the file's folder. */
+    static BoardAnswer fileRecord(const FileInfo& file, uint16_t parent);
+    /** `FolderPathAnswer` as answer to a request (0x34), or unasked (0x31 sub 2) when unasked
+        is set: the folders from the root down to the item's folder. */
+    static BoardAnswer folderPath(uint16_t item, const std::vector<uint16_t>& folders,
+                                  bool unasked);
+    /** `IpodStateAnswer` (0x44): the state in the sub-command byte. */
+    static BoardAnswer ipodState(uint8_t state);
+    /** `FlatListAnswer` (0x62): the current item of the flat list and the list's length. */
+    static BoardAnswer flatList(uint16_t item, uint16_t count);
+    /** `TreeResetAnswer` (0x43 with a sub-command other than 3): the content changed. */
+    static BoardAnswer treeReset();
+    /** `SettingAnswer` (0x83, command = setting number): one setting's value. */
+    static BoardAnswer setting(uint8_t number, uint8_t sub, uint8_t value);
+    /** `AllSettingsAnswer` (0x83 0x20): settings 1 to 24 in order. */
+    static BoardAnswer allSettings(const std::array<uint8_t, 24>& values);
+    /** `Group5Answer` (0x85) carrying a 16-bit value. */
+    static BoardAnswer group5Word(uint8_t command, uint16_t value);
+    /** `Group5Answer` (0x85) carrying only its sub-command byte. */
+    static BoardAnswer group5Byte(uint8_t command, uint8_t sub);
+    /** `Group5Answer` (0x85) carrying a narrow text (code page bytes); its length goes in the
+        sub-command byte. */
+    static BoardAnswer group5Text(uint8_t command, const std::string& text);
+};
+
+} // namespace boardsim

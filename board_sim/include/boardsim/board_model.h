@@ -1,0 +1,164 @@
+#pragma once
+
+#include "boardsim/board_answers.h"
+#include "boardsim/content_tree.h"
+#include "boardsim/device_settings.h"
+#include "boardsim/fault_injector.h"
+#include "boardsim/frame_trace.h"
+#include "boardsim/host_packets.h"
+#include "boardsim/play_state.h"
+#include "boardsim/wire_frame.h"
+
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <ostream>
+#include <vector>
+
+namespace boardsim
+{
+
+/** How the simulated board behaves. */
+struct BoardConfig
+{
+    FaultConfig faults;           ///< faults on demand
+    uint8_t ipodState = 2;        ///< the state the iPod state report gives on activation
+    uint64_t ackTimeoutMs = 1000; ///< unacknowledged folder paths and records are sent again
+    int ackResends = 3;           ///< after this many repeats the board gives up
+};
+
+/** The decoder board with its iPod, without any I/O: it takes the bytes the head unit writes,
+    answers them as the board does, and keeps the frames it would send until they are taken.
+    Time is simulated: it moves only through advanceTo / advanceBy, and the play time reports,
+    the repeats of unacknowledged answers and the held-back frames follow it. */
+class BoardModel
+{
+public:
+    /** A board serving the given content; trace may be nullptr. */
+    BoardModel(ContentTree tree, const BoardConfig& config, std::ostream* trace = nullptr);
+
+    /** Takes bytes from the line (framed host packets, possibly split or damaged). */
+    void receive(const uint8_t* data, std::size_t size);
+    /** Takes bytes from the line. */
+    void receive(const std::vector<uint8_t>& bytes) { receive(bytes.data(), bytes.size()); }
+
+    /** Moves the simulated clock forward to nowMs (never backwards). */
+    void advanceTo(uint64_t nowMs);
+    /** Moves the simulated clock forward by ms. */
+    void advanceBy(uint64_t ms) { advanceTo(nowMs_ + ms); }
+    /** The simulated time in milliseconds. */
+    uint64_t nowMs() const { return nowMs_; }
+    /** The earliest time at which something will happen without input; max() when none. */
+    uint64_t nextEventMs() const;
+
+    /** The frames due by now, with their check values, in the order they go on the line. */
+    std::vector<std::vector<uint8_t>> takeFrames();
+
+    /** The content the board serves. */
+    const ContentTree& tree() const { return tree_; }
+    /** The player. */
+    const PlayState& player() const { return player_; }
+    /** The stored settings. */
+    const DeviceSettings& settings() const { return settings_; }
+    /** True between activation and the stop packet. */
+    bool isActive() const { return active_; }
+    /** True while file records name the root as every file's folder (after the flat list
+        request). */
+    bool isFlatList() const { return flatList_; }
+    /** Damaged or false frame starts dropped from the head unit's bytes. */
+    uint32_t droppedHostFrames() const { return decoder_.droppedFrames(); }
+
+private:
+    using Handler = void (BoardModel::*)(const HostPacketView&);
+    struct HandlerRow
+    {
+        HostPacket packet;
+        Handler handler;
+    };
+    /** A frame made and waiting for its time to go out. */
+    struct QueuedFrame
+    {
+        uint64_t dueMs;
+        BoardAnswer answer;
+        std::vector<uint8_t> frame;
+        FrameFate fate;
+    };
+    /** An answer the head unit is to acknowledge. */
+    struct PendingAck
+    {
+        HostPacket ack;
+        BoardAnswer answer;
+        uint64_t resendMs;
+        int resendsLeft;
+    };
+
+    static const HandlerRow kHandlers[];
+
+    void handleFrame(const std::vector<uint8_t>& frame);
+
+    // Transport and playing.
+    void onPlay(const HostPacketView& packet);
+    void onPause(const HostPacketView& packet);
+    void onToggle(const HostPacketView& packet);
+    void onStop(const HostPacketView& packet);
+    void onSkip(const HostPacketView& packet);
+    void onPlayFile(const HostPacketView& packet);
+    void onPlayingTitle(const HostPacketView& packet);
+    // Browse tree.
+    void onFolderRecords(const HostPacketView& packet);
+    void onQueuedFolder(const HostPacketView& packet);
+    void onFileRecords(const HostPacketView& packet);
+    void onFolderListRequest(const HostPacketView& packet);
+    void onAck(const HostPacketView& packet);
+    void onFlatList(const HostPacketView& packet);
+    // Activation.
+    void onActivateState(const HostPacketView& packet);
+    void onActivateItem(const HostPacketView& packet);
+    // Settings and queries.
+    void onSetSetting(const HostPacketView& packet);
+    void onGetSetting(const HostPacketView& packet);
+    void onGetAllSettings(const HostPacketView& packet);
+    void onGroup5Query(const HostPacketView& packet);
+
+    /** Makes file the playing file and reports it. */
+    void changeFile(uint16_t file);
+    /** The item reports of a newly selected file, in the order the board sends them. */
+    void sendItemReports(uint16_t previousFolder);
+    /** The file skips files away, wrapping around the library. */
+    uint16_t fileAfterSkips(int32_t skips) const;
+    /** Its place among its list and the list's length. */
+    void trackPlace(const FileInfo& file, uint16_t& track, uint16_t& count) const;
+    /** The artist (first folder below the root) and album (the file's own folder below it). */
+    void artistAndAlbum(const FileInfo& file, std::u16string& artist, std::u16string& album) const;
+    /** One play time report, and the next file when the track has ended. */
+    void playTick();
+    /** Sends the due repeats of unacknowledged answers. */
+    void resendUnacknowledged();
+
+    /** Frames an answer, lets the faults decide its fate and queues it. */
+    void send(const BoardAnswer& answer);
+    /** Sends a record answer and, once, the tree reset that follows the configured count. */
+    void sendRecord(const BoardAnswer& answer);
+    /** Notes an answer just sent that the head unit acknowledges with ack; it is repeated until
+        then, a few times at most. */
+    void expectAck(const BoardAnswer& answer, HostPacket ack);
+    /** How long the board waits for an acknowledgement. */
+    uint64_t ackWaitMs() const;
+    /** The earliest play time report or repeat; max() when none. */
+    uint64_t nextTimedEventMs() const;
+
+    ContentTree tree_;
+    BoardConfig config_;
+    FrameTrace trace_;
+    FaultInjector faults_;
+    FrameDecoder decoder_;
+    DeviceSettings settings_;
+    PlayState player_;
+    bool active_ = false;
+    bool flatList_ = false;
+    uint64_t nowMs_ = 0;
+    std::deque<QueuedFrame> queue_;
+    std::deque<PendingAck> pendingAcks_;
+};
+
+} // namespace boardsim

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace boardsim
+{
+
+/** Type byte of a file record: what kind of media the file holds. */
+enum class MediaType : uint8_t
+{
+    Other = 0,    ///< not a playable media file
+    Mp3Audio = 1, ///< MPEG audio
+    AacAudio = 2, ///< AAC / Apple audio
+    PcmAudio = 3, ///< uncompressed or lossless audio
+    Video = 4,    ///< a video
+};
+
+/** One folder or file of a library before it is numbered: a plain tree in display order. */
+struct LibraryEntry
+{
+    /** Display name. */
+    std::u16string name;
+    /** True for a folder, false for a file. */
+    bool isFolder = false;
+    /** For a file: its media type. */
+    MediaType type = MediaType::Other;
+    /** For a file: its playing time in seconds. */
+    uint32_t durationSeconds = 0;
+    /** For a folder: its folders and files, in the order they are listed. */
+    std::vector<LibraryEntry> children;
+};
+
+} // namespace boardsim

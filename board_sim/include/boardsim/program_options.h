@@ -1,0 +1,30 @@
+#pragma once
+
+#include "boardsim/fault_injector.h"
+
+#include <string>
+#include <vector>
+
+namespace boardsim
+{
+
+/** The command line of board-sim. */
+struct ProgramOptions
+{
+    bool usePty = true;       ///< open a pseudo-terminal (the default)
+    std::string device;       ///< or this serial device
+    std::string libraryDir;   ///< content from this directory; empty: the built-in library
+    std::string tracePath;    ///< trace file; "-" for stderr; empty: no trace
+    bool exitOnClose = false; ///< end when the other side closes the line
+    FaultConfig faults;       ///< --seed, --drop, --corrupt, --delay, --reset-after
+
+    /** Reads the arguments (without the program name). On a mistake returns false and
+        describes it in error. */
+    static bool parse(const std::vector<std::string>& args, ProgramOptions& out,
+                      std::string& error);
+
+    /** The usage text. */
+    static std::string usage();
+};
+
+} // namespace boardsim

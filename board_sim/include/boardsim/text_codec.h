@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace boardsim
+{
+
+/** Conversions between the texts of the content (UTF-16) and the outside world (UTF-8). */
+class TextCodec
+{
+public:
+    /** UTF-16 of a UTF-8 text; malformed sequences become U+FFFD. */
+    static std::u16string fromUtf8(std::string_view text);
+
+    /** UTF-8 of a UTF-16 text; unpaired surrogates become U+FFFD. */
+    static std::string toUtf8(std::u16string_view text);
+
+    /** The text cut to at most maxUnits code units, never between the two halves of a
+        surrogate pair. */
+    static std::u16string cutToUnits(const std::u16string& text, std::size_t maxUnits);
+
+    /** Appends the text as UTF-16LE bytes, without terminator. */
+    static void appendUtf16Le(std::vector<uint8_t>& out, const std::u16string& text);
+};
+
+} // namespace boardsim

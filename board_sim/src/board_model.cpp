@@ -1,0 +1,467 @@
+#include "boardsim/board_model.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace boardsim
+{
+
+const BoardModel::HandlerRow BoardModel::kHandlers[] = {
+    {HostPacket::Cmd1Sub1Packet, &BoardModel::onPlay},
+    {HostPacket::Cmd5Sub1Packet, &BoardModel::onPlay},
+    {HostPacket::Cmd1Sub2Packet, &BoardModel::onPause},
+    {HostPacket::Cmd5Sub2Packet, &BoardModel::onPause},
+    {HostPacket::Cmd1Sub4Packet, &BoardModel::onToggle},
+    {HostPacket::Cmd1Sub3Packet, &BoardModel::onStop},
+    {HostPacket::SkipBackwardOnePacket, &BoardModel::onSkip},
+    {HostPacket::SkipForwardOnePacket, &BoardModel::onSkip},
+    {HostPacket::SkipBackwardManyPacket, &BoardModel::onSkip},
+    {HostPacket::SkipForwardManyPacket, &BoardModel::onSkip},
+    {HostPacket::PlayFilePacket, &BoardModel::onPlayFile},
+    {HostPacket::Cmd39Packet, &BoardModel::onPlayingTitle},
+    {HostPacket::FolderRecordsRequestPacket, &BoardModel::onFolderRecords},
+    {HostPacket::QueuedFolderRequestPacket, &BoardModel::onQueuedFolder},
+    {HostPacket::FileRecordsRequestPacket, &BoardModel::onFileRecords},
+    {HostPacket::FolderListRequestPacket, &BoardModel::onFolderListRequest},
+    {HostPacket::FolderListAckPacket, &BoardModel::onAck},
+    {HostPacket::QueuedFolderAckPacket, &BoardModel::onAck},
+    {HostPacket::Cmd97Packet, &BoardModel::onFlatList},
+    {HostPacket::Cmd67Sub1Packet, &BoardModel::onActivateState},
+    {HostPacket::Cmd66Packet, &BoardModel::onActivateItem},
+    {HostPacket::SetSettingPacket, &BoardModel::onSetSetting},
+    {HostPacket::GetSettingPacket, &BoardModel::onGetSetting},
+    {HostPacket::GetAllSettingsPacket, &BoardModel::onGetAllSettings},
+    {HostPacket::Group5QueryPacket, &BoardModel::onGroup5Query},
+};
+
+BoardModel::BoardModel(ContentTree tree, const BoardConfig& config, std::ostream* trace)
+    : tree_(std::move(tree)), config_(config), trace_(trace), faults_(config.faults)
+{
+    if (tree_.fileTotal() > 0)
+        player_.select(1, nowMs_);
+}
+
+void BoardModel::receive(const uint8_t* data, std::size_t size)
+{
+    const uint32_t droppedBefore = decoder_.droppedFrames();
+    const std::vector<std::vector<uint8_t>> frames = decoder_.feed(data, size);
+    if (decoder_.droppedFrames() != droppedBefore)
+        trace_.note(nowMs_, "damaged frame start dropped from the head unit's bytes (" +
+                                std::to_string(decoder_.droppedFrames()) + " so far)");
+    for (const std::vector<uint8_t>& frame : frames)
+        handleFrame(frame);
+}
+
+void BoardModel::handleFrame(const std::vector<uint8_t>& frame)
+{
+    const HostPacketView packet(frame);
+    trace_.hostFrame(nowMs_, packet, frame);
+    for (const HandlerRow& row : kHandlers)
+        if (row.packet == packet.id())
+        {
+            (this->*row.handler)(packet);
+            return;
+        }
+}
+
+void BoardModel::advanceTo(uint64_t nowMs)
+{
+    // Work through the timed events in order, so that each report carries its own time.
+    while (true)
+    {
+        const uint64_t next = nextTimedEventMs();
+        if (next > nowMs)
+            break;
+        nowMs_ = std::max(nowMs_, next);
+        if (player_.isPlaying() && player_.nextTickMs() <= nowMs_)
+            playTick();
+        resendUnacknowledged();
+    }
+    nowMs_ = std::max(nowMs_, nowMs);
+}
+
+uint64_t BoardModel::nextTimedEventMs() const
+{
+    uint64_t next = std::numeric_limits<uint64_t>::max();
+    if (player_.isPlaying())
+        next = std::min(next, player_.nextTickMs());
+    for (const PendingAck& pending : pendingAcks_)
+        next = std::min(next, pending.resendMs);
+    return next;
+}
+
+uint64_t BoardModel::nextEventMs() const
+{
+    uint64_t next = nextTimedEventMs();
+    if (!queue_.empty())
+        next = std::min(next, queue_.front().dueMs);
+    return next;
+}
+
+std::vector<std::vector<uint8_t>> BoardModel::takeFrames()
+{
+    std::vector<std::vector<uint8_t>> due;
+    while (!queue_.empty() && queue_.front().dueMs <= nowMs_)
+    {
+        QueuedFrame& queued = queue_.front();
+        trace_.boardFrame(nowMs_, queued.answer, queued.frame, queued.fate);
+        due.push_back(std::move(queued.frame));
+        queue_.pop_front();
+    }
+    return due;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transport and playing
+
+void BoardModel::onPlay(const HostPacketView&)
+{
+    player_.play(nowMs_);
+    send(BoardAnswers::playStatus(static_cast<uint8_t>(player_.state())));
+}
+
+void BoardModel::onPause(const HostPacketView&)
+{
+    player_.pause();
+    send(BoardAnswers::playStatus(static_cast<uint8_t>(player_.state())));
+}
+
+void BoardModel::onToggle(const HostPacketView&)
+{
+    player_.toggle(nowMs_);
+    send(BoardAnswers::playStatus(static_cast<uint8_t>(player_.state())));
+}
+
+void BoardModel::onStop(const HostPacketView&)
+{
+    // The head unit sends this when it leaves the iPod source: the iPod stops and the board
+    // sends nothing of its own until the next activation.
+    player_.stop();
+    active_ = false;
+    pendingAcks_.clear();
+    send(BoardAnswers::playStatus(static_cast<uint8_t>(player_.state())));
+}
+
+void BoardModel::onSkip(const HostPacketView& packet)
+{
+    int32_t skips = 0;
+    switch (packet.id())
+    {
+    case HostPacket::SkipBackwardOnePacket:
+        skips = -1;
+        break;
+    case HostPacket::SkipForwardOnePacket:
+        skips = 1;
+        break;
+    case HostPacket::SkipBackwardManyPacket:
+        skips = -static_cast<int32_t>(packet.paramWord(0));
+        break;
+    default:
+        skips = packet.paramWord(0);
+        break;
+    }
+    if (tree_.fileTotal() == 0)
+        return;
+    changeFile(fileAfterSkips(skips));
+}
+
+void BoardModel::onPlayFile(const HostPacketView& packet)
+{
+    const uint16_t file = packet.paramWord(0);
+    if (tree_.file(file) == nullptr)
+    {
+        trace_.note(nowMs_, "no file " + std::to_string(file) + " to play");
+        return;
+    }
+    player_.play(nowMs_);
+    changeFile(file);
+}
+
+void BoardModel::onPlayingTitle(const HostPacketView&)
+{
+    const FileInfo* file = tree_.file(player_.file());
+    if (file != nullptr)
+        send(BoardAnswers::playingTitle(file->number, file->name));
+}
+
+uint16_t BoardModel::fileAfterSkips(int32_t skips) const
+{
+    const int32_t total = tree_.fileTotal();
+    const int32_t index = (player_.file() - 1 + skips % total + total) % total;
+    return static_cast<uint16_t>(index + 1);
+}
+
+void BoardModel::changeFile(uint16_t file)
+{
+    const FileInfo* previous = tree_.file(player_.file());
+    const uint16_t previousFolder = previous != nullptr ? previous->parent : kNoNumber;
+    player_.select(file, nowMs_);
+    sendItemReports(previousFolder);
+}
+
+void BoardModel::sendItemReports(uint16_t previousFolder)
+{
+    const FileInfo* file = tree_.file(player_.file());
+    if (file == nullptr)
+        return;
+    uint16_t track = 0;
+    uint16_t count = 0;
+    trackPlace(*file, track, count);
+    std::u16string artist;
+    std::u16string album;
+    artistAndAlbum(*file, artist, album);
+
+    send(BoardAnswers::currentItem(file->number, file->parent));
+    send(BoardAnswers::playStatus(static_cast<uint8_t>(player_.state())));
+    send(BoardAnswers::trackNumbers(track, count));
+    send(BoardAnswers::trackText(1, file->number, file->name));
+    send(BoardAnswers::trackText(2, file->number, artist));
+    send(BoardAnswers::trackText(3, file->number, album));
+    if (!active_)
+        return;
+    if (file->parent != previousFolder)
+    {
+        const BoardAnswer path =
+            BoardAnswers::folderPath(file->number, tree_.pathTo(file->parent), true);
+        send(path);
+        expectAck(path, HostPacket::FolderListAckPacket);
+    }
+    send(BoardAnswers::flatList(file->number, tree_.fileTotal()));
+}
+
+void BoardModel::trackPlace(const FileInfo& file, uint16_t& track, uint16_t& count) const
+{
+    const FolderInfo* folder = tree_.folder(file.parent);
+    if (flatList_ || folder == nullptr)
+    {
+        track = file.number;
+        count = tree_.fileTotal();
+        return;
+    }
+    track = static_cast<uint16_t>(file.number - folder->firstFile + 1);
+    count = folder->fileCount;
+}
+
+void BoardModel::artistAndAlbum(const FileInfo& file, std::u16string& artist,
+                                std::u16string& album) const
+{
+    const std::vector<uint16_t> path = tree_.pathTo(file.parent);
+    // path[0] is the root; the first folder below it names the artist, a deeper own folder the
+    // album. Files in the root have neither.
+    if (path.size() >= 2)
+        artist = tree_.folder(path[1])->name;
+    if (path.size() >= 3)
+        album = tree_.folder(path.back())->name;
+}
+
+void BoardModel::playTick()
+{
+    player_.tick();
+    const FileInfo* file = tree_.file(player_.file());
+    if (file == nullptr)
+        return;
+    send(BoardAnswers::playTime(file->durationSeconds, player_.playedSeconds()));
+    if (player_.playedSeconds() >= file->durationSeconds)
+        changeFile(fileAfterSkips(1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Browse tree
+
+void BoardModel::onFolderRecords(const HostPacketView& packet)
+{
+    const uint32_t first = std::max<uint32_t>(packet.paramWord(0), kRootFolder);
+    const uint32_t count = packet.param(2);
+    for (uint32_t number = first; number < first + count && number <= kHighestNumber; ++number)
+    {
+        const FolderInfo* folder = tree_.folder(number);
+        if (folder == nullptr)
+            continue;
+        if (number == kRootFolder)
+            flatList_ = false; // the head unit reads the real tree again
+        sendRecord(BoardAnswers::folderRecord(*folder, false));
+    }
+}
+
+void BoardModel::onQueuedFolder(const HostPacketView& packet)
+{
+    const uint32_t first = packet.paramWord(0);
+    const uint32_t count = packet.param(2);
+    for (uint32_t number = first; number < first + count && number <= kHighestNumber; ++number)
+    {
+        const FolderInfo* folder = tree_.folder(number);
+        if (folder == nullptr)
+            continue;
+        if (number == kRootFolder)
+            flatList_ = false;
+        const BoardAnswer record = BoardAnswers::folderRecord(*folder, true);
+        sendRecord(record);
+        expectAck(record, HostPacket::QueuedFolderAckPacket);
+    }
+}
+
+void BoardModel::onFileRecords(const HostPacketView& packet)
+{
+    // Number 0 asks from the first file.
+    const uint32_t first = std::max<uint32_t>(packet.paramWord(0), 1);
+    const uint32_t count = packet.param(2);
+    for (uint32_t number = first; number < first + count && number <= kHighestNumber; ++number)
+    {
+        const FileInfo* file = tree_.file(number);
+        if (file == nullptr)
+            continue;
+        sendRecord(BoardAnswers::fileRecord(*file, flatList_ ? kRootFolder : file->parent));
+    }
+}
+
+void BoardModel::onFolderListRequest(const HostPacketView& packet)
+{
+    const uint16_t item = packet.paramWord(0);
+    const FileInfo* file = tree_.file(item);
+    // An unknown item has no path: the answer then lists no folders.
+    const std::vector<uint16_t> path =
+        file != nullptr ? tree_.pathTo(file->parent) : std::vector<uint16_t>{};
+    send(BoardAnswers::folderPath(item, path, false));
+}
+
+void BoardModel::onAck(const HostPacketView& packet)
+{
+    const auto match = std::find_if(pendingAcks_.begin(), pendingAcks_.end(),
+                                    [&](const PendingAck& p) { return p.ack == packet.id(); });
+    if (match != pendingAcks_.end())
+        pendingAcks_.erase(match);
+}
+
+void BoardModel::onFlatList(const HostPacketView&)
+{
+    // From now on the head unit holds every file as a child of the root.
+    flatList_ = true;
+}
+
+void BoardModel::resendUnacknowledged()
+{
+    for (auto it = pendingAcks_.begin(); it != pendingAcks_.end();)
+    {
+        if (it->resendMs > nowMs_)
+        {
+            ++it;
+            continue;
+        }
+        trace_.note(nowMs_, "no acknowledgement yet: " + it->answer.name + " sent again");
+        send(it->answer);
+        if (--it->resendsLeft <= 0)
+        {
+            it = pendingAcks_.erase(it);
+            continue;
+        }
+        it->resendMs = nowMs_ + ackWaitMs();
+        ++it;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Activation
+
+void BoardModel::onActivateState(const HostPacketView&)
+{
+    active_ = true;
+    flatList_ = false;
+    send(BoardAnswers::ipodState(config_.ipodState));
+}
+
+void BoardModel::onActivateItem(const HostPacketView&)
+{
+    active_ = true;
+    flatList_ = false;
+    const FileInfo* file = tree_.file(player_.file());
+    if (file == nullptr)
+    {
+        send(BoardAnswers::currentItem(kNoNumber, kNoNumber));
+        return;
+    }
+    send(BoardAnswers::currentItem(file->number, file->parent));
+    send(BoardAnswers::flatList(file->number, tree_.fileTotal()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings and queries
+
+void BoardModel::onSetSetting(const HostPacketView& packet)
+{
+    if (settings_.set(packet.command(), packet.param(0)))
+        send(
+            BoardAnswers::setting(packet.command(), packet.sub(), settings_.get(packet.command())));
+}
+
+void BoardModel::onGetSetting(const HostPacketView& packet)
+{
+    if (DeviceSettings::exists(packet.command()))
+        send(
+            BoardAnswers::setting(packet.command(), packet.sub(), settings_.get(packet.command())));
+}
+
+void BoardModel::onGetAllSettings(const HostPacketView&)
+{
+    send(BoardAnswers::allSettings(settings_.all()));
+}
+
+void BoardModel::onGroup5Query(const HostPacketView& packet)
+{
+    const Group5Entry* entry = DeviceSettings::group5(packet.command());
+    if (entry == nullptr)
+        return;
+    switch (entry->kind)
+    {
+    case Group5Kind::Word:
+        send(BoardAnswers::group5Word(entry->command, entry->value));
+        break;
+    case Group5Kind::Empty:
+        send(BoardAnswers::group5Byte(entry->command, 1));
+        break;
+    case Group5Kind::SubByte:
+        send(BoardAnswers::group5Byte(entry->command, static_cast<uint8_t>(entry->value)));
+        break;
+    case Group5Kind::Text:
+        send(BoardAnswers::group5Text(entry->command, entry->text));
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sending
+
+void BoardModel::send(const BoardAnswer& answer)
+{
+    std::vector<uint8_t> frame = encodeFrame(answer.packet);
+    const FrameFate fate = faults_.apply(frame);
+    if (fate.dropped)
+    {
+        trace_.boardFrame(nowMs_, answer, frame, fate);
+        return;
+    }
+    queue_.push_back({nowMs_ + faults_.delayMs(), answer, std::move(frame), fate});
+}
+
+void BoardModel::sendRecord(const BoardAnswer& answer)
+{
+    send(answer);
+    if (faults_.countRecordAnswer())
+    {
+        trace_.note(nowMs_, "tree reset after " + std::to_string(config_.faults.resetAfterRecords) +
+                                " record answers");
+        send(BoardAnswers::treeReset());
+    }
+}
+
+void BoardModel::expectAck(const BoardAnswer& answer, HostPacket ack)
+{
+    pendingAcks_.push_back({ack, answer, nowMs_ + ackWaitMs(), config_.ackResends});
+}
+
+uint64_t BoardModel::ackWaitMs() const
+{
+    // Both the answer and the acknowledgement may be held back by the delay fault.
+    return config_.ackTimeoutMs + 2u * config_.faults.delayMs;
+}
+
+} // namespace boardsim
