@@ -303,7 +303,7 @@ TEST_F(SpineTest, HostListCountsThatCannotBeMadeLeaveNoList)
     {
         EXPECT_EQ(QV_SetListInfo(count, 1), 0);
         EXPECT_FALSE(ipodInstance->hasHostList()) << count;
-        EXPECT_EQ(ipodInstance->listModel.pageSize, 0u) << count;
+        EXPECT_EQ(ipodInstance->listModel.getPageSize(), 0u) << count;
         int rows = 5;
         EXPECT_EQ(QV_GetListData(&rows, nullptr), 0);
         EXPECT_EQ(rows, 5) << "the count stays untouched without a host list";
