@@ -92,9 +92,9 @@ int BoardLoop::run(const volatile std::sig_atomic_t& stop)
             return 1;
         }
         model_.advanceTo(elapsedMs());
-        const bool hungUp = (p.revents & (POLLHUP | POLLERR)) != 0;
-        if ((p.revents & POLLIN) != 0 && !readLine() && !port_.isPty())
-            return exitOnClose_ ? 0 : 1;
+        bool hungUp = (p.revents & (POLLHUP | POLLERR)) != 0;
+        if ((p.revents & POLLIN) != 0 && !readLine())
+            hungUp = true;
         if (hungUp)
         {
             const bool wasConnected = connected_;

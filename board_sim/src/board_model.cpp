@@ -455,6 +455,8 @@ void BoardModel::sendRecord(const BoardAnswer& answer)
 
 void BoardModel::expectAck(const BoardAnswer& answer, HostPacket ack)
 {
+    if (config_.ackResends <= 0)
+        return;
     pendingAcks_.push_back({ack, answer, nowMs_ + ackWaitMs(), config_.ackResends});
 }
 
