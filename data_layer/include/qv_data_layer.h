@@ -80,38 +80,34 @@ struct QvDataLayerStatistics
     int32_t serviceActive;
 };
 
-extern "C" {
-
 /** Opens the port ("COMn:" or a device path) raw 8N1 at baud and starts the
     reader and writer; closes a link that was open first. */
-QV_DATA_LAYER_API int DATALAYER_Connect(const WCHAR* port, int baud);
+extern "C" QV_DATA_LAYER_API int DATALAYER_Connect(const WCHAR* port, int baud);
 
 /** Gives queued frames a moment to go out, stops both threads, closes the port
     and releases every stored frame. Always 0; safe without a link. */
-QV_DATA_LAYER_API int DATALAYER_Disconnect();
+extern "C" QV_DATA_LAYER_API int DATALAYER_Disconnect();
 
 /** Queues a packet (L + 3 bytes) for sending behind the normal frames before it. */
-QV_DATA_LAYER_API int DATALAYER_SendCommandToMPEG(uint8_t* packet, int length);
+extern "C" QV_DATA_LAYER_API int DATALAYER_SendCommandToMPEG(uint8_t* packet, int length);
 
 /** Queues a packet (L + 3 bytes) ahead of all queued normal frames. */
-QV_DATA_LAYER_API int DATALAYER_QuickSendCommand(uint8_t* packet, int length);
+extern "C" QV_DATA_LAYER_API int DATALAYER_QuickSendCommand(uint8_t* packet, int length);
 
 /** Names the window and message by which received frames are announced
     (wParam the handle, lParam the length); a null window stops announcing. */
-QV_DATA_LAYER_API int DATALAYER_SetWindowMessage(HWND window, UINT message);
+extern "C" QV_DATA_LAYER_API int DATALAYER_SetWindowMessage(HWND window, UINT message);
 
 /** Copies the frame stored under handle into buffer (room for 256 bytes),
     sets *length to its size and releases it. */
-QV_DATA_LAYER_API int DATALAYER_GetCommandData(int handle, uint8_t* buffer, int* length);
+extern "C" QV_DATA_LAYER_API int DATALAYER_GetCommandData(int handle, uint8_t* buffer, int* length);
 
 /** Records whether the media service is in use (nonzero) or not; traffic flows
     in both states. Always 0. */
-QV_DATA_LAYER_API int DATALAYER_ServiceActive(int active);
+extern "C" QV_DATA_LAYER_API int DATALAYER_ServiceActive(int active);
 
 /** Changes the baud rate of the open port. */
-QV_DATA_LAYER_API int DATALAYER_SetBaud(int baud);
+extern "C" QV_DATA_LAYER_API int DATALAYER_SetBaud(int baud);
 
 /** Copies the counts of the link into out. */
-QV_DATA_LAYER_API int DATALAYER_GetStatistics(QvDataLayerStatistics* out);
-
-} // extern "C"
+extern "C" QV_DATA_LAYER_API int DATALAYER_GetStatistics(QvDataLayerStatistics* out);

@@ -46,9 +46,9 @@ int DataLayer::connect(const WCHAR* port, int baud)
     std::string path;
     if (port == nullptr || !resolveDevicePath(qvwin::toUtf8(port), processEnvironment(), path))
         return QV_DL_ERROR_BAD_ARGUMENT;
-    auto link = std::make_unique<SerialLink>(
-        [this](const uint8_t* frame, size_t size) { deliver(frame, size); }, statistics_,
-        kLinkLimits);
+    auto link = std::make_unique<SerialLink>([this](const uint8_t* frame, size_t size)
+                                             { deliver(frame, size); },
+                                             statistics_, kLinkLimits);
     const int result = link->open(path, baud);
     if (result != QV_DL_OK)
         return result;

@@ -50,8 +50,8 @@ extern "C" int DATALAYER_SetWindowMessage(HWND window, UINT message)
 
 extern "C" int DATALAYER_GetCommandData(int handle, uint8_t* buffer, int* length)
 {
-    return guarded(
-        [&](qvdl::DataLayer& layer) { return layer.getCommandData(handle, buffer, length); });
+    return guarded([&](qvdl::DataLayer& layer)
+                   { return layer.getCommandData(handle, buffer, length); });
 }
 
 extern "C" int DATALAYER_ServiceActive(int active)

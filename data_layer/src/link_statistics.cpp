@@ -5,10 +5,9 @@ namespace qvdl
 
 void LinkStatistics::reset()
 {
-    for (Counter* counter :
-         {&framesFetched, &storeOverflows, &framesUnannounced, &fetchesRefused, &framesSent,
-          &quickFramesSent, &sendsRefused, &framesNotSent, &framesReceived_, &droppedBadLength_,
-          &droppedBadCheck_, &noiseBytes_})
+    for (Counter* counter : {&framesFetched, &storeOverflows, &framesUnannounced, &fetchesRefused,
+                             &framesSent, &quickFramesSent, &sendsRefused, &framesNotSent,
+                             &framesReceived_, &droppedBadLength_, &droppedBadCheck_, &noiseBytes_})
         counter->store(0);
     linkFailed.store(false);
 }

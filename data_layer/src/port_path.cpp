@@ -58,8 +58,8 @@ bool resolveDevicePath(const std::string& portName, const EnvironmentLookup& env
         path = portName;
         return true;
     }
-    const char* configured = environment ? environment("QV_SERIAL_COM" + std::to_string(number))
-                                         : nullptr;
+    const char* configured =
+        environment ? environment("QV_SERIAL_COM" + std::to_string(number)) : nullptr;
     if (configured != nullptr && *configured != '\0')
         path = configured;
     else

@@ -52,7 +52,8 @@ TEST(PortPath, MapsComPortsThroughTheEnvironmentOrToTtyS)
     {
         SCOPED_TRACE(c.name);
         const Environment environment = c.environment;
-        const qvdl::EnvironmentLookup lookup = [&environment](const std::string& name) {
+        const qvdl::EnvironmentLookup lookup = [&environment](const std::string& name)
+        {
             auto it = environment.find(name);
             return it == environment.end() ? nullptr : it->second.c_str();
         };
@@ -67,9 +68,9 @@ TEST(PortPath, MapsComPortsThroughTheEnvironmentOrToTtyS)
 
 TEST(BaudRate, KnowsTheCommonRatesOnly)
 {
-    const std::pair<int, speed_t> known[] = {
-        {1200, B1200}, {9600, B9600}, {19200, B19200}, {57600, B57600}, {115200, B115200},
-        {230400, B230400}, {921600, B921600}};
+    const std::pair<int, speed_t> known[] = {{1200, B1200},    {9600, B9600},     {19200, B19200},
+                                             {57600, B57600},  {115200, B115200}, {230400, B230400},
+                                             {921600, B921600}};
     for (const auto& [baud, expected] : known)
     {
         speed_t speed = B0;
@@ -201,11 +202,13 @@ TEST(SendQueue, ClosingWakesAWaitingWriter)
 {
     qvdl::SendQueue queue(2, 2);
     bool gotFrame = true;
-    std::thread writer([&] {
-        qvwire::Frame frame;
-        bool quick = false;
-        gotFrame = queue.next(frame, quick);
-    });
+    std::thread writer(
+        [&]
+        {
+            qvwire::Frame frame;
+            bool quick = false;
+            gotFrame = queue.next(frame, quick);
+        });
     queue.close();
     writer.join();
     EXPECT_FALSE(gotFrame);

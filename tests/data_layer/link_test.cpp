@@ -83,8 +83,15 @@ Bytes boardFrame(uint8_t group, uint8_t command, uint8_t sub, const Bytes& data 
 /** A host packet of the largest size, numbered by its first two parameter bytes. */
 Bytes largestHostPacket(uint16_t number)
 {
-    Bytes packet = {0xA0, 0x50, 0x00, 0x01, 251, 0x30, 0x01,
-                    static_cast<uint8_t>(number & 0xFF), static_cast<uint8_t>(number >> 8)};
+    Bytes packet = {0xA0,
+                    0x50,
+                    0x00,
+                    0x01,
+                    251,
+                    0x30,
+                    0x01,
+                    static_cast<uint8_t>(number & 0xFF),
+                    static_cast<uint8_t>(number >> 8)};
     packet.resize(254, 0x5A);
     return packet;
 }
@@ -114,12 +121,13 @@ Fetch fetch(int handle)
     int length = -7;
     const int result = DATALAYER_GetCommandData(handle, buffer.data(), &length);
     Fetch out{result, {}, length, true, true};
-    out.guardIntact = std::all_of(buffer.begin() + 256, buffer.end(), [](uint8_t b) { return b == 0xCC; });
+    out.guardIntact =
+        std::all_of(buffer.begin() + 256, buffer.end(), [](uint8_t b) { return b == 0xCC; });
     if (result == QV_DL_OK && length >= 0 && length <= 256)
         out.frame.assign(buffer.begin(), buffer.begin() + length);
     if (result != QV_DL_OK)
-        out.untouchedOnRefusal =
-            length == -7 && std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0xCC; });
+        out.untouchedOnRefusal = length == -7 && std::all_of(buffer.begin(), buffer.end(),
+                                                             [](uint8_t b) { return b == 0xCC; });
     return out;
 }
 
@@ -132,9 +140,9 @@ std::vector<Bytes> boardReadsFrames(PtyBoard& board, size_t count, qvwire::Decod
     while (frames.size() < count && std::chrono::steady_clock::now() < deadline)
     {
         const Bytes chunk = board.receive(4096, std::chrono::milliseconds(50));
-        decoder.feed(chunk.data(), chunk.size(), [&frames](const uint8_t* frame, size_t size) {
-            frames.emplace_back(frame, frame + size);
-        });
+        decoder.feed(chunk.data(), chunk.size(),
+                     [&frames](const uint8_t* frame, size_t size)
+                     { frames.emplace_back(frame, frame + size); });
     }
     counts = decoder.counts();
     return frames;
@@ -159,6 +167,15 @@ protected:
     static void connect(const PtyBoard& board, int baud = 115200)
     {
         ASSERT_EQ(DATALAYER_Connect(board.portName().c_str(), baud), QV_DL_OK);
+    }
+
+    /** One connect and disconnect, so that whatever the process sets up once on
+        the first thread start (a sanitizer's helper thread, say) is in place
+        before threads and descriptors are counted. */
+    void settle()
+    {
+        connect(*board_);
+        DATALAYER_Disconnect();
     }
 
     /** Waits for the announcements from index first on, fetches each and checks
@@ -210,6 +227,7 @@ TEST_F(DataLayerLink, RefusedConnectsReturnTheirCodeAndLeaveNothingOpen)
         {"odd rate", board_->portName(), false, 12345, QV_DL_ERROR_BAD_BAUD},
         {"zero rate", board_->portName(), false, 0, QV_DL_ERROR_BAD_BAUD},
     };
+    settle();
     const size_t descriptors = descriptorCount();
     const size_t threads = threadCount();
     for (const Case& c : cases)
@@ -270,6 +288,7 @@ TEST_F(DataLayerLink, TheLineIsRawEightNoneOneAtTheGivenRate)
 TEST_F(DataLayerLink, ASecondConnectReplacesTheFirst)
 {
     PtyBoard other;
+    settle();
     const size_t threads = threadCount();
     connect(*board_);
     connect(other);
@@ -474,13 +493,25 @@ std::vector<BoardCase> boardCases()
     return {
         {"one frame byte by byte", bytesOneByOne(b), {b}, 0, 0, 0},
         {"two frames in one write", {concat({a, b})}, {a, b}, 0, 0, 0},
-        {"garbage between frames", {concat({bytes("11 22 33"), a, bytes("FF 00 50 44"), c})}, {a, c},
-         0, 0, 7},
-        {"garbage in pieces", {bytes("11 22"), concat({bytes("33"), a, bytes("FF")}), bytes("00 50 44"),
-                               c},
-         {a, c}, 0, 0, 7},
+        {"garbage between frames",
+         {concat({bytes("11 22 33"), a, bytes("FF 00 50 44"), c})},
+         {a, c},
+         0,
+         0,
+         7},
+        {"garbage in pieces",
+         {bytes("11 22"), concat({bytes("33"), a, bytes("FF")}), bytes("00 50 44"), c},
+         {a, c},
+         0,
+         0,
+         7},
         {"a bad check value", {concat({a, aBadCheck, c})}, {a, c}, 0, 1, 8},
-        {"a length byte that claims 257 bytes", {concat({bytes("A0 50 00 82 FC"), b})}, {b}, 1, 0, 4},
+        {"a length byte that claims 257 bytes",
+         {concat({bytes("A0 50 00 82 FC"), b})},
+         {b},
+         1,
+         0,
+         4},
         {"a length byte that claims 260 bytes", {bytes("A0 50 00 82 FF"), c}, {c}, 1, 0, 4},
         {"the largest frame", {largest, a}, {largest, a}, 0, 0, 0},
     };
@@ -495,7 +526,8 @@ TEST_F(DataLayerLink, BoardFramesReachTheHostOnceAndBadOnesAreDroppedAndCounted)
         const size_t first = window_->arrivals().size();
         for (const Bytes& piece : c.pieces)
             ASSERT_TRUE(board_->sendAndWaitUntilRead(piece, kBound));
-        const auto allSeen = [&c] {
+        const auto allSeen = [&c]
+        {
             const QvDataLayerStatistics s = statistics();
             return s.framesReceived == c.frames.size() && s.droppedBadLength == c.badLength &&
                    s.droppedBadCheck == c.badCheck && s.noiseBytes == c.noise;
@@ -620,18 +652,21 @@ TEST_F(DataLayerLink, TheServiceFlagIsReportedAndTrafficFlowsEitherWay)
 
 TEST_F(DataLayerLink, DisconnectWhileTheBoardSendsThenReconnectLeavesNothingBehind)
 {
+    settle();
     const size_t threads = threadCount();
     const size_t descriptors = descriptorCount();
     std::atomic<bool> sending{true};
-    std::thread boardSender([this, &sending] {
-        const Bytes frame = boardFrame(0x82, 0x21, 0x01, Bytes(40, 0x33));
-        while (sending.load())
+    std::thread boardSender(
+        [this, &sending]
         {
-            const ssize_t written = ::write(board_->masterFd(), frame.data(), frame.size());
-            if (written < 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+            const Bytes frame = boardFrame(0x82, 0x21, 0x01, Bytes(40, 0x33));
+            while (sending.load())
+            {
+                const ssize_t written = ::write(board_->masterFd(), frame.data(), frame.size());
+                if (written < 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
 
     connect(*board_);
     ASSERT_TRUE(window_->pumpUntilArrivals(20, kBound));
@@ -652,7 +687,8 @@ TEST_F(DataLayerLink, DisconnectWhileTheBoardSendsThenReconnectLeavesNothingBehi
     connect(*board_);
     const Bytes after = boardFrame(0x8F, 0x01, 0x01);
     board_->send(after);
-    const auto arrivedAfter = [&] {
+    const auto arrivedAfter = [&]
+    {
         for (const dltest::Arrival& arrival : fresh.arrivals())
         {
             if (fetch(arrival.handle).frame == after)
@@ -685,6 +721,7 @@ TEST_F(DataLayerLink, DisconnectWithoutConnectIsHarmless)
 
 TEST_F(DataLayerLink, ABoardThatHangsUpFailsTheLinkUntilDisconnect)
 {
+    settle();
     const size_t threads = threadCount();
     connect(*board_);
     board_->hangUp();
@@ -709,7 +746,8 @@ TEST(DataLayerLibrary, TheLayerFindsEveryEntryPointByName)
     const std::pair<const char*, const void*> entries[] = {
         {"DATALAYER_Connect", reinterpret_cast<const void*>(&DATALAYER_Connect)},
         {"DATALAYER_Disconnect", reinterpret_cast<const void*>(&DATALAYER_Disconnect)},
-        {"DATALAYER_SendCommandToMPEG", reinterpret_cast<const void*>(&DATALAYER_SendCommandToMPEG)},
+        {"DATALAYER_SendCommandToMPEG",
+         reinterpret_cast<const void*>(&DATALAYER_SendCommandToMPEG)},
         {"DATALAYER_QuickSendCommand", reinterpret_cast<const void*>(&DATALAYER_QuickSendCommand)},
         {"DATALAYER_SetWindowMessage", reinterpret_cast<const void*>(&DATALAYER_SetWindowMessage)},
         {"DATALAYER_GetCommandData", reinterpret_cast<const void*>(&DATALAYER_GetCommandData)},

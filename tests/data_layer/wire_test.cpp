@@ -54,12 +54,12 @@ TEST(WireEncoder, AppendsTheCheckLowByteFirstOrRefusesMalformedPackets)
         {"A0 50 00 01 04 01 03", "A0 50 00 01 04 01 03 E6 2D"},
         {"A0 50 00 03 05 10 02 07", "A0 50 00 03 05 10 02 07 7D 16"},
         {"A0 50 00 01 02", "A0 50 00 01 02 7C 0E"},
-        {"A0 50 00 01 04 01", ""},          // one byte short of L + 3
-        {"A0 50 00 01 04 01 03 00", ""},    // one byte beyond L + 3
-        {"A0 50 01 01 04 01 03", ""},       // wrong sync
-        {"A1 50 00 01 04 01 03", ""},       // wrong sync
-        {"A0 50 00 01 01 01", ""},          // L below 2
-        {"A0 50 00 01", ""},                // no length byte
+        {"A0 50 00 01 04 01", ""},       // one byte short of L + 3
+        {"A0 50 00 01 04 01 03 00", ""}, // one byte beyond L + 3
+        {"A0 50 01 01 04 01 03", ""},    // wrong sync
+        {"A1 50 00 01 04 01 03", ""},    // wrong sync
+        {"A0 50 00 01 01 01", ""},       // L below 2
+        {"A0 50 00 01", ""},             // no length byte
         {"", ""},
     };
     for (const EncodeCase& c : cases)
@@ -124,9 +124,10 @@ std::vector<StreamCase> streamCases()
     return {
         {"one frame", a, {a}, {1, 0, 0, 0}},
         {"three frames back to back", concat({a, b, c}), {a, b, c}, {3, 0, 0, 0}},
-        {"noise before, between and after", concat({bytes("11 22 50 00"), a, bytes("FF 00 33"), b,
-                                                    bytes("44")}),
-         {a, b}, {2, 0, 0, 8}},
+        {"noise before, between and after",
+         concat({bytes("11 22 50 00"), a, bytes("FF 00 33"), b, bytes("44")}),
+         {a, b},
+         {2, 0, 0, 8}},
         {"a stray A0 before the sync", concat({bytes("A0"), a}), {a}, {1, 0, 0, 1}},
         {"A0 50 then noise", concat({bytes("A0 50 01"), a}), {a}, {1, 0, 0, 3}},
         {"a bad check between good frames", concat({a, aBadCheck, c}), {a, c}, {2, 0, 1, 8}},
@@ -135,10 +136,14 @@ std::vector<StreamCase> streamCases()
         {"length 1", concat({bytes("A0 50 00 82 01"), c}), {c}, {1, 1, 0, 4}},
         {"length 0", concat({bytes("A0 50 00 82 00"), c}), {c}, {1, 1, 0, 4}},
         {"a truncated frame hides the start of the next",
-         concat({bytes("A0 50 00 83 06 10"), a}), {a}, {1, 0, 1, 5}},
+         concat({bytes("A0 50 00 83 06 10"), a}),
+         {a},
+         {1, 0, 1, 5}},
         {"the largest frame", concat({largest, a}), {largest, a}, {2, 0, 0, 0}},
         {"a sync inside a bad frame's body is found again",
-         concat({bytes("A0 50 00 83 09 A0 50 00 8F 04 01 01 C6 72")}), {c}, {1, 0, 1, 4}},
+         concat({bytes("A0 50 00 83 09 A0 50 00 8F 04 01 01 C6 72")}),
+         {c},
+         {1, 0, 1, 4}},
         {"noise only", bytes("01 02 03 04 05"), {}, {0, 0, 0, 5}},
     };
 }
@@ -148,9 +153,8 @@ std::vector<Bytes> decodeInPieces(const Bytes& stream, const std::vector<size_t>
                                   qvwire::FrameDecoder& decoder)
 {
     std::vector<Bytes> frames;
-    const auto sink = [&frames](const uint8_t* frame, size_t size) {
-        frames.emplace_back(frame, frame + size);
-    };
+    const auto sink = [&frames](const uint8_t* frame, size_t size)
+    { frames.emplace_back(frame, frame + size); };
     size_t at = 0;
     for (size_t piece : pieces)
     {
