@@ -35,6 +35,13 @@ TEST(WireFrame, FrameAppendsCheckOverGroupToLastParameterLowByteFirst)
     EXPECT_EQ(hex(packet), hex(std::vector<uint8_t>(frame.begin(), frame.begin() + 9)));
 }
 
+TEST(WireFrame, KnownFrame)
+{
+    // Three forward skips, as the data layer's own description frames them.
+    EXPECT_EQ("A0 50 00 01 06 03 06 03 00 1A FA",
+              hex(encodeFrame(bytes("A0 50 00 01 06 03 06 03 00"))));
+}
+
 TEST(WireFrame, PacketBuilderWritesLengthByte)
 {
     EXPECT_EQ("A0 50 00 03 04 05 02", hex(boardsim::makePacket(0x03, {0x05, 0x02})));
