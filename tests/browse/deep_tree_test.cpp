@@ -1,0 +1,137 @@
+// Folders nested as deep as the numbering allows: stored, searched, shown and
+// deleted on a thread whose stack is far too small for a recursive walk.
+#include "browse_levels.h"
+
+#include "browse/browse_node.h"
+#include "browse/list_page_window.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <pthread.h>
+
+using namespace browsetest;
+
+namespace
+{
+
+/** Folder numbers 1 (the root) to 65534, each the only child of the one before. */
+constexpr uint32_t deepestFolder = 0xFFFE;
+/** The one file, inside the deepest folder. */
+constexpr uint32_t deepFile = 7;
+
+/** Runs body on a thread with a 512 KiB stack: a walk that recursed once
+    per folder of the chain would overflow it many times over. */
+void runOnSmallStack(const std::function<void()>& body)
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(0, pthread_attr_init(&attributes));
+    ASSERT_EQ(0, pthread_attr_setstacksize(&attributes, 512 * 1024));
+    pthread_t thread;
+    auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(0, pthread_create(&thread, &attributes, run,
+                                const_cast<std::function<void()>*>(&body)));
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+/** Builds the chain below the root down to the parent of the deepest folder,
+    slot by slot as the folder records would, and returns that parent. */
+BrowseNode* buildChain(ListPageWindow& window)
+{
+    window.storeFolderRecord(none, 1, u"iPod", folder, 0, 1, 1, 2, none, none);
+    BrowseNode* parent = window.rootNode();
+    for (uint32_t number = 2; number < deepestFolder; ++number)
+    {
+        BrowseNode* slot = parent->placeChild(number, u"Nested", folder);
+        slot->replaceRange(std::make_unique<FolderRange>(
+            FolderRange::fromRecord(1, 1, number + 1, none, none, number)));
+        slot->rebuildChildren(1);
+        parent = slot;
+    }
+    return parent;
+}
+
+TEST(DeepTree, AChainOf65534NestedFoldersIsStoredSearchedShownAndReset)
+{
+    runOnSmallStack([] {
+        ListPageWindow window;
+        window.setPageSize(10);
+        BrowseNode* lastParent = buildChain(window);
+
+        // The deepest folder and its file arrive as records; their parents are
+        // found at the bottom of the chain.
+        ASSERT_EQ(0, window.storeFolderRecord(deepestFolder - 1, deepestFolder, u"Bottom",
+                                              folder, 0, 1, 0, 0, deepFile, deepFile));
+        ASSERT_EQ(0, window.storeFileRecord(deepestFolder, deepFile, u"Deepest", file, 4));
+
+        BrowseNode& root = *window.rootNode();
+        const BrowseNode* bottom = root.findNode(deepestFolder, folder);
+        ASSERT_NE(nullptr, bottom);
+        EXPECT_EQ(lastParent, bottom->parentNode());
+        const BrowseNode* song = root.findNode(deepFile, file);
+        ASSERT_NE(nullptr, song);
+        EXPECT_EQ(u"Deepest", song->name);
+        uint32_t depth = 0;
+        for (const BrowseNode* node = song; node->parentNode() != nullptr; node = node->parentNode())
+            ++depth;
+        EXPECT_EQ(deepestFolder, depth);
+        EXPECT_EQ(bottom, root.findContainer(deepFile, file));
+        EXPECT_EQ(nullptr, root.findNode(deepFile + 1, file)) << "a search of the whole chain";
+        EXPECT_EQ(1, window.isFolderBrowsable(deepestFolder));
+
+        ASSERT_EQ(0, window.enterFolder(deepestFolder - 1, deepFile));
+        uint32_t number = 0;
+        uint8_t kind = 9;
+        ASSERT_EQ(0, window.getFocus(number, kind));
+        EXPECT_EQ(deepestFolder, number) << "the sub-folder that leads to the playing file";
+        EXPECT_EQ(folder, kind);
+        ASSERT_EQ(0, window.enterFolder(deepestFolder, deepFile));
+        EXPECT_EQ("f7 _9", describePage(window));
+        EXPECT_EQ(1, window.isPageComplete());
+        ASSERT_EQ(0, window.gotoParent(deepestFolder, deepFile));
+        ASSERT_EQ(0, window.currentLevelNumber(number));
+        EXPECT_EQ(deepestFolder - 1, number);
+        ASSERT_EQ(0, window.showItem(deepFile, file));
+        EXPECT_EQ(bottom, window.currentNode());
+
+        EXPECT_EQ(0, window.resetTree());
+        EXPECT_EQ(0u, root.slotCount());
+    });
+}
+
+TEST(DeepTree, AChainIsFreedByTheWindowAndByDestroyTree)
+{
+    runOnSmallStack([] {
+        {
+            ListPageWindow window;
+            buildChain(window);
+        }
+        ListPageWindow window;
+        buildChain(window);
+        window.destroyTree();
+        EXPECT_EQ(nullptr, window.rootNode());
+        EXPECT_EQ(nullptr, window.currentNode());
+        EXPECT_EQ(1, window.fillPage(2, folder));
+        EXPECT_EQ(1, window.storeFolderRecord(none, 1, u"", folder, 0, 1, 1, 2, none, none));
+    });
+}
+
+TEST(DeepTree, ABranchOfTheChainIsFreedWhenItsFolderIsDescribedAnew)
+{
+    runOnSmallStack([] {
+        ListPageWindow window;
+        buildChain(window);
+        BrowseNode* folder2 = window.rootNode()->findChild(2, folder);
+        ASSERT_NE(nullptr, folder2);
+        ASSERT_EQ(0, window.storeFolderRecord(1, 2, u"Nested", folder, 0, 2, 1, 3, 9, 9));
+        EXPECT_EQ(2u, folder2->slotCount());
+        EXPECT_EQ(none, folder2->slotAt(0).number);
+        EXPECT_EQ(nullptr, window.rootNode()->findNode(4, folder));
+    });
+}
+
+} // namespace
