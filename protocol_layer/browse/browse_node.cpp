@@ -21,7 +21,10 @@ uint32_t indexInParent(const BrowseNode& child)
 
 BrowseNode::BrowseNode(BrowseNode* parentFolder) : parent(parentFolder) {}
 
-BrowseNode::~BrowseNode() { deleteDescendants(); }
+BrowseNode::~BrowseNode()
+{
+    deleteDescendants();
+}
 
 uint32_t BrowseNode::slotIndexFor(uint32_t n, uint8_t kind) const
 {
@@ -36,8 +39,7 @@ bool BrowseNode::covers(uint32_t n, uint8_t kind) const
         return false;
     if (kind != browse::fileKind)
         return range->firstFolder <= n && n < range->firstFolder + range->folderCount;
-    return range->childCount != range->folderCount && range->firstFile <= n &&
-           n <= range->lastFile;
+    return range->childCount != range->folderCount && range->firstFile <= n && n <= range->lastFile;
 }
 
 uint32_t BrowseNode::searchableFolderSlots() const
@@ -121,7 +123,10 @@ bool BrowseNode::sameRecord(uint32_t n, const std::u16string& recordName, uint8_
     return number == n && isFolder == kind && name == recordName;
 }
 
-void BrowseNode::replaceRange(std::unique_ptr<FolderRange> newRange) { range = std::move(newRange); }
+void BrowseNode::replaceRange(std::unique_ptr<FolderRange> newRange)
+{
+    range = std::move(newRange);
+}
 
 void BrowseNode::deleteDescendants()
 {
@@ -215,9 +220,8 @@ void BrowseNode::takeRange(const FolderRange& newRange)
 
 int32_t BrowseNode::storeFolderRecord(uint32_t parentNumber, uint32_t n,
                                       const std::u16string& recordName, uint8_t kind,
-                                      uint8_t typeValue, uint32_t childCount,
-                                      uint32_t folderCount, uint32_t firstFolder,
-                                      uint32_t firstFile, uint32_t lastFile)
+                                      uint8_t typeValue, uint32_t childCount, uint32_t folderCount,
+                                      uint32_t firstFolder, uint32_t firstFile, uint32_t lastFile)
 {
     if (n >= browse::noNumber || kind == browse::fileKind)
         return 1;

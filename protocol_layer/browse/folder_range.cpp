@@ -6,7 +6,10 @@ namespace
 {
 
 /** A count or first folder number: 0 when the record gives 0xFFFF or more. */
-uint32_t clampToZero(uint32_t value) { return value >= browse::noNumber ? 0 : value; }
+uint32_t clampToZero(uint32_t value)
+{
+    return value >= browse::noNumber ? 0 : value;
+}
 
 /** A file number: 0xFFFF ("no file") when the record gives 0xFFFF or more. */
 uint32_t clampToNone(uint32_t value)
@@ -16,9 +19,8 @@ uint32_t clampToNone(uint32_t value)
 
 } // namespace
 
-FolderRange FolderRange::fromRecord(uint32_t childCount, uint32_t folderCount,
-                                    uint32_t firstFolder, uint32_t firstFile, uint32_t lastFile,
-                                    uint32_t folderNumber)
+FolderRange FolderRange::fromRecord(uint32_t childCount, uint32_t folderCount, uint32_t firstFolder,
+                                    uint32_t firstFile, uint32_t lastFile, uint32_t folderNumber)
 {
     FolderRange range;
     range.childCount = clampToZero(childCount);

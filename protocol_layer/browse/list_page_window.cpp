@@ -105,8 +105,7 @@ int32_t ListPageWindow::storeFolderRecord(uint32_t parentNumber, uint32_t number
 }
 
 int32_t ListPageWindow::storeFileRecord(uint32_t parentNumber, uint32_t number,
-                                        const std::u16string& name, uint8_t kind,
-                                        uint8_t typeValue)
+                                        const std::u16string& name, uint8_t kind, uint8_t typeValue)
 {
     if (!root)
         return 1;
@@ -144,7 +143,10 @@ void ListPageWindow::setPageSize(uint32_t n)
     pageSize = n;
 }
 
-void ListPageWindow::emptySlots() { std::fill(slots.begin(), slots.end(), ListSlot()); }
+void ListPageWindow::emptySlots()
+{
+    std::fill(slots.begin(), slots.end(), ListSlot());
+}
 
 const FolderRange* ListPageWindow::currentRange() const
 {
@@ -161,9 +163,8 @@ const FolderRange* ListPageWindow::settleCurrent()
 int32_t ListPageWindow::placeOf(uint32_t number, uint8_t kind) const
 {
     const FolderRange& range = *currentRange();
-    const uint32_t place = kind != browse::fileKind
-                               ? number - range.firstFolder
-                               : range.folderCount + number - range.firstFile;
+    const uint32_t place = kind != browse::fileKind ? number - range.firstFolder
+                                                    : range.folderCount + number - range.firstFile;
     return static_cast<int32_t>(place);
 }
 
@@ -341,8 +342,8 @@ int32_t ListPageWindow::showAround(BrowseNode& level, uint32_t number, uint8_t k
     Item start = firstItem(range);
     if (range.childCount >= pageSize)
     {
-        const uint32_t remaining = folder ? range.firstFolder + range.childCount - number
-                                          : range.lastFile - number + 1;
+        const uint32_t remaining =
+            folder ? range.firstFolder + range.childCount - number : range.lastFile - number + 1;
         if (static_cast<int32_t>(remaining) < static_cast<int32_t>(pageSize - 1))
         {
             // Near the end of the level: the level's last page.

@@ -88,9 +88,8 @@ public:
     int32_t currentLevelNumber(uint32_t& folderNumber) const;
     /** The current level's number and description: 0; 1 when there is no
         level; 2 when it is not described. */
-    int32_t currentLevelRange(uint32_t& folderNumber, uint32_t& childCount,
-                              uint32_t& folderCount, uint32_t& firstFolder, uint32_t& firstFile,
-                              uint32_t& lastFile) const;
+    int32_t currentLevelRange(uint32_t& folderNumber, uint32_t& childCount, uint32_t& folderCount,
+                              uint32_t& firstFolder, uint32_t& firstFile, uint32_t& lastFile) const;
     /** 1 on the level's first page, 2 not, 0 no level or no description. */
     int32_t isAtFirstPage() const;
     /** 1 on the level's last page, 2 not, 0 no level or no description. */
@@ -115,8 +114,8 @@ public:
     /** The records the page still lacks, as at most one folder run and one
         file run of at most 21 records each: 0 with the flags set for what is
         needed; 1 for no level or numbers that would pass 0xFFFF. */
-    int32_t collectPageRequests(ListSlot& folderRequest, bool& needFolders,
-                                ListSlot& fileRequest, bool& needFiles) const;
+    int32_t collectPageRequests(ListSlot& folderRequest, bool& needFolders, ListSlot& fileRequest,
+                                bool& needFiles) const;
     /** The first missing page-start item of each kind anywhere in the level,
         with the missing items that follow it: 0 when something is asked for;
         1 when nothing is missing, there is no level or the page has no slots. */
@@ -125,8 +124,8 @@ public:
     /** Counts missing children anywhere in the level (at most 21 of each kind):
         the flags say the level has folders or files, the counts what is
         missing. 0 when something is missing, else 1. */
-    int32_t collectLevelRequests(ListSlot& folderRequest, bool& needFolders,
-                                 ListSlot& fileRequest, bool& needFiles) const;
+    int32_t collectLevelRequests(ListSlot& folderRequest, bool& needFolders, ListSlot& fileRequest,
+                                 bool& needFiles) const;
     /** 1 when every shown item is a known child of the current level, else 0. */
     int32_t isPageComplete() const;
     /** Writes a row for every shown item up to the first missing one (rows

@@ -27,8 +27,8 @@ ListSlot request(uint32_t number, uint32_t count, uint8_t kind)
 /** The run of missing page-start items: the first item at offsets
     firstOffset, firstOffset + step, ... below total that is missing, with the
     missing items right after it (at most 21). Count 0 when none is missing. */
-ListSlot pageHeadRun(const BrowseNode& level, uint32_t first, uint64_t total,
-                     uint64_t firstOffset, uint32_t step, uint8_t kind)
+ListSlot pageHeadRun(const BrowseNode& level, uint32_t first, uint64_t total, uint64_t firstOffset,
+                     uint32_t step, uint8_t kind)
 {
     for (uint64_t offset = firstOffset; offset < total; offset += step)
     {
@@ -69,8 +69,7 @@ void writeRow(ListEntry& row, const BrowseNode& item, uint32_t position)
     row.number = item.number;
     std::fill(std::begin(row.name), std::end(row.name), WCHAR(0));
     const size_t length = std::min(item.name.size(), rowNameLength);
-    std::copy(item.name.begin(), item.name.begin() + static_cast<std::ptrdiff_t>(length),
-              row.name);
+    std::copy(item.name.begin(), item.name.begin() + static_cast<std::ptrdiff_t>(length), row.name);
     row.isFolder = item.isFolder;
     row.isPlaying = 0;
     row.itemType = item.fileType;
@@ -98,8 +97,8 @@ int32_t ListPageWindow::collectPageRequests(ListSlot& folderRequest, bool& needF
     {
         if (slot.isEmpty() || knownChild(slot) != nullptr)
             continue;
-        const ListSlot*& firstMissing = slot.isFolder != browse::fileKind ? missingFolder
-                                                                           : missingFile;
+        const ListSlot*& firstMissing =
+            slot.isFolder != browse::fileKind ? missingFolder : missingFile;
         if (firstMissing == nullptr)
             firstMissing = &slot;
     }
@@ -158,14 +157,12 @@ int32_t ListPageWindow::collectPrefetchRequests(ListSlot& folderRequest, bool& n
 
     // File offsets at which a page begins: places are counted from the first
     // sub-folder, so the first boundary among the files follows the folders.
-    const uint32_t fileTotal = range->childCount == range->folderCount
-                                   ? 0
-                                   : range->lastFile - range->firstFile + 1;
+    const uint32_t fileTotal =
+        range->childCount == range->folderCount ? 0 : range->lastFile - range->firstFile + 1;
     const uint32_t folderRemainder = range->folderCount % pageSize;
-    const uint32_t firstBoundary =
-        (range->folderCount >= browse::noNumber || folderRemainder == 0)
-            ? 0
-            : pageSize - folderRemainder;
+    const uint32_t firstBoundary = (range->folderCount >= browse::noNumber || folderRemainder == 0)
+                                       ? 0
+                                       : pageSize - folderRemainder;
     const ListSlot fileRun = pageHeadRun(*current, range->firstFile, fileTotal, firstBoundary,
                                          pageSize, browse::fileKind);
 
@@ -197,9 +194,8 @@ int32_t ListPageWindow::collectLevelRequests(ListSlot& folderRequest, bool& need
     if (range->folderCount > 0)
     {
         needFolders = true;
-        countMissing(*current, range->firstFolder,
-                     range->firstFolder + range->folderCount - 1, browse::folderKind,
-                     folderRequest);
+        countMissing(*current, range->firstFolder, range->firstFolder + range->folderCount - 1,
+                     browse::folderKind, folderRequest);
     }
     if (range->firstFile != browse::noNumber)
     {

@@ -17,8 +17,7 @@ std::u16string nameOf(uint8_t kind, uint32_t number)
     return name;
 }
 
-int32_t describeFolder(ListPageWindow& window, uint32_t parent, uint32_t number,
-                       const Level& level)
+int32_t describeFolder(ListPageWindow& window, uint32_t parent, uint32_t number, const Level& level)
 {
     return window.storeFolderRecord(parent, number, nameOf(folder, number), folder, 0,
                                     level.childCount(), level.folderCount, level.firstFolder,

@@ -28,12 +28,13 @@ void runOnSmallStack(const std::function<void()>& body)
     ASSERT_EQ(0, pthread_attr_init(&attributes));
     ASSERT_EQ(0, pthread_attr_setstacksize(&attributes, 512 * 1024));
     pthread_t thread;
-    auto run = [](void* argument) -> void* {
+    auto run = [](void* argument) -> void*
+    {
         (*static_cast<const std::function<void()>*>(argument))();
         return nullptr;
     };
-    ASSERT_EQ(0, pthread_create(&thread, &attributes, run,
-                                const_cast<std::function<void()>*>(&body)));
+    ASSERT_EQ(0,
+              pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)));
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attributes);
 }
@@ -57,81 +58,88 @@ BrowseNode* buildChain(ListPageWindow& window)
 
 TEST(DeepTree, AChainOf65534NestedFoldersIsStoredSearchedShownAndReset)
 {
-    runOnSmallStack([] {
-        ListPageWindow window;
-        window.setPageSize(10);
-        BrowseNode* lastParent = buildChain(window);
+    runOnSmallStack(
+        []
+        {
+            ListPageWindow window;
+            window.setPageSize(10);
+            BrowseNode* lastParent = buildChain(window);
 
-        // The deepest folder and its file arrive as records; their parents are
-        // found at the bottom of the chain.
-        ASSERT_EQ(0, window.storeFolderRecord(deepestFolder - 1, deepestFolder, u"Bottom",
-                                              folder, 0, 1, 0, 0, deepFile, deepFile));
-        ASSERT_EQ(0, window.storeFileRecord(deepestFolder, deepFile, u"Deepest", file, 4));
+            // The deepest folder and its file arrive as records; their parents are
+            // found at the bottom of the chain.
+            ASSERT_EQ(0, window.storeFolderRecord(deepestFolder - 1, deepestFolder, u"Bottom",
+                                                  folder, 0, 1, 0, 0, deepFile, deepFile));
+            ASSERT_EQ(0, window.storeFileRecord(deepestFolder, deepFile, u"Deepest", file, 4));
 
-        BrowseNode& root = *window.rootNode();
-        const BrowseNode* bottom = root.findNode(deepestFolder, folder);
-        ASSERT_NE(nullptr, bottom);
-        EXPECT_EQ(lastParent, bottom->parentNode());
-        const BrowseNode* song = root.findNode(deepFile, file);
-        ASSERT_NE(nullptr, song);
-        EXPECT_EQ(u"Deepest", song->name);
-        uint32_t depth = 0;
-        for (const BrowseNode* node = song; node->parentNode() != nullptr; node = node->parentNode())
-            ++depth;
-        EXPECT_EQ(deepestFolder, depth);
-        EXPECT_EQ(bottom, root.findContainer(deepFile, file));
-        EXPECT_EQ(nullptr, root.findNode(deepFile + 1, file)) << "a search of the whole chain";
-        EXPECT_EQ(1, window.isFolderBrowsable(deepestFolder));
+            BrowseNode& root = *window.rootNode();
+            const BrowseNode* bottom = root.findNode(deepestFolder, folder);
+            ASSERT_NE(nullptr, bottom);
+            EXPECT_EQ(lastParent, bottom->parentNode());
+            const BrowseNode* song = root.findNode(deepFile, file);
+            ASSERT_NE(nullptr, song);
+            EXPECT_EQ(u"Deepest", song->name);
+            uint32_t depth = 0;
+            for (const BrowseNode* node = song; node->parentNode() != nullptr;
+                 node = node->parentNode())
+                ++depth;
+            EXPECT_EQ(deepestFolder, depth);
+            EXPECT_EQ(bottom, root.findContainer(deepFile, file));
+            EXPECT_EQ(nullptr, root.findNode(deepFile + 1, file)) << "a search of the whole chain";
+            EXPECT_EQ(1, window.isFolderBrowsable(deepestFolder));
 
-        ASSERT_EQ(0, window.enterFolder(deepestFolder - 1, deepFile));
-        uint32_t number = 0;
-        uint8_t kind = 9;
-        ASSERT_EQ(0, window.getFocus(number, kind));
-        EXPECT_EQ(deepestFolder, number) << "the sub-folder that leads to the playing file";
-        EXPECT_EQ(folder, kind);
-        ASSERT_EQ(0, window.enterFolder(deepestFolder, deepFile));
-        EXPECT_EQ("f7 _9", describePage(window));
-        EXPECT_EQ(1, window.isPageComplete());
-        ASSERT_EQ(0, window.gotoParent(deepestFolder, deepFile));
-        ASSERT_EQ(0, window.currentLevelNumber(number));
-        EXPECT_EQ(deepestFolder - 1, number);
-        ASSERT_EQ(0, window.showItem(deepFile, file));
-        EXPECT_EQ(bottom, window.currentNode());
+            ASSERT_EQ(0, window.enterFolder(deepestFolder - 1, deepFile));
+            uint32_t number = 0;
+            uint8_t kind = 9;
+            ASSERT_EQ(0, window.getFocus(number, kind));
+            EXPECT_EQ(deepestFolder, number) << "the sub-folder that leads to the playing file";
+            EXPECT_EQ(folder, kind);
+            ASSERT_EQ(0, window.enterFolder(deepestFolder, deepFile));
+            EXPECT_EQ("f7 _9", describePage(window));
+            EXPECT_EQ(1, window.isPageComplete());
+            ASSERT_EQ(0, window.gotoParent(deepestFolder, deepFile));
+            ASSERT_EQ(0, window.currentLevelNumber(number));
+            EXPECT_EQ(deepestFolder - 1, number);
+            ASSERT_EQ(0, window.showItem(deepFile, file));
+            EXPECT_EQ(bottom, window.currentNode());
 
-        EXPECT_EQ(0, window.resetTree());
-        EXPECT_EQ(0u, root.slotCount());
-    });
+            EXPECT_EQ(0, window.resetTree());
+            EXPECT_EQ(0u, root.slotCount());
+        });
 }
 
 TEST(DeepTree, AChainIsFreedByTheWindowAndByDestroyTree)
 {
-    runOnSmallStack([] {
+    runOnSmallStack(
+        []
         {
+            {
+                ListPageWindow window;
+                buildChain(window);
+            }
             ListPageWindow window;
             buildChain(window);
-        }
-        ListPageWindow window;
-        buildChain(window);
-        window.destroyTree();
-        EXPECT_EQ(nullptr, window.rootNode());
-        EXPECT_EQ(nullptr, window.currentNode());
-        EXPECT_EQ(1, window.fillPage(2, folder));
-        EXPECT_EQ(1, window.storeFolderRecord(none, 1, u"", folder, 0, 1, 1, 2, none, none));
-    });
+            window.destroyTree();
+            EXPECT_EQ(nullptr, window.rootNode());
+            EXPECT_EQ(nullptr, window.currentNode());
+            EXPECT_EQ(1, window.fillPage(2, folder));
+            EXPECT_EQ(1, window.storeFolderRecord(none, 1, u"", folder, 0, 1, 1, 2, none, none));
+        });
 }
 
 TEST(DeepTree, ABranchOfTheChainIsFreedWhenItsFolderIsDescribedAnew)
 {
-    runOnSmallStack([] {
-        ListPageWindow window;
-        buildChain(window);
-        BrowseNode* folder2 = window.rootNode()->findChild(2, folder);
-        ASSERT_NE(nullptr, folder2);
-        ASSERT_EQ(0, window.storeFolderRecord(1, 2, u"Nested", folder, 0, 2, 1, 3, 9, 9));
-        EXPECT_EQ(2u, folder2->slotCount());
-        EXPECT_EQ(none, folder2->slotAt(0).number);
-        EXPECT_EQ(nullptr, window.rootNode()->findNode(4, folder));
-    });
+    runOnSmallStack(
+        []
+        {
+            ListPageWindow window;
+            buildChain(window);
+            BrowseNode* folder2 = window.rootNode()->findChild(2, folder);
+            ASSERT_NE(nullptr, folder2);
+            ASSERT_EQ(0, window.storeFolderRecord(1, 2, u"Nested", folder, 0, 2, 1, 3, 9, 9));
+            EXPECT_EQ(2u, folder2->slotCount());
+            EXPECT_EQ(none, folder2->slotAt(0).number);
+            EXPECT_EQ(nullptr, window.rootNode()->findNode(4, folder));
+        });
 }
 
 } // namespace

@@ -52,7 +52,8 @@ TEST(ListEntry, EveryFieldLiesAtItsOffset)
 TEST(ListEntry, RowsFollowEachOtherWithoutPadding)
 {
     ListEntry rows[2];
-    EXPECT_EQ(532, reinterpret_cast<const char*>(&rows[1]) - reinterpret_cast<const char*>(&rows[0]));
+    EXPECT_EQ(532,
+              reinterpret_cast<const char*>(&rows[1]) - reinterpret_cast<const char*>(&rows[0]));
     EXPECT_EQ(256u, sizeof(rows[0].name) / sizeof(rows[0].name[0]));
     EXPECT_EQ(2u, sizeof(rows[0].name[0]));
 }

@@ -25,11 +25,15 @@ const Level sixAndTwo{2, 6, 10, 11}; // d2-7 f10-11
 
 using Steps = std::function<int32_t(ListPageWindow&)>;
 
-int32_t firstPage(ListPageWindow& w) { return w.gotoRoot(none); }
+int32_t firstPage(ListPageWindow& w)
+{
+    return w.gotoRoot(none);
+}
 
 Steps turns(std::vector<bool> forwards)
 {
-    return [forwards](ListPageWindow& w) {
+    return [forwards](ListPageWindow& w)
+    {
         int32_t result = firstPage(w);
         for (bool forward : forwards)
             result = w.turnPage(forward);
@@ -39,7 +43,8 @@ Steps turns(std::vector<bool> forwards)
 
 Steps afterFirstPage(const Steps& step)
 {
-    return [step](ListPageWindow& w) {
+    return [step](ListPageWindow& w)
+    {
         firstPage(w);
         return step(w);
     };
@@ -58,6 +63,7 @@ struct PageCase
 constexpr bool fwd = true;
 constexpr bool back = false;
 
+// clang-format off
 const PageCase pageCases[] = {
     {"first page: the folders, then files", fourAndTwenty, 10, firstPage, 0, "d2-5 f100-105"},
     {"backward from the first page: the last page of files", fourAndTwenty, 10, turns({back}), 0,
@@ -126,6 +132,7 @@ const PageCase pageCases[] = {
     {"page of four: show a folder", sixAndTwo, 4,
      [](ListPageWindow& w) { return w.showItem(7, folder); }, 0, "d7 f10-11 _1"},
 };
+// clang-format on
 
 class PageMoves : public testing::TestWithParam<PageCase>
 {
@@ -159,6 +166,7 @@ struct PositionCase
     uint32_t position;
 };
 
+// clang-format off
 const PositionCase positionCases[] = {
     {"first page", fourAndTwenty, 10, firstPage, 1, 2, 1},
     {"a middle page", fourAndTwenty, 10, turns({fwd}), 2, 2, 11},
@@ -173,6 +181,7 @@ const PositionCase positionCases[] = {
     {"a last page that begins inside the folders", sixAndTwo, 4, turns({back}), 2, 1, 6},
     {"a single file", oneFile, 10, firstPage, 1, 1, 1},
 };
+// clang-format on
 
 class PagePosition : public testing::TestWithParam<PositionCase>
 {
@@ -230,6 +239,7 @@ struct FolderCase
     const char* page;
 };
 
+// clang-format off
 const FolderCase folderCases[] = {
     {"enter: the playing file is one of the folder's files",
      [](ListPageWindow& w) { return w.enterFolder(2, 22); }, 0, 2, 22, file, "d10 f20-24 _4"},
@@ -309,6 +319,7 @@ const FolderCase folderCases[] = {
      },
      0, 10, 30, file, "f30-31 _8"},
 };
+// clang-format on
 
 class FolderMovesTable : public FolderMoves, public testing::WithParamInterface<FolderCase>
 {

@@ -52,6 +52,7 @@ struct RequestCase
     const char* files;
 };
 
+// clang-format off
 const RequestCase requestCases[] = {
     // ---- the shown page
     {"folders 20-29 with 22 missing: known folders less than a page on ride along",
@@ -109,6 +110,7 @@ const RequestCase requestCases[] = {
      "1+21"},
     {"nothing missing", Collector::level, {2, 3, 1, 10}, 10, {}, {}, 1, "65535+0", "65535+0"},
 };
+// clang-format on
 
 class FetchRequests : public testing::TestWithParam<RequestCase>
 {
@@ -170,8 +172,8 @@ TEST(FetchRequestsWithoutLevel, AreRefused)
     EXPECT_EQ(1, window.collectPageRequests(folderRequest, needFolders, fileRequest, needFiles));
     EXPECT_FALSE(needFolders);
     EXPECT_FALSE(needFiles);
-    EXPECT_EQ(1, window.collectPrefetchRequests(folderRequest, needFolders, fileRequest,
-                                                needFiles));
+    EXPECT_EQ(1,
+              window.collectPrefetchRequests(folderRequest, needFolders, fileRequest, needFiles));
     EXPECT_EQ(1, window.collectLevelRequests(folderRequest, needFolders, fileRequest, needFiles));
     EXPECT_FALSE(needFolders || needFiles);
 }
