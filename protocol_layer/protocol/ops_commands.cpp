@@ -6,6 +6,8 @@
 #include "device/ipod_device.h"
 #include "protocol/command_packets.h"
 
+#include <algorithm>
+
 namespace
 {
 uint32_t u(int32_t v)
@@ -157,8 +159,10 @@ int32_t IpodDevice::sendCmd67Sub3WithData(int32_t v)
     }
     mode3Value = v;
     packets::Cmd67Sub3Packet(commandPacket, u(v));
-    return packets::Cmd69DataPacket(commandPacket, mode3Data.data(),
-                                    static_cast<uint32_t>(mode3DataLength));
+    // The count comes from the board's answer; never read past the block.
+    const int32_t storedBytes = static_cast<int32_t>(mode3Data.size());
+    const int32_t count = std::min(std::max(mode3DataLength, 0), storedBytes);
+    return packets::Cmd69DataPacket(commandPacket, mode3Data.data(), static_cast<uint32_t>(count));
 }
 
 int32_t IpodDevice::queryAtListTop() { return listModel.isAtFirstPage(); }

@@ -184,6 +184,23 @@ TEST_F(DeviceOpsTest, ModeThreeRequestSendsTheStoredDataAfterTheRequest)
     EXPECT_EQ(device().mode3Value, 0x107) << "the whole value is kept for the resends";
 }
 
+TEST_F(DeviceOpsTest, ModeThreeRequestNeverReadsPastTheDataBlock)
+{
+    device().mode3DataLength = -5;
+    EXPECT_EQ(device().sendCmd67Sub3WithData(5), -1);
+    EXPECT_EQ(sentPackets(), Packets{"A0 50 00 01 05 43 03 05"});
+
+    dl.clearSent();
+    device().mode3Data.fill(0x11);
+    device().mode3DataLength = 100000;
+    device().sendCmd67Sub3WithData(5);
+    const auto sent = dl.sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(packetText(sent[0]), "A0 50 00 01 05 43 03 05");
+    for (size_t i = 1; i < sent.size(); ++i)
+        EXPECT_LE(sent[i].bytes.size(), 256u);
+}
+
 TEST_F(DeviceOpsTest, ModeThreeReEntryKeepsTheCountdownAndTakesTheNewValue)
 {
     device().sendCmd67Sub3WithData(5);
