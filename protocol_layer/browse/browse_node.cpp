@@ -6,20 +6,24 @@ namespace
 {
 
 /** True for a slot that holds a sub-folder (not empty, not a file). */
-bool holdsFolder(const BrowseNode& slot)
+bool holdsFolder(const BrowseNode* slot)
 {
-    return slot.number != browse::noNumber && slot.isFolder != browse::fileKind;
+    return slot != nullptr && slot->number != browse::noNumber &&
+           slot->isFolder != browse::fileKind;
 }
 
-/** Index of child in the slot array of its parent. */
-uint32_t indexInParent(const BrowseNode& child)
+/** True for a slot whose node has child slots of its own. */
+bool holdsChildSlots(const BrowseNode* slot)
 {
-    return static_cast<uint32_t>(&child - &child.parentNode()->slotAt(0));
+    return slot != nullptr && slot->slotCount() > 0;
 }
 
 } // namespace
 
-BrowseNode::BrowseNode(BrowseNode* parentFolder) : parent(parentFolder) {}
+BrowseNode::BrowseNode(BrowseNode* parentFolder, uint32_t index)
+    : parent(parentFolder), slotIndex(index)
+{
+}
 
 BrowseNode::~BrowseNode()
 {
@@ -60,8 +64,8 @@ const BrowseNode* BrowseNode::findChild(uint32_t n, uint8_t kind) const
     const uint32_t index = slotIndexFor(n, kind);
     if (index >= childSlotCount)
         return nullptr;
-    const BrowseNode& slot = childSlots[index];
-    return (slot.number == n && slot.isFolder == kind) ? &slot : nullptr;
+    const BrowseNode* slot = childSlots[index].get();
+    return (slot != nullptr && slot->number == n && slot->isFolder == kind) ? slot : nullptr;
 }
 
 BrowseNode* BrowseNode::findChild(uint32_t n, uint8_t kind)
@@ -81,18 +85,18 @@ const BrowseNode* BrowseNode::findContainer(uint32_t n, uint8_t kind) const
         if (entering && node->covers(n, kind))
             return node;
         const uint32_t limit = node->searchableFolderSlots();
-        while (next < limit && !holdsFolder(node->childSlots[next]))
+        while (next < limit && !holdsFolder(node->childSlots[next].get()))
             ++next;
         if (next < limit)
         {
-            node = &node->childSlots[next];
+            node = node->childSlots[next].get();
             next = 0;
             entering = true;
             continue;
         }
         if (node == this)
             return nullptr;
-        next = indexInParent(*node) + 1;
+        next = node->slotIndex + 1;
         node = node->parent;
         entering = false;
     }
@@ -137,11 +141,11 @@ void BrowseNode::deleteDescendants()
     uint32_t next = 0;
     for (;;)
     {
-        while (next < node->childSlotCount && node->childSlots[next].childSlotCount == 0)
+        while (next < node->childSlotCount && !holdsChildSlots(node->childSlots[next].get()))
             ++next;
         if (next < node->childSlotCount)
         {
-            node = &node->childSlots[next];
+            node = node->childSlots[next].get();
             next = 0;
             continue;
         }
@@ -149,7 +153,7 @@ void BrowseNode::deleteDescendants()
         node->childSlotCount = 0;
         if (node == this)
             return;
-        next = indexInParent(*node) + 1;
+        next = node->slotIndex + 1;
         node = node->parent;
     }
 }
@@ -169,9 +173,7 @@ int32_t BrowseNode::rebuildChildren(uint32_t count)
         return 1;
     if (count > 0)
     {
-        childSlots = std::make_unique<BrowseNode[]>(count);
-        for (uint32_t i = 0; i < count; ++i)
-            childSlots[i].parent = this;
+        childSlots = std::make_unique<std::unique_ptr<BrowseNode>[]>(count);
         childSlotCount = count;
     }
     expanded = 1;
@@ -185,11 +187,13 @@ BrowseNode* BrowseNode::placeChild(uint32_t n, const std::u16string& recordName,
     const uint32_t index = slotIndexFor(n, kind);
     if (index >= childSlotCount)
         return nullptr;
-    BrowseNode& slot = childSlots[index];
-    slot.number = n;
-    slot.name = recordName;
-    slot.isFolder = kind;
-    return &slot;
+    std::unique_ptr<BrowseNode>& slot = childSlots[index];
+    if (!slot)
+        slot = std::make_unique<BrowseNode>(this, index);
+    slot->number = n;
+    slot->name = recordName;
+    slot->isFolder = kind;
+    return slot.get();
 }
 
 BrowseNode* BrowseNode::recordParent(uint32_t parentNumber)

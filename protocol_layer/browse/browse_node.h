@@ -6,25 +6,24 @@
 #include <memory>
 #include <string>
 
-/** One folder or file of the iPod's content tree, or an empty child slot that
-    waits for its record.
+/** One folder or file of the iPod's content tree.
 
     A folder, once its folder record has arrived, owns one child slot per child,
     sub-folders first and then files, so that every child's place is known
-    before its own record arrives. A slot whose number is 0xFFFF is an item
-    still to be fetched.
+    before its own record arrives. A slot that is still empty is an item to be
+    fetched; it costs one null pointer until its record creates its node, so
+    that a folder of tens of thousands of children is made at once.
 
     The node owns its range and its whole subtree; the parent reference is not
-    owning. Nodes are never copied or moved, so that the parent references of
-    their children stay valid. Walking and deleting the tree use no recursion:
-    folders may nest as deep as the numbering allows. */
+    owning. Walking and deleting the tree use no recursion: folders may nest as
+    deep as the numbering allows. */
 class BrowseNode
 {
 public:
-    /** An empty node without a parent (the root, or a slot before it is placed). */
+    /** An empty node without a parent (the root of a tree). */
     BrowseNode() = default;
-    /** An empty node held by parent (or none). */
-    explicit BrowseNode(BrowseNode* parent);
+    /** An empty node in slot index of parent. */
+    BrowseNode(BrowseNode* parent, uint32_t index);
     /** Deletes the range and the whole subtree. */
     ~BrowseNode();
 
@@ -39,10 +38,10 @@ public:
     bool isExpanded() const { return expanded != 0; }
     /** Number of child slots. */
     uint32_t slotCount() const { return childSlotCount; }
-    /** The child slot at index (index < slotCount()). */
-    BrowseNode& slotAt(uint32_t index) { return childSlots[index]; }
-    /** The child slot at index (index < slotCount()). */
-    const BrowseNode& slotAt(uint32_t index) const { return childSlots[index]; }
+    /** The node in child slot index (index < slotCount()), none while the slot is empty. */
+    BrowseNode* childAt(uint32_t index) { return childSlots[index].get(); }
+    /** The node in child slot index (index < slotCount()), none while the slot is empty. */
+    const BrowseNode* childAt(uint32_t index) const { return childSlots[index].get(); }
 
     /** This node when its number and kind match; else the child in the slot
         that the numbering gives (n, kind) when that slot holds exactly this
@@ -79,8 +78,9 @@ public:
     int32_t rebuildChildren(uint32_t count);
 
     /** Writes a record's number, name and kind into the slot that the
-        numbering gives it and returns that slot; none when this folder is not
-        expanded or the slot lies beyond its children. */
+        numbering gives it (making the slot's node when the slot was empty)
+        and returns that node; none when this folder is not expanded or the
+        slot lies beyond its children. */
     BrowseNode* placeChild(uint32_t n, const std::u16string& recordName, uint8_t kind);
 
     /** Stores a folder record in the tree whose root is this node. Returns 0
@@ -135,9 +135,12 @@ private:
     /** Deletes every descendant, deepest first, without recursion. */
     void deleteDescendants();
 
-    std::unique_ptr<BrowseNode[]> childSlots;
+    /** The child slots; a null pointer is an empty slot. */
+    std::unique_ptr<std::unique_ptr<BrowseNode>[]> childSlots;
     BrowseNode* parent = nullptr;
     std::unique_ptr<FolderRange> range;
     uint32_t childSlotCount = 0;
+    /** Index of this node among its parent's slots. */
+    uint32_t slotIndex = 0;
     uint8_t expanded = 0;
 };

@@ -23,7 +23,7 @@ protected:
     int32_t slotOf(const BrowseNode* node)
     {
         for (uint32_t i = 0; i < root().slotCount(); ++i)
-            if (&root().slotAt(i) == node)
+            if (node != nullptr && root().childAt(i) == node)
                 return static_cast<int32_t>(i);
         return -1;
     }
@@ -32,7 +32,7 @@ protected:
     {
         uint32_t filled = 0;
         for (uint32_t i = 0; i < node.slotCount(); ++i)
-            if (node.slotAt(i).number != none)
+            if (node.childAt(i) != nullptr && node.childAt(i)->number != none)
                 ++filled;
         return filled;
     }
@@ -49,8 +49,6 @@ TEST_F(BrowseTree, RootRecordCreatesOneEmptySlotPerChildAndLaterRecordsFillThem)
     EXPECT_TRUE(root().isExpanded());
     ASSERT_EQ(12u, root().slotCount());
     EXPECT_EQ(0u, filledSlots(root()));
-    for (uint32_t i = 0; i < root().slotCount(); ++i)
-        EXPECT_EQ(&root(), root().slotAt(i).parentNode());
 
     EXPECT_EQ(0, describeFolder(window, 1, 3, {0, 0, none, none}));
     EXPECT_EQ(0, window.storeFileRecord(none, 4, u"Four", file, 2));
@@ -60,6 +58,8 @@ TEST_F(BrowseTree, RootRecordCreatesOneEmptySlotPerChildAndLaterRecordsFillThem)
     EXPECT_EQ(1, slotOf(folder3));
     EXPECT_EQ(5, slotOf(file4)); // 2 folders + (4 - 1)
     ASSERT_NE(nullptr, file4);
+    EXPECT_EQ(&root(), file4->parentNode());
+    EXPECT_EQ(&root(), folder3->parentNode());
     EXPECT_EQ(u"Four", file4->name);
     EXPECT_EQ(2, file4->fileType);
     EXPECT_EQ(2u, filledSlots(root()));

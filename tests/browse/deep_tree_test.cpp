@@ -137,7 +137,7 @@ TEST(DeepTree, ABranchOfTheChainIsFreedWhenItsFolderIsDescribedAnew)
             ASSERT_NE(nullptr, folder2);
             ASSERT_EQ(0, window.storeFolderRecord(1, 2, u"Nested", folder, 0, 2, 1, 3, 9, 9));
             EXPECT_EQ(2u, folder2->slotCount());
-            EXPECT_EQ(none, folder2->slotAt(0).number);
+            EXPECT_EQ(nullptr, folder2->childAt(0)) << "an empty slot";
             EXPECT_EQ(nullptr, window.rootNode()->findNode(4, folder));
         });
 }
