@@ -1,0 +1,164 @@
+#include "budget_reporter.h"
+
+#include "wire_time.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+namespace
+{
+
+/** Formats like printf into a string. */
+template <typename... Args> std::string format(const char* pattern, Args... args)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, pattern, args...);
+    return text;
+}
+
+/** The counter's value, or 0 when the benchmark has none. */
+double counter(const std::map<std::string, double>& counters, const std::string& name)
+{
+    const auto it = counters.find(name);
+    return it == counters.end() ? 0.0 : it->second;
+}
+
+} // namespace
+
+void BudgetReporter::ReportRuns(const std::vector<Run>& runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+        keep(run);
+}
+
+void BudgetReporter::keep(const Run& run)
+{
+    if (run.error_occurred || run.iterations == 0)
+        return;
+    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    if (run.run_type != Run::RT_Iteration && !median)
+        return;
+    std::string name = run.run_name.str();
+    // Manual or real time says how a benchmark is timed, not what it measures.
+    for (const std::string suffix : {"/manual_time", "/real_time"})
+        if (name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            name.erase(name.size() - suffix.size());
+    if (figures.count(name) == 0)
+        order.push_back(name);
+    else if (!median && run.run_type == Run::RT_Iteration && run.repetitions > 1)
+        return; // the median of the repetitions follows
+    Figure figure;
+    figure.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    for (const auto& entry : run.counters)
+        figure.counters[entry.first] = entry.second.value;
+    figures[name] = figure;
+}
+
+std::vector<std::string> BudgetReporter::namesWithPrefix(const std::string& prefix) const
+{
+    std::vector<std::string> names;
+    for (const std::string& name : order)
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            names.push_back(name);
+    return names;
+}
+
+void BudgetReporter::verdict(std::ostream& out, bool met)
+{
+    ++checked;
+    if (!met)
+        ++missed;
+    out << (met ? "met" : "MISSED");
+}
+
+void BudgetReporter::printWireTable(std::ostream& out, const std::string& prefix, bool budgeted)
+{
+    const std::vector<std::string> names = namesWithPrefix(prefix);
+    if (names.empty())
+        return;
+    out << format("%-44s %6s %10s %12s %9s\n", "", "frame", "wire", "library", "wire/");
+    out << format("%-44s %6s %10s %12s %9s\n", "", "bytes", "us", "us", "library");
+    for (const std::string& name : names)
+    {
+        const Figure& figure = figures[name];
+        const double frameBytes = counter(figure.counters, "frame_bytes");
+        const double wire = WireTime::seconds(frameBytes);
+        const double ratio = figure.seconds > 0.0 ? wire / figure.seconds : 0.0;
+        out << format("%-44s %6.0f %10.1f %12.3f %9.0f  ", name.c_str(), frameBytes, wire * 1e6,
+                      figure.seconds * 1e6, ratio);
+        if (budgeted)
+            verdict(out, ratio >= leastWireRatio);
+        out << "\n";
+    }
+}
+
+void BudgetReporter::printLevels(std::ostream& out)
+{
+    for (const std::string& name : namesWithPrefix("Level/"))
+    {
+        const Figure& figure = figures[name];
+        if (figure.counters.count("bytes_per_slot") == 0)
+            continue;
+        const double bytes = counter(figure.counters, "bytes_per_slot");
+        out << format("%-44s %9.3f ms %8.1f bytes/slot  ", name.c_str(), figure.seconds * 1e3,
+                      bytes);
+        verdict(out, figure.seconds < mostLevelSeconds && bytes <= mostBytesPerSlot);
+        out << "\n";
+    }
+}
+
+void BudgetReporter::printPages(std::ostream& out, const std::string& prefix, bool budgeted)
+{
+    // Page operations are named <operation>/<place>/<size>: pair the sizes.
+    std::vector<std::string> operations;
+    std::map<std::string, std::vector<const Figure*>> sizes;
+    for (const std::string& name : namesWithPrefix(prefix))
+    {
+        const std::string operation = name.substr(0, name.rfind('/'));
+        if (sizes.count(operation) == 0)
+            operations.push_back(operation);
+        sizes[operation].push_back(&figures[name]);
+    }
+    out << format("%-44s %12s %12s %7s\n", "", "small ns", "largest ns", "ratio");
+    for (const std::string& operation : operations)
+    {
+        const std::vector<const Figure*>& pair = sizes[operation];
+        if (pair.size() != 2)
+            continue;
+        const double small = pair[0]->seconds;
+        const double large = pair[1]->seconds;
+        const double ratio = std::max(small, large) / std::max(std::min(small, large), 1e-12);
+        out << format("%-44s %12.1f %12.1f %6.2fx  ", operation.c_str(), small * 1e9, large * 1e9,
+                      ratio);
+        if (budgeted)
+            verdict(out, ratio <= mostPageRatio);
+        out << "\n";
+    }
+}
+
+void BudgetReporter::Finalize()
+{
+    ConsoleReporter::Finalize();
+    std::ostream& out = GetOutputStream();
+    missed = 0;
+    checked = 0;
+    out << "\nAnswers: the link's time for the frame against the library's time "
+           "(budget: at least "
+        << leastWireRatio << "x)\n";
+    printWireTable(out, "Answer/", true);
+    out << "\nCommands: the same figures, for comparison (no budget)\n";
+    printWireTable(out, "Command/", false);
+    out << "\nLevels: building the empty child slots (budget: under " << mostLevelSeconds * 1e3
+        << " ms, at most " << mostBytesPerSlot << " bytes per slot)\n";
+    printLevels(out);
+    out << "\nPage operations on the small and the largest level (budget: within " << mostPageRatio
+        << "x)\n";
+    printPages(out, "Page/", true);
+    out << "\nBrowse flows of the page keys on the two levels: move, publish and prefetch "
+           "(no budget)\n";
+    printPages(out, "Flow/", false);
+    out << "\n" << (checked - missed) << " of " << checked << " budgets met\n";
+}

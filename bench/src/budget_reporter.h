@@ -1,0 +1,67 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+/** The console report of the benchmarks, followed by a summary that holds the
+    figures against the layer's budgets:
+
+    - every answer ("Answer/..." with a frame_bytes counter) must cost less
+      than 1/1000 of the time the link takes to carry its frame (commands,
+      "Command/...", are shown the same way, without a budget);
+    - a level ("Level/..." with a bytes_per_slot counter) is built in under
+      5 ms with at most 96 bytes per empty child slot;
+    - a page operation ("Page/<operation>/<place>/<level size>") on the
+      largest level costs within 2x of the same operation on the small level.
+
+    With repetitions the median stands for a benchmark. */
+class BudgetReporter : public benchmark::ConsoleReporter
+{
+public:
+    /** The least ratio of wire time to library time for an answer. */
+    static constexpr double leastWireRatio = 1000.0;
+    /** The most time for building a level, in seconds. */
+    static constexpr double mostLevelSeconds = 0.005;
+    /** The most bytes per empty child slot of a level. */
+    static constexpr double mostBytesPerSlot = 96.0;
+    /** The most ratio between a page operation on the two level sizes. */
+    static constexpr double mostPageRatio = 2.0;
+
+    /** Reports the runs on the console and keeps their figures. */
+    void ReportRuns(const std::vector<Run>& runs) override;
+
+    /** Prints the summary after the last benchmark. */
+    void Finalize() override;
+
+    /** Number of budgets missed in the summary printed. */
+    int missedBudgets() const { return missed; }
+
+private:
+    /** One benchmark's result: time per iteration and its counters. */
+    struct Figure
+    {
+        double seconds = 0.0;
+        std::map<std::string, double> counters;
+    };
+
+    /** Keeps a run's figure unless it failed; a median replaces repetitions. */
+    void keep(const Run& run);
+    /** Names of the kept figures that begin with the prefix, in the order run. */
+    std::vector<std::string> namesWithPrefix(const std::string& prefix) const;
+
+    void printWireTable(std::ostream& out, const std::string& prefix, bool budgeted);
+    void printLevels(std::ostream& out);
+    /** Pairs <prefix><operation>/<place>/<size> by size. */
+    void printPages(std::ostream& out, const std::string& prefix, bool budgeted);
+    /** Writes "met" or "MISSED" and counts a miss. */
+    void verdict(std::ostream& out, bool met);
+
+    std::map<std::string, Figure> figures;
+    std::vector<std::string> order;
+    int missed = 0;
+    int checked = 0;
+};

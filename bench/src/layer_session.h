@@ -1,0 +1,62 @@
+#pragma once
+
+#include "qvtest/test_data_layer.h"
+
+#include "device/ipod_device.h"
+#include "hxgui.h"
+
+#include <cstdint>
+#include <vector>
+
+/** The layer as the host runs it, over the test data layer: the one device,
+    opened, registered and active, with a host window that takes its
+    notifications, the info-bar gates open and a host list of one page of
+    rows. The host services are the platform's own, which do nothing with
+    what they are given.
+
+    The layer's start-up runs once per process, so there is one session; it is
+    made on first use and ends with JUCE's shut-down, while the message loop
+    still exists. Use it on the message thread. */
+class LayerSession : private juce::DeletedAtShutdown
+{
+public:
+    /** The session, started on first use. */
+    static LayerSession& instance();
+
+    LayerSession(const LayerSession&) = delete;
+    LayerSession& operator=(const LayerSession&) = delete;
+
+    /** The device the exports act on. */
+    IpodDevice& device();
+
+    /** Queues a packet as the data layer would have received it; returns the
+        handle for QV_ReceiveDataFromUart. */
+    int queue(const std::vector<uint8_t>& frame);
+
+    /** Runs the message loop until every message posted so far has reached
+        the host window. */
+    void drainMessages();
+
+    /** Forgets what the test data layer recorded, so that long runs stay
+        within bounded memory. Queued packets are dropped as well. */
+    void forgetRecords();
+
+    /** Makes the device's shown level the root, as SampleLibrary::makeMixedLevel
+        builds it, turned forward pageTurns times from its first page; no page
+        is awaited (pageRequested 0) and no file is playing. */
+    void showLevel(uint32_t folderCount, uint32_t fileCount, uint32_t missing, uint32_t pageTurns);
+
+    /** The number of messages the host window has received. */
+    uint64_t deliveredMessages() const;
+
+private:
+    LayerSession();
+    ~LayerSession() override;
+
+    static LRESULT hostWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    qvtest::TestDataLayer dataLayer;
+    HWND hostWindow = nullptr;
+    uint64_t delivered = 0;
+    bool drainMarkSeen = false;
+};
