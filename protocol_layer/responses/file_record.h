@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+/** A file of the iPod's tree as a file-record answer describes it. */
+struct FileRecord
+{
+    uint32_t number = 0; ///< the file's number
+    uint32_t parent = 0; ///< number of the folder that holds it
+    uint8_t type = 0;    ///< the file's type byte
+    std::u16string name; ///< the file's name
+};
