@@ -1,0 +1,22 @@
+#include "recording_sender.h"
+
+int32_t RecordingSender::sendNormal(uint8_t* packet, int32_t length)
+{
+    return record(SendVariant::normal, packet, length);
+}
+
+int32_t RecordingSender::sendQuick(uint8_t* packet, int32_t length)
+{
+    return record(SendVariant::quick, packet, length);
+}
+
+int32_t RecordingSender::resultOf(SendVariant variant)
+{
+    return variant == SendVariant::quick ? quickResult : normalResult;
+}
+
+int32_t RecordingSender::record(SendVariant variant, const uint8_t* packet, int32_t length)
+{
+    sent.push_back({variant, packet, std::vector<uint8_t>(packet, packet + length)});
+    return resultOf(variant);
+}
