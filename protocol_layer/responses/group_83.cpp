@@ -1,4 +1,72 @@
-// Answers of response group 0x83 (filled in with the response handlers).
+// Response group 0x83: the board's answers to the device-setting requests.
+// Most pass one setting value on to the host; 0x19 hands over a pair by
+// address and 0x20 fills the settings cache with all 24 settings.
+
+#include "device/ipod_device.h"
 #include "responses/response_handlers.h"
 
-void handleGroup83(IpodDevice&, uint8_t, uint8_t) {}
+namespace
+{
+
+using Effect = void (*)(IpodDevice&, int32_t code);
+
+/** One command of the group: what it does, and the notification it posts. */
+struct SettingAnswerRow
+{
+    uint8_t command;
+    Effect effect;
+    int32_t code;
+};
+
+/** Notifies byte 7 (readByte). */
+void notifyByte(IpodDevice& device, int32_t code)
+{
+    uint8_t value = 0;
+    if (device.responsePacket.readByte(value) == 0)
+        device.notifyHost(code, value);
+}
+
+/** Notifies byte 7 of a packet that holds at least one data byte (readDataByteWide). */
+void notifyDataByte(IpodDevice& device, int32_t code)
+{
+    uint32_t value = 0;
+    if (device.responsePacket.readDataByteWide(value) == 0)
+        device.notifyHost(code, static_cast<intptr_t>(value));
+}
+
+/** Keeps bytes 7 and 8 as dataPair57 and notifies its address. */
+void notifyBytePair(IpodDevice& device, int32_t code)
+{
+    uint32_t first = 0, second = 0;
+    if (device.responsePacket.readBytePair(first, second) != 0)
+        return;
+    device.dataPair57 = {{static_cast<int32_t>(first), static_cast<int32_t>(second)}};
+    device.notifyHost(code, reinterpret_cast<intptr_t>(device.dataPair57.data()));
+}
+
+/** Fills the settings cache (setting 1 from byte 7 to setting 24 from byte 30). */
+void storeAllSettings(IpodDevice& device, int32_t code)
+{
+    if (device.responsePacket.readSettingsBlock(device.deviceSettings) == 0)
+        device.notifyHost(code, 0);
+}
+
+constexpr SettingAnswerRow settingAnswerRows[] = {
+    {3, notifyByte, 63},        {4, notifyDataByte, 64},      {5, notifyByte, 65},
+    {6, notifyByte, 66},        {7, notifyByte, 67},          {8, notifyByte, 68},
+    {0x19, notifyBytePair, 57}, {0x20, storeAllSettings, 46},
+};
+
+} // namespace
+
+void handleGroup83(IpodDevice& device, uint8_t command, uint8_t)
+{
+    for (const SettingAnswerRow& row : settingAnswerRows)
+    {
+        if (row.command == command)
+        {
+            row.effect(device, row.code);
+            return;
+        }
+    }
+}

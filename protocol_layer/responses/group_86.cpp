@@ -1,4 +1,38 @@
-// Answers of response group 0x86 (filled in with the response handlers).
+// Response group 0x86: one-value reports whose value is the sub-command byte.
+
+#include "device/ipod_device.h"
 #include "responses/response_handlers.h"
 
-void handleGroup86(IpodDevice&, uint8_t, uint8_t) {}
+namespace
+{
+
+/** One command of the group and the notifications it posts, in order (0: none). */
+struct SubCommandReportRow
+{
+    uint8_t command;
+    int32_t codes[2];
+};
+
+constexpr SubCommandReportRow subCommandReportRows[] = {
+    {1, {91, 0}},
+    {2, {90, 92}},
+    {9, {92, 0}},
+};
+
+} // namespace
+
+void handleGroup86(IpodDevice& device, uint8_t command, uint8_t)
+{
+    for (const SubCommandReportRow& row : subCommandReportRows)
+    {
+        if (row.command != command)
+            continue;
+        for (int32_t code : row.codes)
+        {
+            uint8_t value = 0;
+            if (code != 0 && device.responsePacket.readSubCommandShort(value) == 0)
+                device.notifyHost(code, value);
+        }
+        return;
+    }
+}

@@ -1,4 +1,65 @@
-// Answers of response group 0x8C (filled in with the response handlers).
+// Response group 0x8C: a second form of the play time, two word reports, and
+// one report that is taken also before the iPod service is active.
+
+#include "device/ipod_device.h"
 #include "responses/response_handlers.h"
 
-void handleGroup8C(IpodDevice&, uint8_t, uint8_t) {}
+namespace
+{
+
+using Effect = void (*)(IpodDevice&, int32_t code);
+
+/** One command of the group: what it does and the notification it posts. */
+struct Group8CRow
+{
+    uint8_t command;
+    bool takenWhileInactive;
+    Effect effect;
+    int32_t code;
+};
+
+/** Play time from the word at 7-8 and the status value from the word at 9-10. */
+void reportPlayTime(IpodDevice& device, int32_t code)
+{
+    uint32_t seconds = 0, value = 0;
+    if (device.responsePacket.readWordPair(seconds, value) != 0)
+        return;
+    device.playTimeSeconds = static_cast<int32_t>(seconds);
+    device.statusValueA = static_cast<int32_t>(value);
+    device.notifyHost(code, 0);
+    device.sendPlayTimeToInfoBar(device.playTimeSeconds);
+}
+
+/** Notifies the word at bytes 7-8 of a packet that holds both words. */
+void notifyFirstWord(IpodDevice& device, int32_t code)
+{
+    uint32_t value = 0;
+    if (device.responsePacket.readFirstWord(value) == 0)
+        device.notifyHost(code, static_cast<intptr_t>(value));
+}
+
+void notifyZero(IpodDevice& device, int32_t code)
+{
+    device.notifyHost(code, 0);
+}
+
+constexpr Group8CRow group8CRows[] = {
+    {1, false, reportPlayTime, 14},
+    {2, false, notifyFirstWord, 76},
+    {3, false, notifyFirstWord, 77},
+    {0x51, true, notifyZero, 72},
+};
+
+} // namespace
+
+void handleGroup8C(IpodDevice& device, uint8_t command, uint8_t)
+{
+    for (const Group8CRow& row : group8CRows)
+    {
+        if (row.command != command)
+            continue;
+        if (device.ipodServiceActive != 0 || row.takenWhileInactive)
+            row.effect(device, row.code);
+        return;
+    }
+}

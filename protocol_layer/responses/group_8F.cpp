@@ -1,4 +1,33 @@
-// Answers of response group 0x8F (filled in with the response handlers).
+// Response group 0x8F: a status flag with a value for the host.
+
+#include "device/ipod_device.h"
 #include "responses/response_handlers.h"
 
-void handleGroup8F(IpodDevice&, uint8_t, uint8_t) {}
+namespace
+{
+
+/** The commands of the group that carry the flag (byte 9) and the value (byte 8). */
+constexpr uint8_t flagCommands[] = {1, 3};
+/** The notification that carries the value. */
+constexpr int32_t flagValueCode = 60;
+
+bool carriesFlag(uint8_t command)
+{
+    for (uint8_t flagCommand : flagCommands)
+        if (flagCommand == command)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void handleGroup8F(IpodDevice& device, uint8_t command, uint8_t)
+{
+    if (!carriesFlag(command))
+        return;
+    uint8_t value = 0, flag = 0;
+    if (device.responsePacket.readBytes8And9(value, flag) != 0)
+        return;
+    device.statusFlag74 = flag;
+    device.notifyHost(flagValueCode, value);
+}

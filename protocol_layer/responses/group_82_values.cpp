@@ -1,0 +1,99 @@
+// The one-value reports of response group 0x82: each passes one value of the
+// packet on to the host as a notification.
+
+#include "device/ipod_device.h"
+#include "responses/group_82_answers.h"
+
+namespace
+{
+
+/** Which sub-commands a row takes. */
+enum class SubCommands
+{
+    any,  ///< every sub-command
+    only, ///< only the row's sub-command
+};
+
+/** Where the notified value comes from. */
+enum class ValueSource
+{
+    subCommand, ///< the sub-command byte itself
+    dataByte,   ///< byte 7 (readByte)
+    word,       ///< the word at bytes 7-8, with 0xFFFF reported as 0 (readWord)
+    none,       ///< no value: 0
+};
+
+struct OneValueRow
+{
+    uint8_t command;
+    SubCommands takes;
+    uint8_t subCommand;
+    ValueSource source;
+    int32_t code;
+};
+
+/** The reports, first matching row wins: so 0x49 gives 61 for sub 1 and 62
+    for any other sub. */
+constexpr OneValueRow oneValueRows[] = {
+    {0x29, SubCommands::any, 0, ValueSource::subCommand, 41},
+    {0x47, SubCommands::only, 1, ValueSource::dataByte, 86},
+    {0x48, SubCommands::any, 0, ValueSource::subCommand, 40},
+    {0x49, SubCommands::only, 1, ValueSource::dataByte, 61},
+    {0x49, SubCommands::any, 0, ValueSource::dataByte, 62},
+    {0x4A, SubCommands::only, 1, ValueSource::none, 87},
+    {0x4B, SubCommands::only, 1, ValueSource::none, 81},
+    {0x4B, SubCommands::only, 2, ValueSource::none, 82},
+    {0x4D, SubCommands::any, 0, ValueSource::subCommand, 89},
+    {0x60, SubCommands::any, 0, ValueSource::dataByte, 51},
+    {0x67, SubCommands::any, 0, ValueSource::word, 58},
+};
+
+const OneValueRow* findRow(uint8_t command, uint8_t subCommand)
+{
+    for (const OneValueRow& row : oneValueRows)
+        if (row.command == command &&
+            (row.takes == SubCommands::any || row.subCommand == subCommand))
+            return &row;
+    return nullptr;
+}
+
+/** Reads the row's value; false when its reader fails. */
+bool readValue(const ResponsePacket& packet, ValueSource source, uint8_t subCommand, int32_t& value)
+{
+    switch (source)
+    {
+    case ValueSource::subCommand:
+        value = subCommand;
+        return true;
+    case ValueSource::dataByte:
+    {
+        uint8_t b = 0;
+        if (packet.readByte(b) != 0)
+            return false;
+        value = b;
+        return true;
+    }
+    case ValueSource::word:
+    {
+        uint32_t w = 0;
+        if (packet.readWord(w) != 0)
+            return false;
+        value = w == 0xFFFF ? 0 : static_cast<int32_t>(w);
+        return true;
+    }
+    case ValueSource::none:
+        value = 0;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void handleOneValueReport(IpodDevice& device, uint8_t command, uint8_t subCommand)
+{
+    const OneValueRow* row = findRow(command, subCommand);
+    int32_t value = 0;
+    if (row != nullptr && readValue(device.responsePacket, row->source, subCommand, value))
+        device.notifyHost(row->code, value);
+}

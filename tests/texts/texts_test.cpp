@@ -1,0 +1,370 @@
+// The track texts of group 0x82: how texts are taken from the packets, the
+// "Unknown" rule of the captions, the pending texts, and the one info-bar
+// update that timer 2 makes of texts arriving together.
+
+#include "board_answer_fixture.h"
+
+#include "device/timer_ids.h"
+#include "responses/group_82_answers.h"
+
+namespace
+{
+
+using boardtest::BoardAnswerTest;
+using boardtest::hostText;
+using boardtest::InactiveBoardAnswerTest;
+using boardtest::Notifications;
+using boardtest::pairAt;
+
+constexpr uint8_t group82 = 0x82;
+
+/** The data of a numbered text answer (0x25, 0x27): number, an unused byte,
+    then the text bytes. */
+std::vector<uint8_t> numberedText(uint32_t number, const std::vector<uint8_t>& textBytes)
+{
+    std::vector<uint8_t> data = qvtest::le16(number);
+    data.push_back(0);
+    data.insert(data.end(), textBytes.begin(), textBytes.end());
+    return data;
+}
+
+std::vector<uint8_t> wide(const std::u16string& text)
+{
+    return qvtest::utf16le(text);
+}
+
+std::vector<uint8_t> narrow(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+/** The text as the layer's readers take it from the packet: "A", "B", ... */
+std::u16string letters(size_t count)
+{
+    std::u16string out;
+    for (size_t i = 0; i < count; ++i)
+        out += static_cast<char16_t>(u'A' + i % 26);
+    return out;
+}
+
+// ---- taking texts from packets ------------------------------------------------------
+
+TEST_F(BoardAnswerTest, WideTextEndsAtItsFirstZeroUnit)
+{
+    receive(group82, 0x25, 2, numberedText(0x0203, qvtest::bytes("41 00 42 00 00 00 43 00")));
+    int number = 0;
+    EXPECT_EQ(caption(1, &number), u"AB");
+    EXPECT_EQ(number, 0x0203);
+    EXPECT_EQ(notifications(), (Notifications{{11, 0}}));
+}
+
+TEST_F(BoardAnswerTest, WideTextOfTwoHundredBytesGivesSixtyTwoCharacters)
+{
+    receive(group82, 0x25, 3, numberedText(5, wide(letters(100))));
+    EXPECT_EQ(caption(2), letters(62));
+    EXPECT_EQ(device().infoMedia->text3, toHostString(letters(62)));
+}
+
+TEST_F(BoardAnswerTest, WideTextDoesNotReachBytesLeftByALongerPacket)
+{
+    receive(group82, 0x25, 7, numberedText(1, wide(u"Longer text here")));
+    EXPECT_EQ(caption(3), u"Longer text here");
+    receive(group82, 0x25, 7, numberedText(1, wide(u"Hi")));
+    EXPECT_EQ(caption(3), u"Hi");
+}
+
+TEST_F(BoardAnswerTest, FileRecordTextLengthComesFromItsLengthByte)
+{
+    // File 9 in folder 1, type 2, name of 3 units, followed by more text.
+    std::vector<uint8_t> data = {0x09, 0x00, 0x01, 0x00, 0x02, 0x03};
+    const std::vector<uint8_t> name = wide(u"abcdefg");
+    data.insert(data.end(), name.begin(), name.end());
+    const std::vector<uint8_t> packet = qvtest::response(group82, 0x32, 0, data);
+
+    ResponsePacket record;
+    std::copy(packet.begin(), packet.end(), record.data());
+    record.setLength(static_cast<uint32_t>(packet.size()));
+    FileRecord file;
+    ASSERT_EQ(record.readFileRecord(file), 0);
+    EXPECT_EQ(file.number, 9u);
+    EXPECT_EQ(file.parent, 1u);
+    EXPECT_EQ(file.type, 2);
+    EXPECT_EQ(file.name, u"abc");
+}
+
+TEST_F(BoardAnswerTest, PairTextLengthsComeFromTheirLengthBytes)
+{
+    std::vector<uint8_t> data = {0x01, 0x00, 0x02, 0x00, 0x02}; // words 1, 2; 2 units
+    const std::vector<uint8_t> word = wide(u"xyz");
+    data.insert(data.end(), word.begin(), word.end());
+    receive(group82, 0x65, 0, data);
+    EXPECT_EQ(caption(12), u"xy");
+
+    data = {0x03, 0x04, 0x00, 0x01}; // bytes 3, 4, an unused byte; 1 unit
+    data.insert(data.end(), word.begin(), word.end());
+    receive(group82, 0x64, 0, data);
+    EXPECT_EQ(caption(13), u"x");
+}
+
+TEST_F(BoardAnswerTest, NarrowTextsAreCutAtSixtyFourBytes)
+{
+    const std::string sixtyFour(64, 'n');
+    receive(group82, 0x2A, 1, narrow(sixtyFour));
+    EXPECT_EQ(caption(9), std::u16string(64, u'n'));
+
+    std::string seventy(64, 'm');
+    seventy += "ZZZZZZ";
+    receive(group82, 0x2A, 1, narrow(seventy));
+    EXPECT_EQ(caption(9), std::u16string(64, u'm'));
+
+    receive(group82, 0x2A, 1, narrow(std::string("short\0tail", 10)));
+    EXPECT_EQ(caption(9), u"short");
+}
+
+TEST_F(BoardAnswerTest, NarrowTextsAreWindows1252)
+{
+    receive(group82, 0x2A, 3, qvtest::bytes("43 61 66 E9 20 80")); // "Café €"
+    EXPECT_EQ(caption(8), u"Caf\u00e9 \u20ac");
+
+    // 0x81 has no character in windows-1252: the whole text is empty.
+    receive(group82, 0x2A, 3, qvtest::bytes("41 42 81 43"));
+    EXPECT_EQ(caption(8), u"");
+    EXPECT_EQ(notifications(), (Notifications{{71, 0}, {71, 0}}));
+}
+
+TEST_F(BoardAnswerTest, CharactersOutsideTheBasicPlaneKeepTheirPairs)
+{
+    const std::u16string note = u"A\U0001F3B5B"; // a musical note between two letters
+    receive(group82, 0x27, 0, numberedText(3, wide(note)));
+    EXPECT_EQ(caption(0), note);
+    EXPECT_EQ(device().infoMedia->text1, hostText("A\xF0\x9F\x8E\xB5"
+                                                  "B"));
+    EXPECT_EQ(device().infoMedia->text1.length(), 3);
+
+    // A text cut inside a pair keeps its caption units; the host string gets U+FFFD.
+    std::u16string cut = letters(61) + u"\U0001F3B5";
+    receive(group82, 0x25, 2, numberedText(3, wide(cut)));
+    EXPECT_EQ(caption(1), letters(61) + std::u16string(1, char16_t(0xD83C)));
+    EXPECT_EQ(device().infoMedia->text2, toHostString(letters(61)) + hostText("\xEF\xBF\xBD"));
+}
+
+// ---- the "Unknown" rule -------------------------------------------------------------
+
+TEST_F(BoardAnswerTest, EmptyTrackTextsShowUnknownInTheirCaptions)
+{
+    struct Case
+    {
+        uint8_t command;
+        uint8_t sub;
+        int caption;
+        int code;
+        bool numbered; // captions 0 to 3 keep a number
+    };
+    const Case cases[] = {
+        {0x27, 0, 0, 9, true},  {0x25, 2, 1, 11, true}, {0x25, 3, 2, 12, true},
+        {0x25, 7, 3, 13, true}, {0x25, 1, 5, 9, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "caption " << c.caption);
+        receive(group82, c.command, c.sub, numberedText(0x0102, {}));
+        int number = 0;
+        EXPECT_EQ(caption(c.caption, &number), u"Unknown");
+        if (c.numbered)
+        {
+            EXPECT_EQ(number, 0x0102);
+        }
+        EXPECT_EQ(notifications(), (Notifications{{c.code, 0}}));
+
+        // Too short for a number and a text: "Unknown" with the "none" number.
+        receive({0xA0, 0x50, 0x00, group82, 0x02, c.command, c.sub});
+        EXPECT_EQ(caption(c.caption, &number), u"Unknown");
+        if (c.numbered)
+        {
+            EXPECT_EQ(number, 0xFFFF);
+        }
+        EXPECT_EQ(notifications(), (Notifications{{c.code, 0}}));
+    }
+}
+
+TEST_F(BoardAnswerTest, EmptyPlayingTitleIsEmptyInTheRecord)
+{
+    receive(group82, 0x27, 0, numberedText(4, wide(u"Song")));
+    EXPECT_EQ(device().pendingInfoText1, "Song");
+    device().stopTimer(timers::textPush);
+
+    receive(group82, 0x27, 0, numberedText(4, {}));
+    EXPECT_EQ(caption(0), u"Unknown");
+    EXPECT_TRUE(device().infoMedia->text1.isEmpty());
+    EXPECT_EQ(device().infoMedia->changeMask, 1);
+    EXPECT_TRUE(device().pendingInfoText1.isEmpty());
+    EXPECT_TRUE(device().isTimerRunning(timers::textPush));
+    device().stopTimer(timers::textPush);
+    EXPECT_TRUE(host.infoBar.empty()) << "the answer itself sends nothing";
+}
+
+TEST_F(BoardAnswerTest, EmptyFirstTrackTextIsUnknownButNotPending)
+{
+    device().pendingInfoText1 = "Before";
+    receive(group82, 0x25, 1, numberedText(1, {}));
+    EXPECT_EQ(caption(5), u"Unknown");
+    EXPECT_EQ(device().infoMedia->text1, "Unknown");
+    EXPECT_EQ(device().pendingInfoText1, "Before");
+    EXPECT_FALSE(device().isTimerRunning(timers::textPush));
+}
+
+TEST_F(BoardAnswerTest, EmptySecondTrackTextIsPendingAsUnknown)
+{
+    receive(group82, 0x25, 2, numberedText(1, {}));
+    EXPECT_EQ(device().infoMedia->text2, "Unknown");
+    EXPECT_EQ(device().pendingInfoText2, "Unknown");
+    EXPECT_TRUE(device().isTimerRunning(timers::textPush));
+    device().stopTimer(timers::textPush);
+
+    receive(group82, 0x25, 2, numberedText(1, {}));
+    EXPECT_FALSE(device().isTimerRunning(timers::textPush)) << "no change, no push";
+}
+
+// ---- timer 2 ------------------------------------------------------------------------
+
+TEST_F(BoardAnswerTest, TextsArrivingTogetherReachTheInfoBarInOneUpdate)
+{
+    receive(group82, 0x28, 0, {0x05, 0x00, 0x01, 0x00}); // track 5
+    host.clearRecords();
+
+    receive(group82, 0x25, 1, numberedText(5, wide(u"Title")));
+    receive(group82, 0x25, 2, numberedText(5, wide(u"Artist")));
+    EXPECT_TRUE(host.infoBar.empty());
+    ASSERT_TRUE(device().isTimerRunning(timers::textPush));
+
+    device().timerCallback(timers::textPush);
+    EXPECT_FALSE(device().isTimerRunning(timers::textPush));
+    ASSERT_EQ(host.infoBar.size(), 1u);
+    EXPECT_EQ(host.infoBar[0].changeMask, 1);
+    EXPECT_EQ(host.infoBar[0].text1, "Title");
+    EXPECT_EQ(host.infoBar[0].text2, "Artist");
+    EXPECT_TRUE(host.infoBar[0].text3.isEmpty());
+    EXPECT_EQ(device().pendingInfoText1, "Title") << "the track is unchanged: texts stay";
+
+    qvtest::pumpMessages(300);
+    EXPECT_EQ(host.infoBar.size(), 1u) << "the push is one-shot";
+}
+
+TEST_F(BoardAnswerTest, TextPushForAnotherTrackClearsTheTexts)
+{
+    receive(group82, 0x28, 0, {0x05, 0x00, 0x01, 0x00});
+    receive(group82, 0x25, 3, numberedText(5, wide(u"Album")));
+    device().trackValueB = 6; // the device moved on before the push
+    host.clearRecords();
+
+    device().timerCallback(timers::textPush);
+    ASSERT_EQ(host.infoBar.size(), 1u);
+    EXPECT_EQ(host.infoBar[0].text3, "Album");
+    EXPECT_TRUE(device().infoMedia->text3.isEmpty());
+    EXPECT_TRUE(device().pendingInfoText3.isEmpty());
+}
+
+TEST_F(BoardAnswerTest, PlayingTitleIsPendingForTheInfoBar)
+{
+    receive(group82, 0x27, 0, numberedText(0x30, wide(u"Playing")));
+    int number = 0;
+    EXPECT_EQ(caption(0, &number), u"Playing");
+    EXPECT_EQ(number, 0x30);
+    EXPECT_EQ(notifications(), (Notifications{{9, 0}}));
+    EXPECT_EQ(device().infoMedia->text1, "Playing");
+    EXPECT_EQ(device().pendingInfoText1, "Playing");
+    device().timerCallback(timers::textPush);
+    ASSERT_EQ(host.infoBar.size(), 1u);
+    EXPECT_EQ(host.infoBar[0].text1, "Playing");
+}
+
+// ---- information texts 0x2A -------------------------------------------------------------
+
+TEST_F(BoardAnswerTest, InformationTextsGoToTheirCaptions)
+{
+    struct Case
+    {
+        uint8_t sub;
+        int caption;
+        Notifications expected;
+    };
+    const Case cases[] = {
+        {1, 9, {{88, 0}}},
+        {2, 7, {{85, 1}, {48, 0}}},
+        {3, 8, {{71, 0}}},
+    };
+    for (const Case& c : cases)
+    {
+        receive(group82, 0x2A, c.sub, narrow("Info " + std::to_string(c.sub)));
+        EXPECT_EQ(caption(c.caption), u"Info " + std::u16string(1, char16_t(u'0' + c.sub)));
+        EXPECT_EQ(notifications(), c.expected);
+    }
+    receive(group82, 0x2A, 4, narrow("other"));
+    receive(qvtest::bytes("A0 50 00 82 02 2A 01")); // too short
+    EXPECT_TRUE(notifications().empty());
+    EXPECT_EQ(caption(9), u"Info 1");
+}
+
+TEST_F(BoardAnswerTest, InformationTextTwoEndsTheCountdown)
+{
+    device().timer14Countdown = 5;
+    device().startTimer(timers::countdown, 1000);
+    receive(group82, 0x2A, 2, narrow("x"));
+    EXPECT_EQ(device().timer14Countdown, -1);
+    EXPECT_FALSE(device().isTimerRunning(timers::countdown));
+}
+
+TEST_F(InactiveBoardAnswerTest, InformationTextsAreTakenBeforeActivation)
+{
+    receive(group82, 0x2A, 1, narrow("early"));
+    EXPECT_EQ(caption(9), u"early");
+    EXPECT_EQ(notifications(), (Notifications{{88, 0}}));
+
+    receive(group82, 0x25, 2, numberedText(1, wide(u"late")));
+    receive(group82, 0x27, 0, numberedText(1, wide(u"late")));
+    receive(group82, 0x65, 0, {1, 0, 2, 0, 1, 0x41, 0});
+    EXPECT_TRUE(notifications().empty());
+    EXPECT_EQ(caption(1), u"");
+    EXPECT_EQ(caption(12), u"");
+}
+
+// ---- pairs with a caption 0x64, 0x65 ----------------------------------------------------
+
+TEST_F(BoardAnswerTest, BytePairTextPostsThePairBeforeTheCaption)
+{
+    std::vector<uint8_t> data = {0xFF, 0x05, 0x00, 0x03}; // byte 9 is not read
+    const std::vector<uint8_t> text = wide(u"Pod");
+    data.insert(data.end(), text.begin(), text.end());
+    receive(group82, 0x64, 0, data);
+    const Notifications posted = notifications();
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].first, 55);
+    EXPECT_EQ(pairAt(posted[0].second), std::make_pair(0, 0));
+    EXPECT_EQ(posted[1], std::make_pair(84, intptr_t(0)));
+    EXPECT_EQ(caption(13), u"Pod");
+
+    receive(group82, 0x64, 0, {0x02, 0x07, 0x00, 0x00}); // an empty text is stored as read
+    EXPECT_EQ(pairAt(notifications()[0].second), std::make_pair(2, 7));
+    EXPECT_EQ(caption(13), u"");
+}
+
+TEST_F(BoardAnswerTest, WordPairTextPostsThePairBeforeTheCaption)
+{
+    std::vector<uint8_t> data = {0x0A, 0x00, 0x0B, 0x00, 0x02};
+    const std::vector<uint8_t> text = wide(u"Hi");
+    data.insert(data.end(), text.begin(), text.end());
+    receive(group82, 0x65, 0, data);
+    Notifications posted = notifications();
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].first, 54);
+    EXPECT_EQ(pairAt(posted[0].second), std::make_pair(10, 11));
+    EXPECT_EQ(posted[1], std::make_pair(83, intptr_t(0)));
+    EXPECT_EQ(caption(12), u"Hi");
+
+    receive(group82, 0x65, 0, {0x0A, 0x00, 0xFF, 0xFF, 0x00});
+    posted = notifications();
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(pairAt(posted[0].second), std::make_pair(0, 0));
+}
+
+} // namespace
