@@ -1,0 +1,147 @@
+#include "board_simulator.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace headunit
+{
+
+namespace
+{
+
+constexpr int kStopWaitMilliseconds = 2000;
+constexpr const char* kPtyPrefix = "PTY ";
+
+long long nowMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+/** Waits up to milliseconds for the child to end; true when it has been reaped. */
+bool reap(pid_t pid, int milliseconds)
+{
+    const long long end = nowMilliseconds() + milliseconds;
+    while (true)
+    {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR))
+            return true;
+        if (nowMilliseconds() >= end)
+            return false;
+        usleep(10 * 1000);
+    }
+}
+
+} // namespace
+
+BoardSimulator::~BoardSimulator()
+{
+    stop();
+}
+
+bool BoardSimulator::start(const std::string& program, const std::vector<std::string>& args,
+                           bool quiet, int timeoutMilliseconds, std::string& error)
+{
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+    {
+        error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    if (quiet)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0)
+    {
+        close(out[0]);
+        pid = -1;
+        error = "cannot start " + program + ": " + std::strerror(spawned);
+        return false;
+    }
+    const bool named = readPtyLine(out[0], timeoutMilliseconds, error);
+    // The simulator writes nothing more to its output; it ignores a closed pipe.
+    close(out[0]);
+    if (!named)
+        stop();
+    return named;
+}
+
+bool BoardSimulator::readPtyLine(int fd, int timeoutMilliseconds, std::string& error)
+{
+    std::string line;
+    const long long end = nowMilliseconds() + timeoutMilliseconds;
+    while (line.find('\n') == std::string::npos)
+    {
+        const long long left = end - nowMilliseconds();
+        if (left <= 0)
+        {
+            error = "the simulator did not name its pseudo-terminal in time";
+            return false;
+        }
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = poll(&ready, 1, static_cast<int>(left));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            continue;
+        char buffer[256];
+        const ssize_t got = read(fd, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+        {
+            error = "the simulator ended before it opened its line";
+            return false;
+        }
+        line.append(buffer, static_cast<std::size_t>(got));
+    }
+    line.erase(line.find('\n'));
+    if (line.rfind(kPtyPrefix, 0) != 0 || line.size() <= std::strlen(kPtyPrefix))
+    {
+        error = "the simulator printed \"" + line + "\" instead of its pseudo-terminal";
+        return false;
+    }
+    pty = line.substr(std::strlen(kPtyPrefix));
+    return true;
+}
+
+void BoardSimulator::stop()
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    if (!reap(pid, kStopWaitMilliseconds))
+    {
+        kill(pid, SIGKILL);
+        reap(pid, kStopWaitMilliseconds);
+    }
+    pid = -1;
+}
+
+} // namespace headunit

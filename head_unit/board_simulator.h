@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace headunit
+{
+
+/** The decoder-board simulator as a child process on a pseudo-terminal: started with --pty,
+    it names its line on the first line of its output. Stopped (SIGTERM, then SIGKILL if it
+    does not end) when the object goes. */
+class BoardSimulator
+{
+public:
+    /** Not started. */
+    BoardSimulator() = default;
+
+    /** Stops the simulator if it runs. */
+    ~BoardSimulator();
+
+    BoardSimulator(const BoardSimulator&) = delete;
+    BoardSimulator& operator=(const BoardSimulator&) = delete;
+
+    /** Starts program with args and waits (up to timeoutMilliseconds) for its "PTY <path>"
+        line. With quiet its standard error goes to /dev/null. False with a message in error
+        when it cannot be started or does not name its line. */
+    bool start(const std::string& program, const std::vector<std::string>& args, bool quiet,
+               int timeoutMilliseconds, std::string& error);
+
+    /** Ends the simulator and waits for it. */
+    void stop();
+
+    /** The pseudo-terminal the simulator serves. */
+    const std::string& ptyPath() const { return pty; }
+
+private:
+    bool readPtyLine(int fd, int timeoutMilliseconds, std::string& error);
+
+    pid_t pid = -1;
+    std::string pty;
+};
+
+} // namespace headunit

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace headunit
+{
+
+/** The head unit's command line. */
+struct HeadUnitOptions
+{
+    /** The script to run ("-" for standard input); empty for the terminal face. */
+    std::string script;
+    /** Rows of the list screen (the layer's host list). */
+    int rows = 8;
+    /** The decoder board's serial device; empty: start the simulator on a pseudo-terminal. */
+    std::string port;
+    /** The simulator program; empty: board-sim next to this program. */
+    std::string boardSim;
+    /** A directory for the simulator to serve instead of its sample library. */
+    std::string library;
+    /** The simulator's frame trace (a file, or "-" for standard error). */
+    std::string trace;
+    /** The simulator's fault options, as "--name value" pairs. */
+    std::vector<std::string> faults;
+    /** How long a scripted command waits for its effect, in seconds. */
+    int timeoutSeconds = 20;
+    /** --help was given. */
+    bool help = false;
+
+    /** Reads the arguments (without the program name). False with a message in error when
+        they are not understood. */
+    static bool parse(const std::vector<std::string>& args, HeadUnitOptions& out,
+                      std::string& error);
+
+    /** The usage text. */
+    static std::string usage();
+
+    /** The arguments for the simulator: --pty, the library, the trace and the faults. */
+    std::vector<std::string> simulatorArguments() const;
+};
+
+} // namespace headunit

@@ -1,0 +1,135 @@
+// head-unit: the car head unit's media application for the iPod source, in a terminal.
+//
+// It loads the protocol layer by its Windows name, resolves its exports at run time and drives
+// it as the head unit does; the decoder board is either a real serial device (--port) or the
+// board simulator, started here on a pseudo-terminal.
+
+#include "board_simulator.h"
+#include "head_unit_options.h"
+#include "head_unit_services.h"
+#include "media_host.h"
+#include "notification_log.h"
+#include "protocol_layer_library.h"
+#include "script_runner.h"
+#include "terminal_ui.h"
+
+#include "hxgui.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <unistd.h>
+
+namespace
+{
+
+using namespace headunit;
+
+/** Exit codes besides the script runner's. */
+constexpr int kUsageError = 2;
+constexpr int kStartFailed = 3;
+
+/** How long the simulator may take to name its line. */
+constexpr int kSimulatorStartMilliseconds = 10000;
+
+std::string simulatorProgram(const HeadUnitOptions& options)
+{
+    if (!options.boardSim.empty())
+        return options.boardSim;
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    std::string path = length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "";
+    const std::size_t slash = path.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/board-sim";
+}
+
+/** Points COM5: at the board: the given device, or the simulator's pseudo-terminal. */
+bool connectBoard(const HeadUnitOptions& options, bool scripted, BoardSimulator& simulator)
+{
+    std::string device = options.port;
+    if (device.empty())
+    {
+        std::vector<std::string> args = options.simulatorArguments();
+        // Should the head unit end without closing the line properly, the simulator ends too.
+        args.push_back("--exit-on-close");
+        std::string error;
+        if (!simulator.start(simulatorProgram(options), args, !scripted,
+                             kSimulatorStartMilliseconds, error))
+        {
+            std::cerr << "head-unit: " << error << "\n";
+            return false;
+        }
+        device = simulator.ptyPath();
+    }
+    setenv("QV_SERIAL_COM5", device.c_str(), 1);
+    return true;
+}
+
+int runHeadUnit(const HeadUnitOptions& options, std::istream* script)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+
+    std::string error;
+    std::unique_ptr<ProtocolLayerLibrary> layer = ProtocolLayerLibrary::load(error);
+    if (layer == nullptr)
+    {
+        std::cerr << "head-unit: " << error << "\n";
+        return kStartFailed;
+    }
+    HeadUnitServices services;
+    NotificationLog log;
+    MediaHost host(layer->entryPoints(), services, log, options.rows);
+    if (script != nullptr)
+        return ScriptRunner(host, log, std::cout, options.timeoutSeconds).run(*script);
+    return TerminalUi(host, log).run();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    HeadUnitOptions options;
+    std::string error;
+    if (!HeadUnitOptions::parse(std::vector<std::string>(argv + 1, argv + argc), options, error))
+    {
+        std::cerr << "head-unit: " << error << "\n" << HeadUnitOptions::usage();
+        return kUsageError;
+    }
+    if (options.help)
+    {
+        std::cout << HeadUnitOptions::usage();
+        return 0;
+    }
+
+    const bool scripted = !options.script.empty();
+    std::ifstream scriptFile;
+    std::istream* script = nullptr;
+    if (scripted)
+    {
+        if (options.script == "-")
+            script = &std::cin;
+        else
+        {
+            scriptFile.open(options.script);
+            if (!scriptFile)
+            {
+                std::cerr << "head-unit: cannot read the script " << options.script << "\n";
+                return kUsageError;
+            }
+            script = &scriptFile;
+        }
+    }
+    else if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    {
+        std::cerr << "head-unit: the terminal face needs a terminal; give --script for the "
+                     "plain-text face\n";
+        return kUsageError;
+    }
+
+    BoardSimulator simulator;
+    if (!connectBoard(options, scripted, simulator))
+        return kStartFailed;
+    return runHeadUnit(options, script);
+}

@@ -1,0 +1,77 @@
+#include "notification_log.h"
+
+#include "notification_table.h"
+
+namespace headunit
+{
+
+NotificationLog::NotificationLog(std::size_t capacity) : capacity(capacity == 0 ? 1 : capacity) {}
+
+void NotificationLog::addNotification(int code, intptr_t value)
+{
+    add(describe(code, value));
+}
+
+void NotificationLog::addNote(const std::string& text)
+{
+    add("note: " + text);
+}
+
+void NotificationLog::add(const std::string& text)
+{
+    ++serial;
+    if (!entries.empty() && entries.back().text == text)
+    {
+        ++entries.back().repeats;
+        entries.back().lastSerial = serial;
+        return;
+    }
+    entries.push_back(Entry{text, 1, serial});
+    while (entries.size() > capacity)
+        entries.pop_front();
+}
+
+std::vector<std::string> NotificationLog::lastEntries(std::size_t count) const
+{
+    std::vector<std::string> out;
+    const std::size_t first = entries.size() > count ? entries.size() - count : 0;
+    for (std::size_t i = first; i < entries.size(); ++i)
+        out.push_back(show(entries[i]));
+    return out;
+}
+
+std::vector<std::string> NotificationLog::entriesSince(uint64_t mark) const
+{
+    std::vector<std::string> out;
+    for (const Entry& entry : entries)
+        if (entry.lastSerial > mark)
+            out.push_back(show(entry));
+    return out;
+}
+
+std::string NotificationLog::describe(int code, intptr_t value)
+{
+    const NotificationInfo info = NotificationTable::find(code);
+    std::string text = std::string(info.name) + "(" + std::to_string(code) + ")";
+    switch (info.value)
+    {
+    case NotificationValue::Hidden:
+        break;
+    case NotificationValue::Number:
+        text += "=" + std::to_string(static_cast<long long>(value));
+        break;
+    case NotificationValue::Address:
+        text += "=block";
+        break;
+    }
+    return text;
+}
+
+std::string NotificationLog::show(const Entry& entry)
+{
+    if (entry.repeats == 1)
+        return entry.text;
+    return entry.text + " x" + std::to_string(entry.repeats);
+}
+
+} // namespace headunit

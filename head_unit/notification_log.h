@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace headunit
+{
+
+/** The scrolling log of what the layer told the head unit: notifications by name, and notes
+    (the layer's debug output, the head unit's own remarks). A repeat of the last entry is
+    counted on that entry instead of adding a line. */
+class NotificationLog
+{
+public:
+    /** A log that keeps at most capacity entries (the oldest go first). */
+    explicit NotificationLog(std::size_t capacity = 500);
+
+    /** Adds a notification, shown by its name from the notification table. */
+    void addNotification(int code, intptr_t value);
+
+    /** Adds a free-text note. */
+    void addNote(const std::string& text);
+
+    /** The last count entries, oldest first. */
+    std::vector<std::string> lastEntries(std::size_t count) const;
+
+    /** The entries added or repeated after mark() returned the given value, oldest first. */
+    std::vector<std::string> entriesSince(uint64_t mark) const;
+
+    /** A position in the log for entriesSince. */
+    uint64_t mark() const { return serial; }
+
+    /** The text of one notification, as the log shows it: "Name(code)" or "Name(code)=value". */
+    static std::string describe(int code, intptr_t value);
+
+private:
+    struct Entry
+    {
+        std::string text;
+        int repeats = 1;
+        uint64_t lastSerial = 0;
+    };
+
+    void add(const std::string& text);
+    static std::string show(const Entry& entry);
+
+    std::size_t capacity;
+    std::deque<Entry> entries;
+    uint64_t serial = 0;
+};
+
+} // namespace headunit

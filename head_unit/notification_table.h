@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+
+namespace headunit
+{
+
+/** What the head unit reads again from the layer after a notification (bit flags). */
+enum RefreshPart : unsigned
+{
+    kRefreshNothing = 0,
+    /** The list rows, the folder title, the position and the total. */
+    kRefreshList = 1,
+    /** The track texts (captions). */
+    kRefreshTexts = 2,
+    /** Play state, play time and track numbers. */
+    kRefreshStatus = 4,
+};
+
+/** How a notification's value is shown in the log. */
+enum class NotificationValue
+{
+    /** The value carries nothing (always 0, or a fixed number). */
+    Hidden,
+    /** A number worth showing. */
+    Number,
+    /** The address of a data block inside the layer. */
+    Address,
+};
+
+/** One notification code as the head unit understands it. */
+struct NotificationInfo
+{
+    /** The code (wParam of the notification message). */
+    int code;
+    /** The head unit's name for it, shown in the log. */
+    const char* name;
+    /** RefreshPart flags: what to read again. */
+    unsigned refresh;
+    /** How the value is shown. */
+    NotificationValue value;
+};
+
+/** The table of the notification codes the layer posts. */
+class NotificationTable
+{
+public:
+    /** The row for code; for a code not in the table a row named "Notification" that
+        refreshes nothing and shows its value. */
+    static NotificationInfo find(int code);
+
+    /** The number of rows. */
+    static std::size_t size();
+
+    /** Row index (0 .. size() - 1). */
+    static const NotificationInfo& row(std::size_t index);
+};
+
+} // namespace headunit

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "info_bar_state.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace headunit
+{
+
+/** One row of the list screen, as read from the layer's host list. */
+struct ListRow
+{
+    /** Folder or file number. */
+    uint32_t number = 0xFFFF;
+    /** The name, UTF-8. */
+    std::string name;
+    /** A folder (opens) rather than a file (plays). */
+    bool isFolder = false;
+    /** The row of the playing file. */
+    bool isPlaying = false;
+    /** The layer wants the row shown highlighted. */
+    bool highlighted = false;
+    /** 1-based place of the item in its folder; 0xFFFF when not set. */
+    uint32_t position = 0xFFFF;
+    /** 1 folder, 2 audio file, 3 other file, 4 video file; 0xFFFF when not set. */
+    uint32_t itemType = 0xFFFF;
+};
+
+/** The list screen: one page of the shown folder. */
+struct ListScreen
+{
+    /** The folder's title (the device's name at the root). */
+    std::string title;
+    /** True while the root folder is shown. */
+    bool atRoot = true;
+    /** The rows of the page. */
+    std::vector<ListRow> rows;
+    /** The head unit's cursor: index into rows. */
+    int cursor = 0;
+    /** 1-based position of the page's first row in the folder (0: empty page). */
+    int position = 0;
+    /** Number of items in the folder. */
+    int total = 0;
+    /** Number of sub-folders of the folder. */
+    int folderCount = 0;
+};
+
+/** The now-playing screen. */
+struct NowPlaying
+{
+    std::string title;
+    std::string artist;
+    std::string album;
+    /** Play state 0 to 8 (0 stopped, 1 playing, 2 paused). */
+    int playState = 0;
+    /** Seconds played of the current track. */
+    int playTimeSeconds = 0;
+    /** Place of the track in its folder, and the folder's number of tracks. */
+    int trackNumber = 0;
+    int trackCount = 0;
+    /** File number of the playing item; -1 before the first report. */
+    int playingItem = -1;
+};
+
+/** Everything the head unit shows. */
+struct ScreenModel
+{
+    /** A one-line state of the connection (start-up, ready, shut down). */
+    std::string status;
+    ListScreen list;
+    NowPlaying playing;
+    InfoBarState infoBar;
+};
+
+} // namespace headunit

@@ -1,0 +1,142 @@
+#include "script_runner.h"
+
+#include "message_loop.h"
+#include "notification_table.h"
+#include "screen_layout.h"
+
+#include "hxgui.h"
+
+namespace headunit
+{
+
+ScriptRunner::ScriptRunner(MediaHost& host, NotificationLog& log, std::ostream& out,
+                           int timeoutSeconds)
+    : host(host), log(log), out(out), timeoutMilliseconds(timeoutSeconds * 1000)
+{
+}
+
+int ScriptRunner::run(std::istream& script)
+{
+    std::vector<ScriptStep> steps;
+    if (!readScript(script, steps))
+        return kBadScript;
+
+    bool allDone = startUp();
+    for (const ScriptStep& step : steps)
+    {
+        if (!host.isRunning())
+            break;
+        allDone = runStep(step) && allDone;
+    }
+    if (host.isRunning())
+    {
+        host.shutDown();
+        printScreen("shut down");
+    }
+    return allDone ? kAllDone : kWaitedInVain;
+}
+
+bool ScriptRunner::readScript(std::istream& script, std::vector<ScriptStep>& steps)
+{
+    std::string line;
+    int number = 0;
+    while (std::getline(script, line))
+    {
+        ++number;
+        ScriptStep step;
+        std::string error;
+        switch (HostCommand::parseLine(line, step, error))
+        {
+        case HostCommand::LineKind::Blank:
+            break;
+        case HostCommand::LineKind::Step:
+            steps.push_back(step);
+            break;
+        case HostCommand::LineKind::Error:
+            out << "script line " << number << ": " << error << std::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ScriptRunner::startUp()
+{
+    host.start();
+    const bool ready =
+        MessageLoop::runUntil([this] { return host.isReady(); }, timeoutMilliseconds);
+    settle();
+    printScreen("start-up", ready ? std::string() : "the library was not shown in time");
+    return ready;
+}
+
+bool ScriptRunner::runStep(const ScriptStep& step)
+{
+    int awaited = 0;
+    uint64_t before = 0;
+    for (int i = 0; i < step.count && host.isRunning(); ++i)
+    {
+        if (i > 0)
+            MessageLoop::runFor(kRepeatMilliseconds);
+        // Counted before the command: the notification may be posted during the call.
+        const uint64_t counted[] = {host.notificationCount(MediaHost::kPageShown),
+                                    host.notificationCount(MediaHost::kPlayStatus)};
+        const int code = host.perform(step.id);
+        if (code != 0 && awaited == 0)
+        {
+            awaited = code;
+            before = code == MediaHost::kPageShown ? counted[0] : counted[1];
+        }
+    }
+    if (step.id == CommandId::Quit)
+    {
+        printScreen(step.text);
+        return true;
+    }
+    bool arrived = true;
+    if (awaited != 0)
+        arrived = MessageLoop::runUntil([this, awaited, before]
+                                        { return host.notificationCount(awaited) > before; },
+                                        timeoutMilliseconds);
+    settle();
+    std::string note;
+    if (!arrived)
+        note = std::string("no ") + NotificationTable::find(awaited).name + " within " +
+               std::to_string(timeoutMilliseconds / 1000) + " s";
+    printScreen(step.text, note);
+    return arrived;
+}
+
+void ScriptRunner::settle()
+{
+    MessageLoop::runUntil(
+        [this]
+        {
+            const juce::uint32 quiet = juce::Time::getMillisecondCounter() - host.lastActivityMs();
+            return quiet >= static_cast<juce::uint32>(kQuietMilliseconds);
+        },
+        kSettleMilliseconds);
+}
+
+void ScriptRunner::printScreen(const std::string& label, const std::string& note)
+{
+    const ScreenModel screen = host.screen();
+    out << "==== " << label << " ====\n";
+    for (const ScreenLine& line : ScreenLayout::listLines(screen.list))
+        out << line.text << "\n";
+    for (const ScreenLine& line : ScreenLayout::playingLines(screen.playing))
+        out << line.text << "\n";
+    for (const ScreenLine& line : ScreenLayout::infoBarLines(screen.infoBar))
+        out << line.text << "\n";
+    out << "Status: " << screen.status << "\n";
+    std::string entries;
+    for (const std::string& entry : log.entriesSince(logMark))
+        entries += (entries.empty() ? "" : ", ") + entry;
+    logMark = log.mark();
+    out << "Log: " << entries << "\n";
+    if (!note.empty())
+        out << "Waited in vain: " << note << "\n";
+    out << std::endl;
+}
+
+} // namespace headunit

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "host_command.h"
+#include "media_host.h"
+#include "notification_log.h"
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace headunit
+{
+
+/** The scripted face: runs the start-up, then the commands of a script one by one, waits after
+    each for the notification that announces its effect and for the screen to settle, and
+    prints every screen as plain text. Runs on the message thread and drives the message loop
+    itself. */
+class ScriptRunner
+{
+public:
+    /** Exit codes of run(). */
+    enum Result : int
+    {
+        kAllDone = 0,
+        kWaitedInVain = 1,
+        kBadScript = 2,
+    };
+
+    /** A runner for host; screens go to out; a command waits at most timeoutSeconds. */
+    ScriptRunner(MediaHost& host, NotificationLog& log, std::ostream& out, int timeoutSeconds);
+
+    /** Reads the whole script (a bad line stops everything before the start-up, with its
+        line number in the message), then runs it and shuts down at its end or at "quit". */
+    int run(std::istream& script);
+
+    /** The milliseconds without news after which a screen counts as settled. */
+    static constexpr int kQuietMilliseconds = 400;
+    /** The longest wait for a screen to settle. */
+    static constexpr int kSettleMilliseconds = 5000;
+    /** The pause between repetitions of a command: well within the skip debounce. */
+    static constexpr int kRepeatMilliseconds = 100;
+
+private:
+    bool readScript(std::istream& script, std::vector<ScriptStep>& steps);
+    bool startUp();
+    bool runStep(const ScriptStep& step);
+    void settle();
+    void printScreen(const std::string& label, const std::string& note = std::string());
+
+    MediaHost& host;
+    NotificationLog& log;
+    std::ostream& out;
+    int timeoutMilliseconds;
+    uint64_t logMark = 0;
+};
+
+} // namespace headunit

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "media_host.h"
+#include "notification_log.h"
+#include "screen_layout.h"
+
+#include "hxgui.h"
+
+namespace headunit
+{
+
+/** The interactive face: the head unit's screen in a terminal (ncursesw). The JUCE message
+    loop runs on the main thread; a timer on it reads the keys, carries out their commands
+    and redraws the screen when something has changed. */
+class TerminalUi : private juce::Timer
+{
+public:
+    /** A face for host; log supplies the notification pane. */
+    TerminalUi(MediaHost& host, NotificationLog& log);
+
+    /** Leaves the terminal as it was. */
+    ~TerminalUi() override;
+
+    TerminalUi(const TerminalUi&) = delete;
+    TerminalUi& operator=(const TerminalUi&) = delete;
+
+    /** Takes over the terminal, starts the host and runs the message loop until q has shut
+        the host down. Returns the program's exit code. */
+    int run();
+
+    /** How often the keys are read, in milliseconds. */
+    static constexpr int kPollMilliseconds = 30;
+
+private:
+    void timerCallback() override;
+    void handleKey(int key);
+    void quit();
+    void draw();
+    int drawLines(int y, const std::vector<ScreenLine>& lines);
+    void drawLine(int y, const ScreenLine& line);
+    void openTerminal();
+    void closeTerminal();
+
+    MediaHost& host;
+    NotificationLog& log;
+    bool terminalOpen = false;
+    bool quitting = false;
+    uint64_t drawnRevision = ~uint64_t{0};
+    uint64_t drawnLog = ~uint64_t{0};
+    int savedStandardError = -1;
+};
+
+} // namespace headunit
