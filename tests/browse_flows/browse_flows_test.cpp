@@ -1,0 +1,360 @@
+// The browse operations driven as the host drives them: commands through
+// QV_OperateCommand and QV_SetUpdateStartID, records from a scripted board
+// through QV_ReceiveDataFromUart, and the host list read with QV_GetListData.
+
+#include "browse_fixture.h"
+#include "exports/qv_media_protocol_layer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace browsetest
+{
+namespace
+{
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pair;
+
+constexpr int enterFolder = 19;
+constexpr int parentLevel = 16;
+constexpr int pageBackward = 17;
+constexpr int pageForward = 18;
+constexpr int rootAtCurrent = 48;
+constexpr int showCurrent = 49;
+constexpr int followOption = 76;
+
+std::u16string caption(int id)
+{
+    WCHAR text[256] = {};
+    WCHAR* buffer = text;
+    QV_GetCaption(id, &buffer, nullptr);
+    return std::u16string(text);
+}
+
+std::u16string fileName(uint32_t number)
+{
+    std::u16string name = u"File ";
+    for (char c : std::to_string(number))
+        name += static_cast<char16_t>(c);
+    return name;
+}
+
+/** The rows of the root's first page, nothing marked. */
+std::vector<Row> rootFirstPage(uint32_t highlightedFolder = 0)
+{
+    const std::u16string names[] = {u"Albums", u"Videos", u"Types", u"Empty"};
+    std::vector<Row> rows;
+    for (uint32_t i = 0; i < 4; ++i)
+        rows.push_back(folderRow(2 + i, names[i], 1 + i, 2 + i == highlightedFolder ? 1 : 0));
+    for (uint32_t i = 0; i < 6; ++i)
+        rows.push_back(fileRow(100 + i, fileName(100 + i), 2, 5 + i));
+    return rows;
+}
+
+int count(const std::vector<Notification>& list, int code)
+{
+    return static_cast<int>(std::count_if(
+        list.begin(), list.end(), [code](const Notification& n) { return n.first == code; }));
+}
+
+class BrowseFlowsTest : public BrowseFixture
+{
+protected:
+    void SetUp() override
+    {
+        BrowseFixture::SetUp();
+        addSampleTree(board);
+    }
+
+    /** The root described and its first page shown and complete. */
+    void showRoot()
+    {
+        describeRoot();
+        command(rootAtCurrent);
+        board.answerAll();
+        ASSERT_EQ(hostRows(), rootFirstPage(2));
+        takeNotifications();
+        clearSent();
+        host.clearRecords();
+    }
+
+    /** A new playing file that leaves the list where it is (the host has
+        just touched it: follow option 2 without a time stamp). */
+    void playWithoutMoving(uint32_t file, uint32_t folder)
+    {
+        command(followOption, 2);
+        deliver(currentItemAnswer(file, folder));
+        takeNotifications();
+        clearSent();
+    }
+};
+
+TEST_F(BrowseFlowsTest, EnteredFolderIsPublishedOnceItsLastRecordArrives)
+{
+    showRoot();
+    int direction = -1;
+    hostRows(&direction);
+    EXPECT_EQ(direction, 2) << "folder 1 after no folder (0)";
+
+    command(enterFolder, 2);
+    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(23, 0)));
+    EXPECT_EQ(caption(4), u"Albums");
+    EXPECT_EQ(device().pageRequested, 1);
+    const std::vector<RecordRequest> requests = board.takeRequests();
+    ASSERT_THAT(requests, ElementsAre(RecordRequest{RecordRequest::Kind::folders, 10, 21}))
+        << "folders 10 to 19 are shown; the run goes on up to 21 records";
+    EXPECT_EQ(hostRows(), rootFirstPage(2)) << "the rows wait for the records";
+
+    const auto answers = board.answersTo(requests);
+    ASSERT_EQ(answers.size(), 21u);
+    const size_t sleepsBefore = sleeps.sleeps().size();
+    for (size_t i = 0; i < 9; ++i)
+        deliver(answers[i]);
+    std::vector<Notification> partial = takeNotifications();
+    EXPECT_EQ(count(partial, 75), 0);
+    EXPECT_EQ(count(partial, 26), 0);
+    EXPECT_EQ(count(partial, 44), 9) << "each folder record on the page publishes what is known";
+    const std::vector<DWORD> slept = sleeps.sleeps();
+    EXPECT_EQ(
+        std::vector<DWORD>(slept.begin() + static_cast<std::ptrdiff_t>(sleepsBefore), slept.end()),
+        std::vector<DWORD>(9, 100))
+        << "each partial publish waits 100 ms";
+    const std::vector<Row> prefix = hostRows();
+    ASSERT_EQ(prefix.size(), 9u);
+    EXPECT_EQ(prefix.back().number, 18u);
+
+    deliver(answers[9]); // folder 19, the page's last item
+    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(44, 0), Pair(75, 35), Pair(26, 6)));
+    std::vector<Row> expected;
+    for (uint32_t i = 0; i < 10; ++i)
+        expected.push_back(folderRow(10 + i, board.folder(10 + i).name, 1 + i, i == 0 ? 1 : 0));
+    EXPECT_EQ(hostRows(&direction), expected);
+    EXPECT_EQ(direction, 2) << "folder 2 after folder 1";
+    EXPECT_EQ(device().pageRequested, 0);
+    EXPECT_EQ(QV_OperateCommand(41, 0), 1) << "position of the first row";
+    EXPECT_EQ(QV_OperateCommand(42, 0), 35) << "children of the folder";
+    EXPECT_EQ(QV_OperateCommand(43, 0), 30) << "sub-folders of the folder";
+
+    for (size_t i = 10; i < answers.size(); ++i)
+        deliver(answers[i]);
+    EXPECT_THAT(takeNotifications(), IsEmpty()) << "records beyond the page publish nothing";
+
+    clearSent();
+    command(parentLevel);
+    EXPECT_THAT(takeNotifications(),
+                ElementsAre(Pair(23, 1), Pair(44, 0), Pair(75, 24), Pair(26, 6)));
+    EXPECT_EQ(hostRows(&direction), rootFirstPage(2));
+    EXPECT_EQ(direction, 1) << "folder 1 after folder 2";
+    EXPECT_THAT(sentHex(), IsEmpty());
+}
+
+TEST_F(BrowseFlowsTest, PagingForwardWithEveryItemKnownPublishesWithoutAsking)
+{
+    showRoot();
+    command(pageForward);
+    EXPECT_THAT(sentHex(), IsEmpty());
+    EXPECT_THAT(takeNotifications(),
+                ElementsAre(Pair(23, 1), Pair(44, 0), Pair(75, 24), Pair(26, 6)));
+    std::vector<Row> expected;
+    for (uint32_t i = 0; i < 10; ++i)
+        expected.push_back(fileRow(106 + i, fileName(106 + i), 2, 11 + i));
+    int direction = -1;
+    EXPECT_EQ(hostRows(&direction), expected);
+    EXPECT_EQ(direction, 0) << "the same folder again";
+    EXPECT_EQ(device().pageRequested, 0);
+    EXPECT_EQ(QV_OperateCommand(41, 0), 11);
+
+    command(pageBackward);
+    EXPECT_THAT(takeNotifications(),
+                ElementsAre(Pair(23, 1), Pair(44, 0), Pair(75, 24), Pair(26, 6)));
+    EXPECT_EQ(hostRows(), rootFirstPage());
+}
+
+TEST_F(BrowseFlowsTest, PublishedPageAsksAheadForAMissingPageHead)
+{
+    board.withholdFile(116);
+    showRoot();
+    command(pageForward);
+    EXPECT_THAT(takeNotifications(),
+                ElementsAre(Pair(23, 1), Pair(44, 0), Pair(75, 24), Pair(26, 6)))
+        << "the page itself is complete";
+    EXPECT_EQ(hostRows().size(), 10u);
+    EXPECT_THAT(sentHex(), ElementsAre(fileRequestHex(116, 1)))
+        << "the head of the last page, after the publish";
+    EXPECT_EQ(device().pageRequested, 0) << "asking ahead does not make the page wait";
+}
+
+TEST_F(BrowseFlowsTest, ShowCurrentItemRepublishesThePageThatHoldsIt)
+{
+    showRoot();
+    playWithoutMoving(102, 1);
+    EXPECT_EQ(command(showCurrent), 1);
+    EXPECT_THAT(sentHex(), IsEmpty());
+    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(44, 0), Pair(75, 24), Pair(26, 6)))
+        << "no title: the list stays where it is";
+    std::vector<Row> expected = rootFirstPage();
+    expected[6].isPlaying = 1;
+    expected[6].highlighted = 1;
+    EXPECT_EQ(hostRows(), expected);
+}
+
+TEST_F(BrowseFlowsTest, ShowCurrentItemMovesToThePageThatHoldsIt)
+{
+    showRoot();
+    playWithoutMoving(117, 1);
+    EXPECT_EQ(command(showCurrent), 1);
+    EXPECT_THAT(takeNotifications(),
+                ElementsAre(Pair(23, 1), Pair(44, 0), Pair(75, 24), Pair(26, 6)));
+    std::vector<Row> expected;
+    for (uint32_t i = 0; i < 10; ++i)
+        expected.push_back(
+            fileRow(110 + i, fileName(110 + i), 2, 15 + i, 110 + i == 117, 110 + i == 117));
+    EXPECT_EQ(hostRows(), expected);
+}
+
+TEST_F(BrowseFlowsTest, RootAtCurrentWhileTheRootIsShownKeepsTheLastFolderTitle)
+{
+    showRoot();
+    command(enterFolder, 3);
+    board.answerAll();
+    EXPECT_EQ(caption(4), u"Videos");
+    command(parentLevel);
+    takeNotifications();
+
+    command(rootAtCurrent);
+    EXPECT_THAT(takeNotifications(),
+                ElementsAre(Pair(23, 1), Pair(44, 0), Pair(75, 24), Pair(26, 6)));
+    EXPECT_EQ(caption(4), u"Videos") << "the root's title is the host's own";
+}
+
+TEST_F(BrowseFlowsTest, PlayingFileAfterAFocusedFolderTakesItsHighlight)
+{
+    showRoot(); // focus on folder 2, the first item: nothing below the root plays
+    playWithoutMoving(101, 1);
+    command(showCurrent);
+    std::vector<Row> expected = rootFirstPage(0);
+    expected[5].isPlaying = 1;
+    expected[5].highlighted = 1;
+    EXPECT_EQ(hostRows(), expected);
+}
+
+TEST_F(BrowseFlowsTest, FocusedRowAfterThePlayingRowKeepsItsHighlight)
+{
+    showRoot();
+    playWithoutMoving(103, 1);
+    command(rootAtCurrent); // the root's focus: its own playing file 103
+    playWithoutMoving(101, 1);
+    command(showCurrent);
+    std::vector<Row> expected = rootFirstPage(0);
+    expected[5].isPlaying = 1;
+    expected[5].highlighted = 1;
+    expected[7].highlighted = 1;
+    EXPECT_EQ(hostRows(), expected);
+}
+
+TEST_F(BrowseFlowsTest, FileRowsCarryTheItemTypeOfTheirTypeByte)
+{
+    showRoot();
+    command(enterFolder, 4);
+    board.answerAll();
+    std::vector<uint32_t> types;
+    for (const Row& row : hostRows())
+        types.push_back(row.itemType);
+    EXPECT_THAT(types, ElementsAre(3u, 2u, 2u, 2u, 4u, 3u)) << "type bytes 0 to 5";
+}
+
+TEST_F(BrowseFlowsTest, RefusedMovesSendAndPostNothing)
+{
+    showRoot();
+    command(enterFolder, 5);  // described without children
+    command(enterFolder, 77); // not in the tree
+    command(parentLevel);     // the root has no parent
+    EXPECT_THAT(sentHex(), IsEmpty());
+    EXPECT_THAT(takeNotifications(), IsEmpty());
+    EXPECT_EQ(hostRows(), rootFirstPage(2));
+}
+
+TEST_F(BrowseFlowsTest, EnterFolderBeforeAnyLevelIsDescribedDoesNothing)
+{
+    command(enterFolder, 2);
+    EXPECT_THAT(sentHex(), IsEmpty());
+    EXPECT_THAT(takeNotifications(), IsEmpty());
+}
+
+/** One case of the result of QV_SetUpdateStartID. */
+struct StartIdCase
+{
+    const char* what;
+    bool describeRoot;
+    bool showRoot;
+    uint32_t withheldFile;
+    int id;
+    int expected;
+};
+
+class SetUpdateStartIdTest : public BrowseFlowsTest, public testing::WithParamInterface<StartIdCase>
+{
+};
+
+TEST_P(SetUpdateStartIdTest, ReturnsWhatTheFlowEndedWith)
+{
+    const StartIdCase& c = GetParam();
+    if (c.withheldFile != 0)
+        board.withholdFile(c.withheldFile);
+    if (c.showRoot)
+        showRoot();
+    else if (c.describeRoot)
+        describeRoot();
+    dl.setSendResult(5);
+    EXPECT_EQ(QV_SetUpdateStartID(c.id, 0), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetUpdateStartIdTest,
+    testing::Values(StartIdCase{"no level described: refused", false, false, 0, 110, 1},
+                    StartIdCase{"records asked for: the request's send", true, false, 0, 110, 5},
+                    StartIdCase{"complete, nothing to ask ahead for", true, true, 0, 106, 1},
+                    StartIdCase{"complete, a page head asked for", true, true, 116, 106, 5}));
+
+/** The ways a device can be without a host list. */
+class NoHostListTest : public BrowseFixture, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(NoHostListTest, FlowsAndAnswersRunWithoutWritingRows)
+{
+    startDevice(GetParam());
+    addSampleTree(board);
+    describeRoot();
+    command(rootAtCurrent);
+    command(pageForward);
+    command(pageBackward);
+    command(enterFolder, 2);
+    command(parentLevel);
+    command(showCurrent);
+    QV_SetUpdateStartID(0, 0);
+    deliver(folderRecordAnswer(board.folder(2)));
+    deliver(fileRecordAnswer(board.file(100)));
+    board.answerAll();
+    EXPECT_THAT(sentHex(), IsEmpty()) << "a page of no rows lacks nothing";
+    for (const Notification& n : notifications())
+        EXPECT_EQ(n.first, 23) << "only the folder titles";
+
+    ListEntry row{};
+    row.number = 1234;
+    int rows = 77;
+    EXPECT_EQ(QV_GetListData(&rows, &row), 0);
+    EXPECT_EQ(rows, 77);
+    EXPECT_EQ(row.number, 1234u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoHostListTest,
+                         testing::Values(-1,        // QV_SetListInfo never called
+                                         9000000)); // a list too large to be made
+
+} // namespace
+} // namespace browsetest

@@ -1,0 +1,190 @@
+// pollTick (command 22, and timer 15) asks again for the records that the
+// shown folder still lacks; sendCmd97AndResetList (command 84) makes the
+// board's flat list the root folder.
+
+#include "browse/list_page_window.h"
+#include "browse_fixture.h"
+#include "device/timer_ids.h"
+#include "exports/qv_media_protocol_layer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace browsetest
+{
+namespace
+{
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pair;
+
+constexpr int pollCommand = 22;
+constexpr int flatListCommand = 84;
+const std::string flatListRequest = "A0 50 00 01 04 61 01";
+
+class ListPollingTest : public BrowseFixture
+{
+protected:
+    void SetUp() override
+    {
+        BrowseFixture::SetUp();
+        addSampleTree(board);
+    }
+
+    /** The root's first page asked for and answered as far as the board can. */
+    void showRoot()
+    {
+        describeRoot();
+        command(48);
+        board.answerAll();
+        takeNotifications();
+        clearSent();
+    }
+};
+
+TEST_F(ListPollingTest, NothingIsAskedForBeforeAPageWasPublished)
+{
+    describeRoot(); // the root's children are all missing
+    command(pollCommand);
+    EXPECT_THAT(sentHex(), IsEmpty());
+}
+
+TEST_F(ListPollingTest, OnlyTheMissingFilesAreAskedForAgain)
+{
+    board.withholdFile(104);
+    board.withholdFile(107);
+    showRoot();
+    ASSERT_FALSE(hostRows().empty()) << "the known part of the page is published";
+    EXPECT_EQ(device().pageRequested, 1);
+
+    command(pollCommand);
+    EXPECT_THAT(sentHex(), ElementsAre(fileRequestHex(104, 2)));
+    EXPECT_EQ(device().pageRequested, 1);
+
+    // The board now has them: the waiting page is completed by their records.
+    board.addFile({104, 1, u"File 104", 1});
+    board.addFile({107, 1, u"File 107", 1});
+    board.answerAll();
+    const std::vector<Notification> published = takeNotifications();
+    ASSERT_GE(published.size(), 2u);
+    EXPECT_THAT(std::vector<Notification>(published.end() - 2, published.end()),
+                ElementsAre(Pair(75, 24), Pair(26, 6)));
+    EXPECT_EQ(hostRows().size(), 10u);
+}
+
+TEST_F(ListPollingTest, MissingFolderIsAskedForWithAnEmptyFileRequest)
+{
+    board.withholdFolder(3);
+    showRoot();
+    ASSERT_FALSE(hostRows().empty());
+    command(pollCommand);
+    EXPECT_THAT(sentHex(), ElementsAre(folderRequestHex(3, 1), fileRequestHex(0xFFFF, 0)))
+        << "the level has files, none of them missing";
+}
+
+TEST_F(ListPollingTest, CompleteLevelAsksForNothing)
+{
+    showRoot();
+    command(pollCommand);
+    EXPECT_THAT(sentHex(), IsEmpty());
+}
+
+TEST_F(ListPollingTest, UndescribedRootIsAskedForByTimer12Once)
+{
+    deliver(currentItemAnswer(5, 1)); // the first report after activation
+    command(pollCommand);
+    EXPECT_EQ(device().pendingRowId, 1);
+    ASSERT_TRUE(device().isTimerRunning(timers::rowRetry));
+    EXPECT_EQ(device().getTimerInterval(timers::rowRetry), timers::rowRetryPeriodMs);
+
+    device().startTimer(timers::rowRetry, 600000); // marks the running timer
+    command(pollCommand);
+    EXPECT_EQ(device().getTimerInterval(timers::rowRetry), 600000) << "not restarted";
+
+    clearSent();
+    device().timerCallback(timers::rowRetry);
+    EXPECT_THAT(sentHex(), ElementsAre(queuedFolderRequestHex(1)));
+
+    deliver(folderRecordAnswer(board.folder(1), 3));
+    EXPECT_EQ(device().pendingRowId, 0xFFFF) << "the root's record ends the retry";
+    EXPECT_EQ(device().rowRetryEnabled, 0);
+    EXPECT_FALSE(device().isTimerRunning(timers::rowRetry));
+}
+
+TEST_F(ListPollingTest, RootIsNotAskedForBeforeTheFirstReport)
+{
+    command(pollCommand);
+    EXPECT_EQ(device().pendingRowId, 0xFFFF);
+    EXPECT_FALSE(device().isTimerRunning(timers::rowRetry));
+}
+
+/** One flat list report and what command 84 makes of it. */
+struct FlatListCase
+{
+    uint32_t item;
+    uint32_t count;
+    uint32_t rootChildren;
+    uint32_t requestCount;
+};
+
+class FlatListTest : public ListPollingTest, public testing::WithParamInterface<FlatListCase>
+{
+};
+
+TEST_P(FlatListTest, RootBecomesTheReportedListOfFiles)
+{
+    const FlatListCase& c = GetParam();
+    deliver(flatListReport(c.item, c.count));
+    takeNotifications();
+    clearSent();
+
+    EXPECT_EQ(command(flatListCommand), 0);
+    EXPECT_THAT(sentHex(), ElementsAre(flatListRequest, fileRequestHex(0, c.requestCount)));
+    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(23, 1)));
+    EXPECT_EQ(device().currentItemId, static_cast<int32_t>(c.rootChildren == 0 ? 0 : c.item));
+    EXPECT_EQ(device().pageRequested, 1);
+    const FolderRange* root = device().listModel.rootRange();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->childCount, c.rootChildren);
+    EXPECT_EQ(root->folderCount, 0u);
+    EXPECT_EQ(root->firstFile, 1u);
+    EXPECT_EQ(root->lastFile, c.rootChildren);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, FlatListTest,
+                         testing::Values(FlatListCase{7, 300, 300, 44},
+                                         FlatListCase{0xFFFF, 5, 0, 0},
+                                         FlatListCase{3, 0xFFFF, 0, 0}));
+
+TEST_F(ListPollingTest, FlatListWhileAFolderIsShownMovesTheListToTheRoot)
+{
+    showRoot();
+    command(19, 3);
+    board.answerAll();
+    deliver(flatListReport(2, 5));
+    takeNotifications();
+    command(flatListCommand);
+    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(23, 1)))
+        << "the shown folder went with the root's old children";
+    WCHAR text[256] = {};
+    WCHAR* buffer = text;
+    QV_GetCaption(4, &buffer, nullptr);
+    EXPECT_EQ(std::u16string(text), u"Videos") << "the root's title is the host's own";
+    uint32_t level = 0;
+    ASSERT_EQ(device().listModel.currentLevelNumber(level), 0);
+    EXPECT_EQ(level, 1u);
+}
+
+TEST_F(ListPollingTest, FlatListBeforeAnyLevelCountsAsTheRoot)
+{
+    startDevice(pageRows, false); // never activated: the window has no level
+    command(flatListCommand);
+    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(23, 1)));
+    EXPECT_THAT(sentHex(), ElementsAre(flatListRequest, fileRequestHex(0, 0)));
+    ASSERT_NE(device().listModel.rootRange(), nullptr);
+    EXPECT_EQ(device().listModel.rootRange()->childCount, 0u);
+}
+
+} // namespace
+} // namespace browsetest
