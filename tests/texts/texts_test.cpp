@@ -75,21 +75,23 @@ TEST_F(BoardAnswerTest, WideTextDoesNotReachBytesLeftByALongerPacket)
 
 TEST_F(BoardAnswerTest, FileRecordTextLengthComesFromItsLengthByte)
 {
-    // File 9 in folder 1, type 2, name of 3 units, followed by more text.
-    std::vector<uint8_t> data = {0x09, 0x00, 0x01, 0x00, 0x02, 0x03};
-    const std::vector<uint8_t> name = wide(u"abcdefg");
-    data.insert(data.end(), name.begin(), name.end());
-    const std::vector<uint8_t> packet = qvtest::response(group82, 0x32, 0, data);
+    // The root folder 1 holds the files 8 and 9.
+    std::vector<uint8_t> folder = {0x01, 0x00, 0xFF, 0xFF, 0x02, 0x00, 0x00, 0x00,
+                                   0xFF, 0xFF, 0x08, 0x00, 0x09, 0x00, 0x00};
+    const std::vector<uint8_t> rootName = wide(u"Root");
+    folder.insert(folder.end(), rootName.begin(), rootName.end());
+    receive(group82, 0x31, 1, folder);
 
-    ResponsePacket record;
-    std::copy(packet.begin(), packet.end(), record.data());
-    record.setLength(static_cast<uint32_t>(packet.size()));
-    FileRecord file;
-    ASSERT_EQ(record.readFileRecord(file), 0);
-    EXPECT_EQ(file.number, 9u);
-    EXPECT_EQ(file.parent, 1u);
-    EXPECT_EQ(file.type, 2);
-    EXPECT_EQ(file.name, u"abc");
+    // File 9 in folder 1, type 2, a name of 3 units followed by more text.
+    std::vector<uint8_t> file = {0x09, 0x00, 0x01, 0x00, 0x02, 0x03};
+    const std::vector<uint8_t> name = wide(u"abcdefg");
+    file.insert(file.end(), name.begin(), name.end());
+    receive(group82, 0x32, 0, file);
+
+    const BrowseNode* node = device().listModel.rootNode()->findNode(9, 0);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->name, u"abc");
+    EXPECT_EQ(node->fileType, 2);
 }
 
 TEST_F(BoardAnswerTest, PairTextLengthsComeFromTheirLengthBytes)
