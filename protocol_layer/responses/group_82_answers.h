@@ -22,7 +22,7 @@ constexpr int32_t modeCode = 32;      ///< mode code of the playing item
 constexpr int32_t mediaType = 64;     ///< media type
 constexpr int32_t videoTitle = 128;   ///< video title
 constexpr int32_t playState = 256;    ///< media state from the play status
-constexpr int32_t specialState = 512; ///< media states 9 and 10
+constexpr int32_t extraState = 512; ///< media states 9 and 10
 } // namespace mediaChange
 
 /** The video title shown while the iPod plays a video. */

@@ -212,7 +212,7 @@ void handleStateValueReport(IpodDevice& device, uint8_t, uint8_t)
     {
         device.exitMode3();
         device.infoMedia->mediaState = 10;
-        sendMediaChange(device, mediaChange::specialState);
+        sendMediaChange(device, mediaChange::extraState);
     }
     device.notifyHost(37, v);
     if (v == 11)
