@@ -123,9 +123,11 @@ int32_t MediaProtocolDevice::reservedSlot6() { return 0; }
 int32_t MediaProtocolDevice::closeSerial() { return 0; }
 int32_t MediaProtocolDevice::activeDevice(int32_t id, int32_t active)
 {
+    // The reset clears deviceId among the play fields; the device number is
+    // stored after it so that the field keeps the number it was given.
+    resetState();
     deviceId = static_cast<uint8_t>(id & 0xFF);
     deviceActive = static_cast<uint8_t>(active);
-    resetState();
     return 0;
 }
 int32_t MediaProtocolDevice::onCloseSerial() { return 0; }

@@ -4,6 +4,7 @@
 #include "device/ipod_device.h"
 #include "exports/device_selection.h"
 #include "exports/qv_media_protocol_layer.h"
+#include "hxcom/disc_api.h"
 #include "qvtest/bytes.h"
 #include "qvtest/notification_window.h"
 #include "qvtest/platform_seams.h"
@@ -262,7 +263,7 @@ TEST_F(SpineTest, SetupDataIdsMapToDeviceSettings)
 
     callback->onSetupCommand(3, 4);
     ASSERT_EQ(dl.sent().size(), 1u);
-    EXPECT_EQ(qvtest::hex(dl.sent()[0].bytes), "A0 50 00 01 04 2E 01");
+    EXPECT_EQ(qvtest::hex(dl.sent()[0].bytes), "A0 50 00 01 04 46 01");
     EXPECT_TRUE(dl.sent()[0].quick);
 
     dl.clearSent();
