@@ -15,13 +15,13 @@ class IpodDevice;
 /** The fields of the host's media record that an update names in its change mask. */
 namespace mediaChange
 {
-constexpr int32_t texts = 1;          ///< texts 1 to 3
-constexpr int32_t trackValueA = 8;    ///< first track value
-constexpr int32_t trackValueB = 16;   ///< second track value
-constexpr int32_t modeCode = 32;      ///< mode code of the playing item
-constexpr int32_t mediaType = 64;     ///< media type
-constexpr int32_t videoTitle = 128;   ///< video title
-constexpr int32_t playState = 256;    ///< media state from the play status
+constexpr int32_t texts = 1;        ///< texts 1 to 3
+constexpr int32_t trackValueA = 8;  ///< first track value
+constexpr int32_t trackValueB = 16; ///< second track value
+constexpr int32_t modeCode = 32;    ///< mode code of the playing item
+constexpr int32_t mediaType = 64;   ///< media type
+constexpr int32_t videoTitle = 128; ///< video title
+constexpr int32_t playState = 256;  ///< media state from the play status
 constexpr int32_t extraState = 512; ///< media states 9 and 10
 } // namespace mediaChange
 
