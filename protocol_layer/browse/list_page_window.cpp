@@ -100,8 +100,41 @@ int32_t ListPageWindow::storeFolderRecord(uint32_t parentNumber, uint32_t number
 {
     if (!root)
         return 1;
-    return root->storeFolderRecord(parentNumber, number, name, kind, typeValue, childCount,
-                                   folderCount, firstFolder, firstFile, lastFile);
+    // A changed description discards the folder's whole subtree, which may
+    // hold the shown level: the window then falls back to the nearest folder
+    // that survives, with an empty page.
+    const std::vector<LevelStep> path = currentPath();
+    const int32_t result = root->storeFolderRecord(parentNumber, number, name, kind, typeValue,
+                                                   childCount, folderCount, firstFolder,
+                                                   firstFile, lastFile);
+    keepCurrentAlive(path);
+    return result;
+}
+
+std::vector<ListPageWindow::LevelStep> ListPageWindow::currentPath() const
+{
+    std::vector<LevelStep> path;
+    for (const BrowseNode* node = current; node != nullptr && node != root.get();
+         node = node->parentNode())
+        path.push_back(LevelStep{node, node->number, node->isFolder});
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+void ListPageWindow::keepCurrentAlive(const std::vector<LevelStep>& path)
+{
+    BrowseNode* node = root.get();
+    for (const LevelStep& step : path)
+    {
+        BrowseNode* child = node->findChild(step.number, step.kind);
+        if (child == nullptr || child == node || child != step.node)
+        {
+            current = node;
+            emptySlots();
+            return;
+        }
+        node = child;
+    }
 }
 
 int32_t ListPageWindow::storeFileRecord(uint32_t parentNumber, uint32_t number,

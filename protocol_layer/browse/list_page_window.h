@@ -135,6 +135,18 @@ public:
     int32_t exportPage(ListEntry* rows, uint32_t& count) const;
 
 private:
+    /** One folder on the way from the root down to the current level. */
+    struct LevelStep
+    {
+        const BrowseNode* node;
+        uint32_t number;
+        uint8_t kind;
+    };
+    /** The folders below the root down to the current level, root side first. */
+    std::vector<LevelStep> currentPath() const;
+    /** After a store: when a folder on the path has lost its subtree, the
+        nearest one that survives becomes the current level, with an empty page. */
+    void keepCurrentAlive(const std::vector<LevelStep>& path);
     /** The current level's description, or none. */
     const FolderRange* currentRange() const;
     /** The child of the current level that a slot shows, or none. */

@@ -1,0 +1,97 @@
+// A folder record that changes the description of a folder above the shown
+// level discards the subtree that holds it. The window must not keep showing
+// the freed level: it falls back to the nearest folder that survives, with an
+// empty page, and every later move and query works on live nodes.
+#include "browse/list_page_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+constexpr uint8_t folder = 1;
+constexpr uint8_t file = 0;
+
+/** Root (folders 2 and 3, files 1 to 4), folder 2 (folder 4, files 5 to 6),
+    folder 4 (files 7 to 9), all records known, page size 4. */
+class BrowseRebuildTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.setPageSize(4);
+        ASSERT_EQ(0, window.storeFolderRecord(0, 1, u"", folder, 0, 6, 2, 2, 1, 4));
+        ASSERT_EQ(0, window.storeFolderRecord(1, 2, u"Two", folder, 0, 3, 1, 4, 5, 6));
+        ASSERT_EQ(0, window.storeFolderRecord(1, 3, u"Three", folder, 0, 0, 0, 0, 0xFFFF, 0xFFFF));
+        ASSERT_EQ(0, window.storeFolderRecord(2, 4, u"Four", folder, 0, 3, 0, 0, 7, 9));
+        for (uint32_t n = 7; n <= 9; ++n)
+            ASSERT_EQ(0, window.storeFileRecord(4, n, u"File", file, 1));
+        ASSERT_EQ(0, window.enterFolder(4, 0xFFFF));
+        ASSERT_EQ(0, window.findOnPage(7, file));
+    }
+
+    uint32_t shownFolder() const
+    {
+        uint32_t number = 0;
+        EXPECT_EQ(0, window.currentLevelNumber(number));
+        return number;
+    }
+
+    ListPageWindow window;
+};
+
+TEST_F(BrowseRebuildTest, RootRedescribedWhileADeepFolderIsShownFallsBackToTheRoot)
+{
+    // Seven children instead of six: everything below the root is discarded.
+    ASSERT_EQ(0, window.storeFolderRecord(0, 1, u"", folder, 0, 7, 2, 2, 1, 5));
+
+    EXPECT_EQ(1u, shownFolder());
+    EXPECT_EQ(window.rootNode(), window.currentNode());
+    for (const ListSlot& slot : window.pageSlots())
+        EXPECT_TRUE(slot.isEmpty());
+    EXPECT_EQ(0, window.fillPage(2, folder));
+    EXPECT_EQ(0, window.findOnPage(2, folder));
+}
+
+TEST_F(BrowseRebuildTest, ParentRedescribedFallsBackToThatParent)
+{
+    ASSERT_EQ(0, window.storeFolderRecord(1, 2, u"Two", folder, 0, 4, 1, 4, 5, 7));
+
+    EXPECT_EQ(2u, shownFolder());
+    EXPECT_EQ(-1, window.findOnPage(7, file));
+    uint32_t position = 0, childCount = 0;
+    EXPECT_EQ(0, window.pagePosition(position, childCount));
+    EXPECT_EQ(4u, childCount);
+}
+
+TEST_F(BrowseRebuildTest, TheShownFolderRedescribedStaysShown)
+{
+    ASSERT_EQ(0, window.storeFolderRecord(2, 4, u"Four", folder, 0, 4, 0, 0, 7, 10));
+
+    EXPECT_EQ(4u, shownFolder());
+    // Its children are unknown again; the page still names them, to be fetched.
+    EXPECT_EQ(0, window.findOnPage(7, file));
+    EXPECT_EQ(0, window.isPageComplete());
+}
+
+TEST_F(BrowseRebuildTest, RepeatedDescriptionsKeepTheShownFolder)
+{
+    ASSERT_EQ(0, window.storeFolderRecord(0, 1, u"", folder, 0, 6, 2, 2, 1, 4));
+    ASSERT_EQ(0, window.storeFolderRecord(1, 2, u"Two", folder, 0, 3, 1, 4, 5, 6));
+
+    EXPECT_EQ(4u, shownFolder());
+    EXPECT_EQ(1, window.isPageComplete());
+}
+
+TEST_F(BrowseRebuildTest, AnUnrelatedFolderRedescribedKeepsTheShownFolder)
+{
+    ASSERT_EQ(0, window.storeFolderRecord(1, 3, u"Three", folder, 0, 2, 0, 0, 11, 12));
+
+    EXPECT_EQ(4u, shownFolder());
+    EXPECT_EQ(0, window.findOnPage(7, file));
+    EXPECT_EQ(1, window.isPageComplete());
+}
+
+} // namespace
