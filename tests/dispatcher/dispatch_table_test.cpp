@@ -187,8 +187,11 @@ TEST_F(DispatcherTest, ExactlyTheListedCodesPassWhileInactive)
                                         73, 77, 78, 81, 83, 84, 85, 86};
     std::set<int32_t> passing;
     for (int32_t code = -300; code <= 300; ++code)
+    {
+        device.calls.clear();
         if (operateCommand(device, code, 0) != 1 || !device.calls.empty())
             passing.insert(code);
+    }
     // Code 1 passes and does nothing, so its result (0) is what tells it apart.
     EXPECT_EQ(passing, expected);
 }
