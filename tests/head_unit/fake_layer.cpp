@@ -1,0 +1,139 @@
+#include "fake_layer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+namespace headunit_test
+{
+
+FakeLayer* FakeLayer::current = nullptr;
+
+namespace
+{
+
+template <typename... Args>
+void record(const char* name, Args... args)
+{
+    std::ostringstream text;
+    text << name << "(";
+    int index = 0;
+    ((text << (index++ == 0 ? "" : ", ") << args), ...);
+    text << ")";
+    FakeLayer::current->calls.push_back(text.str());
+}
+
+int activeDevice(int id, int active)
+{
+    record("ActiveDevice", id, active);
+    return 0;
+}
+
+int disconnectDevice()
+{
+    record("DisconnectDevice");
+    return 1;
+}
+
+void getCaption(int id, WCHAR** buffer, int* number)
+{
+    const auto it = FakeLayer::current->captions.find(id);
+    std::fill(*buffer, *buffer + 256, u'\0');
+    if (it != FakeLayer::current->captions.end())
+        std::copy(it->second.begin(), it->second.begin() + std::min<size_t>(it->second.size(), 254),
+                  *buffer);
+    if (number != nullptr)
+        *number = 0xFFFF;
+}
+
+int getListData(int* count, ListEntry* rows)
+{
+    const std::vector<ListEntry>& source = FakeLayer::current->rows;
+    std::copy(source.begin(), source.end(), rows);
+    *count = static_cast<int>(source.size());
+    return 0;
+}
+
+int ifInDiscSrc(int inSource)
+{
+    record("IfInDiscSrc", inSource);
+    return 0;
+}
+
+int operateCommand(int code, int arg)
+{
+    FakeLayer::current->commands.push_back(std::to_string(code) + "," + std::to_string(arg));
+    const auto it = FakeLayer::current->results.find(code);
+    return it == FakeLayer::current->results.end() ? 0 : it->second;
+}
+
+int receiveDataFromUart(int handle, int length)
+{
+    record("ReceiveDataFromUart", handle, length);
+    return 0;
+}
+
+void setApplicationInfor(HWND window, UINT dataMessage, UINT notifyMessage, int extra)
+{
+    FakeLayer::current->window = window;
+    FakeLayer::current->dataMessage = dataMessage;
+    FakeLayer::current->notifyMessage = notifyMessage;
+    record("SetApplicationInfor", "window", dataMessage, notifyMessage, extra);
+}
+
+int setDeviceType(int type)
+{
+    record("SetDeviceType", type);
+    return 1;
+}
+
+int setListInfo(int rows, int report)
+{
+    record("SetListInfo", rows, report);
+    return 0;
+}
+
+} // namespace
+
+FakeLayer::FakeLayer()
+{
+    current = this;
+}
+
+FakeLayer::~FakeLayer()
+{
+    current = nullptr;
+}
+
+headunit::LayerEntryPoints FakeLayer::entryPoints() const
+{
+    headunit::LayerEntryPoints table;
+    table.activeDevice = &activeDevice;
+    table.disconnectDevice = &disconnectDevice;
+    table.getCaption = &getCaption;
+    table.getListData = &getListData;
+    table.ifInDiscSrc = &ifInDiscSrc;
+    table.operateCommand = &operateCommand;
+    table.receiveDataFromUart = &receiveDataFromUart;
+    table.setApplicationInfor = &setApplicationInfor;
+    table.setDeviceType = &setDeviceType;
+    table.setListInfo = &setListInfo;
+    return table;
+}
+
+ListEntry makeRow(uint32_t number, const std::u16string& name, bool isFolder, bool isPlaying,
+                  bool highlighted)
+{
+    ListEntry row;
+    std::memset(&row, 0, sizeof(row));
+    row.number = number;
+    std::copy(name.begin(), name.end(), row.name);
+    row.isFolder = isFolder ? 1 : 0;
+    row.isPlaying = isPlaying ? 1 : 0;
+    row.highlighted = highlighted ? 1 : 0;
+    row.itemType = isFolder ? 1 : 2;
+    row.position = number;
+    return row;
+}
+
+} // namespace headunit_test

@@ -1,0 +1,182 @@
+// The head unit's host services, the loading of the layer by name, and the simulator child.
+
+#include "board_simulator.h"
+#include "head_unit_services.h"
+#include "protocol_layer_library.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+
+using headunit::HeadUnitServices;
+
+/** A media record's change mask and what the info bar then shows. */
+struct MaskCase
+{
+    int32_t mask;
+    int32_t mediaState;
+    int32_t trackValueA;
+    int32_t trackValueB;
+    int32_t modeCode;
+    int32_t mediaType;
+    const char* text1;
+    const char* videoTitle;
+};
+
+class InfoBarMaskTest : public ::testing::TestWithParam<MaskCase>
+{
+};
+
+TEST_P(InfoBarMaskTest, TakesOnlyTheFieldsTheMaskNames)
+{
+    InfoMedia::Ptr media = InfoMedia::obtain();
+    media->mediaState = 1;
+    media->trackValueA = 12;
+    media->trackValueB = 9;
+    media->modeCode = 11;
+    media->mediaType = 4;
+    media->text1 = juce::String(juce::CharPointer_UTF8("Mañana"));
+    media->videoTitle = "Play Video";
+    media->changeMask = GetParam().mask;
+
+    HeadUnitServices services;
+    services.sendToInfoBar(*media);
+    const headunit::InfoBarState& bar = services.infoBar();
+    EXPECT_TRUE(bar.hasMedia);
+    EXPECT_EQ(bar.lastChangeMask, GetParam().mask);
+    EXPECT_EQ(bar.mediaState, GetParam().mediaState);
+    EXPECT_EQ(bar.trackValueA, GetParam().trackValueA);
+    EXPECT_EQ(bar.trackValueB, GetParam().trackValueB);
+    EXPECT_EQ(bar.modeCode, GetParam().modeCode);
+    EXPECT_EQ(bar.mediaType, GetParam().mediaType);
+    EXPECT_EQ(bar.text1, GetParam().text1);
+    EXPECT_EQ(bar.videoTitle, GetParam().videoTitle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, InfoBarMaskTest,
+                         ::testing::Values(MaskCase{1, 0, 0, 0, 0, 0, "Mañana", ""},
+                                           MaskCase{24, 0, 12, 9, 0, 0, "", ""},
+                                           MaskCase{32, 0, 0, 0, 11, 0, "", ""},
+                                           MaskCase{64, 0, 0, 0, 0, 4, "", ""},
+                                           MaskCase{128, 0, 0, 0, 0, 0, "", "Play Video"},
+                                           MaskCase{256, 1, 0, 0, 0, 0, "", ""},
+                                           MaskCase{512, 1, 0, 0, 0, 0, "", ""},
+                                           MaskCase{152, 0, 12, 9, 0, 0, "", "Play Video"}));
+
+TEST(HeadUnitServicesTest, UnpacksThePlayTimeAndFollowsTheSource)
+{
+    HeadUnitServices services;
+    services.sendGeneralToInfoBar(1, 1);
+    EXPECT_TRUE(services.infoBar().sourceShown);
+    services.sendGeneralToInfoBar(0, 0x01010205);
+    const headunit::InfoBarState& bar = services.infoBar();
+    EXPECT_TRUE(bar.hasPlayTime);
+    EXPECT_EQ(bar.timeState, 1);
+    EXPECT_EQ(bar.hours, 1);
+    EXPECT_EQ(bar.minutes, 2);
+    EXPECT_EQ(bar.seconds, 5);
+    services.sendGeneralToInfoBar(2, 1);
+    EXPECT_FALSE(services.infoBar().sourceShown);
+
+    const uint64_t before = services.revision();
+    services.sendGeneralToInfoBar(7, 1);
+    EXPECT_EQ(services.revision(), before) << "an unknown kind changes nothing";
+}
+
+TEST(HeadUnitServicesTest, KeepsSettingsAndCountsServiceMessages)
+{
+    HeadUnitServices services;
+    services.setSettingString(HeadUnitServices::kDeviceNameSetting,
+                              juce::String(juce::CharPointer_UTF8("Zoë's iPod")));
+    services.setSettingInt(804, 1);
+    EXPECT_EQ(services.deviceName(), "Zoë's iPod");
+    EXPECT_EQ(services.getSettingInt(804, -1), 1);
+    services.postMessage(1939, 0, 0, nullptr);
+    EXPECT_EQ(services.infoBar().serviceMessages, 1);
+    EXPECT_EQ(services.infoBar().lastServiceMessage, 1939);
+}
+
+TEST(ProtocolLayerLibraryTest, LoadsTheLayerByNameAndResolvesAllExports)
+{
+    std::string error;
+    auto library = headunit::ProtocolLayerLibrary::load(error);
+    ASSERT_NE(library, nullptr) << error;
+    const headunit::LayerEntryPoints& api = library->entryPoints();
+    const void* const slots[] = {
+        reinterpret_cast<const void*>(api.activeDevice),
+        reinterpret_cast<const void*>(api.changeBaud),
+        reinterpret_cast<const void*>(api.closeSerial),
+        reinterpret_cast<const void*>(api.connectDevice),
+        reinterpret_cast<const void*>(api.dacMute),
+        reinterpret_cast<const void*>(api.disconnectDevice),
+        reinterpret_cast<const void*>(api.getCaption),
+        reinterpret_cast<const void*>(api.getListData),
+        reinterpret_cast<const void*>(api.ifInDiscSrc),
+        reinterpret_cast<const void*>(api.openSerial),
+        reinterpret_cast<const void*>(api.operateCommand),
+        reinterpret_cast<const void*>(api.receiveDataFromUart),
+        reinterpret_cast<const void*>(api.scanOrClearDeviceData),
+        reinterpret_cast<const void*>(api.sendToInforbar),
+        reinterpret_cast<const void*>(api.sendXYToMpeg),
+        reinterpret_cast<const void*>(api.setApplicationInfor),
+        reinterpret_cast<const void*>(api.setDeviceType),
+        reinterpret_cast<const void*>(api.setKeyNothing),
+        reinterpret_cast<const void*>(api.setListInfo),
+        reinterpret_cast<const void*>(api.setOsdhModule),
+        reinterpret_cast<const void*>(api.setUpdateStartId),
+        reinterpret_cast<const void*>(api.setViewHandAndRect),
+        reinterpret_cast<const void*>(api.showOrHideVideo),
+        reinterpret_cast<const void*>(api.iPodIdentify),
+    };
+    static_assert(sizeof(slots) / sizeof(slots[0]) == headunit::ProtocolLayerLibrary::kExportCount,
+                  "one slot per export");
+    for (int i = 0; i < headunit::ProtocolLayerLibrary::kExportCount; ++i)
+        EXPECT_NE(slots[i], nullptr) << headunit::ProtocolLayerLibrary::exportName(i);
+
+    // Without a device, QV_ConnectDevice reports 1 and QV_OperateCommand refuses.
+    EXPECT_EQ(api.connectDevice(), 1);
+    EXPECT_EQ(api.operateCommand(47, 0), 1);
+}
+
+TEST(ProtocolLayerLibraryTest, ExportNamesAreInOrdinalOrder)
+{
+    using headunit::ProtocolLayerLibrary;
+    EXPECT_STREQ(ProtocolLayerLibrary::exportName(0), "QV_ActiveDevice");
+    EXPECT_STREQ(ProtocolLayerLibrary::exportName(23), "QV_iPodIdentify");
+    EXPECT_EQ(ProtocolLayerLibrary::exportName(24), nullptr);
+    EXPECT_EQ(ProtocolLayerLibrary::exportName(-1), nullptr);
+    for (int i = 1; i < ProtocolLayerLibrary::kExportCount; ++i)
+        EXPECT_LT(std::strcmp(ProtocolLayerLibrary::exportName(i - 1),
+                              ProtocolLayerLibrary::exportName(i)),
+                  0)
+            << i;
+}
+
+TEST(BoardSimulatorTest, StartsOnAPseudoTerminalAndStops)
+{
+    headunit::BoardSimulator simulator;
+    std::string error;
+    ASSERT_TRUE(simulator.start(BOARD_SIM_PROGRAM, {"--pty"}, true, 10000, error)) << error;
+    EXPECT_EQ(simulator.ptyPath().rfind("/dev/", 0), 0u) << simulator.ptyPath();
+    simulator.stop();
+    simulator.stop();
+}
+
+TEST(BoardSimulatorTest, ReportsAProgramThatDoesNotNameItsLine)
+{
+    headunit::BoardSimulator simulator;
+    std::string error;
+    EXPECT_FALSE(simulator.start("/bin/echo", {"hello"}, true, 10000, error));
+    EXPECT_NE(error.find("hello"), std::string::npos) << error;
+
+    EXPECT_FALSE(simulator.start("/nonexistent/board-sim", {}, true, 10000, error));
+    EXPECT_FALSE(error.empty());
+
+    EXPECT_FALSE(simulator.start(BOARD_SIM_PROGRAM, {"--no-such-option"}, true, 10000, error));
+    EXPECT_NE(error.find("ended"), std::string::npos) << error;
+}
+
+} // namespace
