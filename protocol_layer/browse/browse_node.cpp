@@ -130,6 +130,38 @@ bool BrowseNode::sameRecord(uint32_t n, const std::u16string& recordName, uint8_
 void BrowseNode::replaceRange(std::unique_ptr<FolderRange> newRange)
 {
     range = std::move(newRange);
+    placedCountsHold = 0;
+}
+
+bool BrowseNode::placedCountsValid() const
+{
+    return expanded != 0 && placedCountsHold != 0 && range && range->folderCount <= childSlotCount;
+}
+
+bool BrowseNode::holdsAllFolders() const
+{
+    return placedCountsValid() && placedFolders == range->folderCount;
+}
+
+bool BrowseNode::holdsAllFiles() const
+{
+    if (!placedCountsValid() || range->firstFile == browse::noNumber ||
+        range->lastFile < range->firstFile)
+        return false;
+    // Only when the file places are exactly the files firstFile..lastFile.
+    const uint32_t filePlaces = childSlotCount - range->folderCount;
+    return range->lastFile - range->firstFile + 1 == filePlaces && placedFiles == filePlaces;
+}
+
+void BrowseNode::countPlaced(uint32_t index, uint8_t kind, int delta)
+{
+    if (kind != browse::fileKind)
+    {
+        if (index < range->folderCount)
+            placedFolders = static_cast<uint16_t>(placedFolders + delta);
+    }
+    else if (index >= range->folderCount)
+        placedFiles = static_cast<uint16_t>(placedFiles + delta);
 }
 
 void BrowseNode::deleteDescendants()
@@ -151,6 +183,8 @@ void BrowseNode::deleteDescendants()
         }
         node->childSlots.reset();
         node->childSlotCount = 0;
+        node->placedFolders = 0;
+        node->placedFiles = 0;
         if (node == this)
             return;
         next = node->slotIndex + 1;
@@ -176,6 +210,7 @@ int32_t BrowseNode::rebuildChildren(uint32_t count)
         childSlots = std::make_unique<std::unique_ptr<BrowseNode>[]>(count);
         childSlotCount = count;
     }
+    placedCountsHold = 1;
     expanded = 1;
     return 0;
 }
@@ -190,9 +225,12 @@ BrowseNode* BrowseNode::placeChild(uint32_t n, const std::u16string& recordName,
     std::unique_ptr<BrowseNode>& slot = childSlots[index];
     if (!slot)
         slot = std::make_unique<BrowseNode>(this, index);
+    else
+        countPlaced(index, slot->isFolder, -1);
     slot->number = n;
     slot->name = recordName;
     slot->isFolder = kind;
+    countPlaced(index, kind, +1);
     return slot.get();
 }
 

@@ -69,6 +69,14 @@ public:
     /** Frees the old range and keeps the new one (or none). */
     void replaceRange(std::unique_ptr<FolderRange> newRange);
 
+    /** True when every sub-folder place of this expanded folder holds its
+        folder: no folder of the level is missing. Kept as records are
+        placed, so that the level's collectors need not look at each child. */
+    bool holdsAllFolders() const;
+    /** True when the file places hold every file from firstFile to lastFile:
+        no file of the level is missing. */
+    bool holdsAllFiles() const;
+
     /** Deletes all children with their subtrees; the node becomes unexpanded
         and forgets its page start. Its range, name and focus stay. */
     void clearChildren();
@@ -134,6 +142,12 @@ private:
     void takeRange(const FolderRange& newRange);
     /** Deletes every descendant, deepest first, without recursion. */
     void deleteDescendants();
+    /** Whether the counts of placed children describe the slots: the slots
+        exist and the range has not been replaced since they were made. */
+    bool placedCountsValid() const;
+    /** Counts a child of that kind in or out of slot index (delta +1 or -1)
+        when the slot is one of the places of its kind. */
+    void countPlaced(uint32_t index, uint8_t kind, int delta);
 
     /** The child slots; a null pointer is an empty slot. */
     std::unique_ptr<std::unique_ptr<BrowseNode>[]> childSlots;
@@ -142,5 +156,13 @@ private:
     uint32_t childSlotCount = 0;
     /** Index of this node among its parent's slots. */
     uint32_t slotIndex = 0;
+    /** Sub-folder places (index below folderCount) that hold a folder; a
+        folder has fewer than 0xFFFF slots. */
+    uint16_t placedFolders = 0;
+    /** File places (index from folderCount on) that hold a file. */
+    uint16_t placedFiles = 0;
     uint8_t expanded = 0;
+    /** 1 while the placed counts describe the slots: set when the slots are
+        made, cleared when the range is replaced under them. */
+    uint8_t placedCountsHold = 0;
 };

@@ -150,8 +150,11 @@ int32_t ListPageWindow::collectPrefetchRequests(ListSlot& folderRequest, bool& n
     if (range == nullptr || pageSize == 0)
         return 1;
 
+    // A level whose children of a kind have all arrived has no page head of
+    // that kind to fetch; the walk over its page heads is skipped.
     ListSlot folderRun = request(browse::noNumber, 0, browse::folderKind);
-    if (range->folderCount > 0 && range->folderCount < browse::noNumber)
+    if (range->folderCount > 0 && range->folderCount < browse::noNumber &&
+        !current->holdsAllFolders())
         folderRun = pageHeadRun(*current, range->firstFolder, range->folderCount, 0, pageSize,
                                 browse::folderKind);
 
@@ -163,8 +166,10 @@ int32_t ListPageWindow::collectPrefetchRequests(ListSlot& folderRequest, bool& n
     const uint32_t firstBoundary = (range->folderCount >= browse::noNumber || folderRemainder == 0)
                                        ? 0
                                        : pageSize - folderRemainder;
-    const ListSlot fileRun = pageHeadRun(*current, range->firstFile, fileTotal, firstBoundary,
-                                         pageSize, browse::fileKind);
+    const ListSlot fileRun = current->holdsAllFiles()
+                                 ? request(browse::noNumber, 0, browse::fileKind)
+                                 : pageHeadRun(*current, range->firstFile, fileTotal, firstBoundary,
+                                               pageSize, browse::fileKind);
 
     if (folderRun.count == 0 && fileRun.count == 0)
         return 1;
@@ -191,16 +196,22 @@ int32_t ListPageWindow::collectLevelRequests(ListSlot& folderRequest, bool& need
     const FolderRange* range = currentRange();
     if (range == nullptr)
         return 1;
+    // Kinds whose children have all arrived are not walked.
     if (range->folderCount > 0)
     {
         needFolders = true;
-        countMissing(*current, range->firstFolder, range->firstFolder + range->folderCount - 1,
-                     browse::folderKind, folderRequest);
+        folderRequest.isFolder = browse::folderKind;
+        if (!current->holdsAllFolders())
+            countMissing(*current, range->firstFolder, range->firstFolder + range->folderCount - 1,
+                         browse::folderKind, folderRequest);
     }
     if (range->firstFile != browse::noNumber)
     {
         needFiles = true;
-        countMissing(*current, range->firstFile, range->lastFile, browse::fileKind, fileRequest);
+        fileRequest.isFolder = browse::fileKind;
+        if (!current->holdsAllFiles())
+            countMissing(*current, range->firstFile, range->lastFile, browse::fileKind,
+                         fileRequest);
     }
     return (folderRequest.count > 0 || fileRequest.count > 0) ? 0 : 1;
 }
