@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct GetSettingCase
     int32_t expected;
     const char* request;
 };
+
+void PrintTo(const GetSettingCase& c, std::ostream* os)
+{
+    *os << "setting " << c.number;
+}
 
 class GetDeviceSettingTest : public qvtest::DeviceTest,
                              public testing::WithParamInterface<GetSettingCase>
@@ -73,6 +79,11 @@ struct SetSettingCase
     uint8_t cached;
     Packets sent;
 };
+
+void PrintTo(const SetSettingCase& c, std::ostream* os)
+{
+    *os << "setting " << c.number << " value " << c.value;
+}
 
 class SetDeviceSettingTest : public qvtest::DeviceTest,
                              public testing::WithParamInterface<SetSettingCase>

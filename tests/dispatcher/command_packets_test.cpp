@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct PacketCase
     int32_t arg;
     Packets packets;
 };
+
+void PrintTo(const PacketCase& c, std::ostream* os)
+{
+    *os << "code " << c.code << " arg " << c.arg;
+}
 
 // Every code that sends a fixed packet, with an argument that shows how it is
 // cut: one-byte fields take the low 8 bits, 16-bit fields the low 16.
@@ -172,6 +178,11 @@ struct FlushCase
     int32_t code;
     const char* command;
 };
+
+void PrintTo(const FlushCase& c, std::ostream* os)
+{
+    *os << "code " << c.code;
+}
 
 class SkipFlushTest : public qvtest::DeviceTest, public testing::WithParamInterface<FlushCase>
 {

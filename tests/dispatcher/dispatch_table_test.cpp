@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ struct DispatchCase
     bool passesResult;
     bool whileInactive;
 };
+
+void PrintTo(const DispatchCase& c, std::ostream* os)
+{
+    *os << "code " << c.code << " arg " << c.arg;
+}
 
 constexpr bool result = true;
 constexpr bool zero = false;

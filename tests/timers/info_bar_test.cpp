@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace
@@ -20,6 +21,11 @@ struct PlayTimeCase
     int32_t seconds;
     uint32_t packed;
 };
+
+void PrintTo(const PlayTimeCase& c, std::ostream* os)
+{
+    *os << "state " << int{c.playState} << " seconds " << c.seconds;
+}
 
 class PlayTimeTest : public qvtest::DeviceTest, public testing::WithParamInterface<PlayTimeCase>
 {
@@ -62,6 +68,12 @@ struct GateCase
     int reportToInfoBar;
     int inDiscSource;
 };
+
+void PrintTo(const GateCase& c, std::ostream* os)
+{
+    *os << "enabled " << c.infoBarEnabled << " report " << c.reportToInfoBar << " source "
+        << c.inDiscSource;
+}
 
 class MediaInfoGateTest : public qvtest::DeviceTest, public testing::WithParamInterface<GateCase>
 {

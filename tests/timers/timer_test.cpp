@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ struct SkipCase
     std::string presses; ///< '+' is code 10, '-' code 11
     Packets packets;
 };
+
+void PrintTo(const SkipCase& c, std::ostream* os)
+{
+    *os << "presses " << c.presses.substr(0, 10) << (c.presses.size() > 10 ? "..." : "");
+}
 
 class SkipQueueTest : public qvtest::DeviceTest, public testing::WithParamInterface<SkipCase>
 {
@@ -197,6 +203,11 @@ struct RowRetryCase
     uint8_t enabled;
     Packets packets;
 };
+
+void PrintTo(const RowRetryCase& c, std::ostream* os)
+{
+    *os << "row " << c.pendingRowId << " enabled " << int{c.enabled};
+}
 
 class RowRetryTest : public qvtest::DeviceTest, public testing::WithParamInterface<RowRetryCase>
 {
