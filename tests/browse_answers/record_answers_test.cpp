@@ -75,6 +75,31 @@ TEST_F(RecordAnswersTest, ModeCode11PublishesAtEveryFileRecord)
     EXPECT_THAT(takeNotifications(), ElementsAre(Pair(44, 0), Pair(75, 24), Pair(26, 6)));
 }
 
+TEST_F(RecordAnswersTest, NewDescriptionOfAnOuterFolderMovesTheListUpToIt)
+{
+    showRoot();
+    command(19, 2);
+    board.answerAll();
+    command(19, 10);
+    board.answerAll();
+    takeNotifications();
+    clearSent();
+
+    FolderDescription albums = board.folder(2);
+    albums.childCount += 1;
+    albums.folderCount += 1; // a new album: folder 2's children are made anew
+    deliver(folderRecordAnswer(albums));
+    uint32_t level = 0;
+    ASSERT_EQ(device().listModel.currentLevelNumber(level), 0);
+    EXPECT_EQ(level, 2u) << "folder 10 went with folder 2's old children";
+    EXPECT_THAT(takeNotifications(), IsEmpty());
+
+    command(19, 11); // not known again yet
+    command(16);
+    EXPECT_THAT(takeNotifications(),
+                ElementsAre(Pair(23, 1), Pair(44, 0), Pair(75, 24), Pair(26, 6)));
+}
+
 /** The media type that a playing file's record gives, by its type byte. */
 class PlayingFileTypeTest : public RecordAnswersTest,
                             public testing::WithParamInterface<std::pair<uint8_t, int32_t>>
