@@ -33,15 +33,30 @@ constexpr int kStartFailed = 3;
 /** How long the simulator may take to name its line. */
 constexpr int kSimulatorStartMilliseconds = 10000;
 
+/** The directory of this program. */
+std::string programDirectory()
+{
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    const std::string path = length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "";
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
 std::string simulatorProgram(const HeadUnitOptions& options)
 {
     if (!options.boardSim.empty())
         return options.boardSim;
-    char self[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    std::string path = length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "";
-    const std::size_t slash = path.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/board-sim";
+    return programDirectory() + "/board-sim";
+}
+
+/** The layer and the data layer are loaded by their Windows names; unless told otherwise the
+    head unit looks for them in the lib/ beside its bin/. */
+void findLibrariesBesideTheProgram()
+{
+    const char* path = std::getenv("QV_DLL_PATH");
+    if (path == nullptr || *path == '\0')
+        setenv("QV_DLL_PATH", (programDirectory() + "/../lib").c_str(), 1);
 }
 
 /** Points COM5: at the board: the given device, or the simulator's pseudo-terminal. */
@@ -128,6 +143,7 @@ int main(int argc, char** argv)
         return kUsageError;
     }
 
+    findLibrariesBesideTheProgram();
     BoardSimulator simulator;
     if (!connectBoard(options, scripted, simulator))
         return kStartFailed;

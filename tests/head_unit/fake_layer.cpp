@@ -12,8 +12,7 @@ FakeLayer* FakeLayer::current = nullptr;
 namespace
 {
 
-template <typename... Args>
-void record(const char* name, Args... args)
+template <typename... Args> void record(const char* name, Args... args)
 {
     std::ostringstream text;
     text << name << "(";

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -99,7 +100,34 @@ TEST(HeadUnitServicesTest, KeepsSettingsAndCountsServiceMessages)
     EXPECT_EQ(services.infoBar().lastServiceMessage, 1939);
 }
 
-TEST(ProtocolLayerLibraryTest, LoadsTheLayerByNameAndResolvesAllExports)
+/** Points the library search at the build's lib/ for the test's lifetime (dlopen's own search
+    does not see the run path under AddressSanitizer). */
+class LibraryPathTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("QV_DLL_PATH");
+        hadPath = old != nullptr;
+        oldPath = hadPath ? old : "";
+        setenv("QV_DLL_PATH", LAYER_LIBRARY_DIR, 1);
+    }
+
+    void TearDown() override
+    {
+        if (hadPath)
+            setenv("QV_DLL_PATH", oldPath.c_str(), 1);
+        else
+            unsetenv("QV_DLL_PATH");
+    }
+
+    bool hadPath = false;
+    std::string oldPath;
+};
+
+using ProtocolLayerLoading = LibraryPathTest;
+
+TEST_F(ProtocolLayerLoading, LoadsTheLayerByNameAndResolvesAllExports)
 {
     std::string error;
     auto library = headunit::ProtocolLayerLibrary::load(error);
