@@ -113,9 +113,9 @@ void followPlayingItem(IpodDevice& device)
         }
         runBrowseStep(device, browseStep::enterFolder, folder, browse::folderKind);
     }
-    // A folder that the tree cannot show yet: ask for the path to the playing item.
-    if (!sameLevel && device.listModel.isFolderBrowsable(folder) == 0 &&
-        device.firstStateReport == 0)
+    // A folder that the tree cannot show yet: ask for the path to the playing
+    // item (the first report after activation has returned before this).
+    if (!sameLevel && device.listModel.isFolderBrowsable(folder) == 0)
         packets::FolderListRequestPacket(device.commandPacket, u(device.currentItemId));
     reportPlayingFileOnLevel(device);
 }
