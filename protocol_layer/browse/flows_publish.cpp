@@ -7,6 +7,7 @@
 #include "device/ipod_device.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -41,7 +42,7 @@ void copyRow(ListEntry& row, const ListEntry& exported)
     row.number = exported.number;
     row.isFolder = exported.isFolder;
     row.position = exported.position;
-    std::fill(std::begin(row.name), std::end(row.name), WCHAR(0));
+    std::memset(row.name, 0, sizeof row.name);
     std::copy(exported.name, exported.name + rowNameLength, row.name);
     row.isPlaying = 0;
     row.highlighted = 0;

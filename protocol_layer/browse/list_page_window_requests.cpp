@@ -5,6 +5,7 @@
 #include "browse/browse_numbers.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -67,7 +68,7 @@ void countMissing(const BrowseNode& level, uint32_t first, uint32_t last, uint8_
 void writeRow(ListEntry& row, const BrowseNode& item, uint32_t position)
 {
     row.number = item.number;
-    std::fill(std::begin(row.name), std::end(row.name), WCHAR(0));
+    std::memset(row.name, 0, sizeof row.name);
     const size_t length = std::min(item.name.size(), rowNameLength);
     std::copy(item.name.begin(), item.name.begin() + static_cast<std::ptrdiff_t>(length), row.name);
     row.isFolder = item.isFolder;

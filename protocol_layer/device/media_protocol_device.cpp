@@ -367,7 +367,7 @@ void MediaProtocolDevice::clearHostList()
         row.isFolder = 0;
         row.isPlaying = 0;
         row.highlighted = 0;
-        std::fill(std::begin(row.name), std::end(row.name), WCHAR(0));
+        std::memset(row.name, 0, sizeof row.name);
     }
 }
 
