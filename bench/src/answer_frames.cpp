@@ -64,6 +64,13 @@ AnswerFrames::Frame AnswerFrames::trackText(uint8_t sub, uint32_t number,
     return qvtest::response(answerGroup, 0x25, sub, data);
 }
 
+AnswerFrames::Frame AnswerFrames::currentItem(uint32_t file, uint32_t folder)
+{
+    std::vector<uint8_t> data = qvtest::le16(file);
+    append(data, qvtest::le16(folder));
+    return qvtest::response(answerGroup, 0x24, 1, data);
+}
+
 AnswerFrames::Frame AnswerFrames::playStatus(uint8_t playState, uint8_t statusE)
 {
     return qvtest::response(answerGroup, 0x26, 1, {playState, 0, 0, 0, statusE});

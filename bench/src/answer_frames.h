@@ -25,6 +25,9 @@ public:
     /** TrackTextAnswer of sub-command sub (1 title, 2 artist, 3 album) with the text. */
     static Frame trackText(uint8_t sub, uint32_t number, const std::u16string& text);
 
+    /** CurrentItemAnswer: the playing file and the folder that holds it. */
+    static Frame currentItem(uint32_t file, uint32_t folder);
+
     /** PlayStatusAnswer with the play state and the fifth status byte. */
     static Frame playStatus(uint8_t playState, uint8_t statusE);
 };

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -220,9 +221,9 @@ const CollectCase collectCases[] = {
 constexpr uint32_t missingFile =
     SampleLibrary::largestLevel - SampleLibrary::largestLevel % SampleLibrary::pageSize + 1;
 
-void runCollectCase(benchmark::State& state, const CollectCase& collectCase)
+void runCollectCase(benchmark::State& state, const CollectCase& collectCase, uint32_t missing)
 {
-    ListPageWindow& window = flatLevel(SampleLibrary::largestLevel, missingFile);
+    ListPageWindow& window = flatLevel(SampleLibrary::largestLevel, missing);
     window.gotoRoot(browse::noNumber);
     ListSlot folders;
     ListSlot files;
@@ -254,10 +255,16 @@ bool registerBrowseModelBenchmarks()
     for (const SearchCase& searchCase : searchCases)
         benchmark::RegisterBenchmark(searchCase.name, runSearchCase, searchCase)
             ->Unit(benchmark::kMicrosecond);
+    // With the head of the last page missing, and with every record arrived.
     for (const CollectCase& collectCase : collectCases)
-        benchmark::RegisterBenchmark(collectCase.name, runCollectCase, collectCase)
-            ->Arg(SampleLibrary::largestLevel)
-            ->Unit(benchmark::kMicrosecond);
+        for (uint32_t missing : {missingFile, browse::noNumber})
+            benchmark::RegisterBenchmark(
+                (std::string(collectCase.name) +
+                 (missing == browse::noNumber ? "/complete" : "/one_missing"))
+                    .c_str(),
+                runCollectCase, collectCase, missing)
+                ->Arg(SampleLibrary::largestLevel)
+                ->Unit(benchmark::kMicrosecond);
     return true;
 }
 

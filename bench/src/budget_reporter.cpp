@@ -79,16 +79,24 @@ void BudgetReporter::printWireTable(std::ostream& out, const std::string& prefix
     const std::vector<std::string> names = namesWithPrefix(prefix);
     if (names.empty())
         return;
-    out << format("%-44s %6s %10s %12s %9s\n", "", "frame", "wire", "library", "wire/");
-    out << format("%-44s %6s %10s %12s %9s\n", "", "bytes", "us", "us", "library");
+    out << format("%-40s %6s %9s %10s %8s %10s %8s\n", "", "frame", "wire", "layer", "wire/",
+                  "delivered", "wire/");
+    out << format("%-40s %6s %9s %10s %8s %10s %8s\n", "", "bytes", "us", "us", "layer", "us",
+                  "deliv.");
     for (const std::string& name : names)
     {
         const Figure& figure = figures[name];
         const double frameBytes = counter(figure.counters, "frame_bytes");
         const double wire = WireTime::seconds(frameBytes);
-        const double ratio = figure.seconds > 0.0 ? wire / figure.seconds : 0.0;
-        out << format("%-44s %6.0f %10.1f %12.3f %9.0f  ", name.c_str(), frameBytes, wire * 1e6,
+        const double ratio = wire / std::max(figure.seconds, 1e-12);
+        out << format("%-40s %6.0f %9.1f %10.3f %8.0f ", name.c_str(), frameBytes, wire * 1e6,
                       figure.seconds * 1e6, ratio);
+        const auto delivered = figures.find(deliveredPrefix + name);
+        if (delivered != figures.end())
+            out << format("%10.3f %8.0f ", delivered->second.seconds * 1e6,
+                          wire / std::max(delivered->second.seconds, 1e-12));
+        else
+            out << format("%10s %8s ", "", "");
         if (budgeted)
             verdict(out, ratio >= leastWireRatio);
         out << "\n";
@@ -145,10 +153,15 @@ void BudgetReporter::Finalize()
     std::ostream& out = GetOutputStream();
     missed = 0;
     checked = 0;
-    out << "\nAnswers: the link's time for the frame against the library's time "
-           "(budget: at least "
-        << leastWireRatio << "x)\n";
+    out << "\nAnswers: the link's time for the frame against the layer's own time, with the "
+           "notifications\ndropped by the platform (budget: at least "
+        << leastWireRatio
+        << "x); delivered: the same with every notification\nposted to the "
+           "host window and delivered before the next answer\n";
     printWireTable(out, "Answer/", true);
+    out << "\nAnswers that move the list (a whole browse flow: move, publish, prefetch, "
+           "follow-up\nrequest; no budget)\n";
+    printWireTable(out, "FlowAnswer/", false);
     out << "\nCommands: the same figures, for comparison (no budget)\n";
     printWireTable(out, "Command/", false);
     out << "\nLevels: building the empty child slots (budget: under " << mostLevelSeconds * 1e3

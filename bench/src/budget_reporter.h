@@ -10,9 +10,11 @@
 /** The console report of the benchmarks, followed by a summary that holds the
     figures against the layer's budgets:
 
-    - every answer ("Answer/..." with a frame_bytes counter) must cost less
-      than 1/1000 of the time the link takes to carry its frame (commands,
-      "Command/...", are shown the same way, without a budget);
+    - every answer ("Answer/..." with a frame_bytes counter) must cost the
+      layer less than 1/1000 of the time the link takes to carry its frame;
+      its run with the notifications delivered ("Delivered/Answer/...") is
+      shown beside it, and commands ("Command/...") the same way, without a
+      budget;
     - a level ("Level/..." with a bytes_per_slot counter) is built in under
       5 ms with at most 96 bytes per empty child slot;
     - a page operation ("Page/<operation>/<place>/<level size>") on the
@@ -22,6 +24,8 @@
 class BudgetReporter : public benchmark::ConsoleReporter
 {
 public:
+    /** The prefix of an answer's run with its notifications delivered. */
+    static constexpr const char* deliveredPrefix = "Delivered/";
     /** The least ratio of wire time to library time for an answer. */
     static constexpr double leastWireRatio = 1000.0;
     /** The most time for building a level, in seconds. */

@@ -26,10 +26,10 @@ LayerSession& LayerSession::instance()
 
 LayerSession::LayerSession()
 {
-    hostWindow = QvCreateMessageWindow(hostWindowProcedure, this);
+    window = QvCreateMessageWindow(hostWindowProcedure, this);
     QV_SetDeviceType(0);
     QV_SetListInfo(hostRows, 1);
-    QV_SetApplicationInfor(hostWindow, dataMessage, notifyMessage, 0);
+    QV_SetApplicationInfor(window, dataMessage, notifyMessage, 0);
     QV_ActiveDevice(1, 1);
     QV_IfInDiscSrc(1);
     QV_SendToInforbar(1);
@@ -40,7 +40,7 @@ LayerSession::LayerSession()
 LayerSession::~LayerSession()
 {
     QV_DisconnectDevice();
-    DestroyWindow(hostWindow);
+    DestroyWindow(window);
     session = nullptr;
 }
 
@@ -57,9 +57,14 @@ int LayerSession::queue(const std::vector<uint8_t>& frame)
 void LayerSession::drainMessages()
 {
     drainMarkSeen = false;
-    PostMessageW(hostWindow, drainMessage, 0, 0);
+    PostMessageW(window, drainMessage, 0, 0);
     while (!drainMarkSeen)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(0);
+}
+
+void LayerSession::deliverNotifications(bool deliver)
+{
+    QV_SetViewHandAndRECT(deliver ? window : nullptr, 0, 0, 0, 0);
 }
 
 void LayerSession::forgetRecords()
@@ -85,9 +90,9 @@ uint64_t LayerSession::deliveredMessages() const
     return delivered;
 }
 
-LRESULT LayerSession::hostWindowProcedure(HWND window, UINT message, WPARAM, LPARAM)
+LRESULT LayerSession::hostWindowProcedure(HWND target, UINT message, WPARAM, LPARAM)
 {
-    auto* self = static_cast<LayerSession*>(QvGetWindowUserData(window));
+    auto* self = static_cast<LayerSession*>(QvGetWindowUserData(target));
     if (self == nullptr)
         return 0;
     ++self->delivered;

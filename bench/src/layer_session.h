@@ -46,6 +46,14 @@ public:
         is awaited (pageRequested 0) and no file is playing. */
     void showLevel(uint32_t folderCount, uint32_t fileCount, uint32_t missing, uint32_t pageTurns);
 
+    /** Points the device's notifications at the host window (true) or at no
+        window (false), where the platform drops them at once: the layer does
+        the same work, but the message posts cost next to nothing. */
+    void deliverNotifications(bool deliver);
+
+    /** The host window, which receives the notifications. */
+    HWND hostWindow() const { return window; }
+
     /** The number of messages the host window has received. */
     uint64_t deliveredMessages() const;
 
@@ -56,7 +64,7 @@ private:
     static LRESULT hostWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     qvtest::TestDataLayer dataLayer;
-    HWND hostWindow = nullptr;
+    HWND window = nullptr;
     uint64_t delivered = 0;
     bool drainMarkSeen = false;
 };

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -67,6 +68,12 @@ std::vector<AnswerFrames::Frame> playStates()
     return {AnswerFrames::playStatus(3, 0x90), AnswerFrames::playStatus(2, 0)};
 }
 
+/** A new playing file in the shown folder, on another page each time. */
+std::vector<AnswerFrames::Frame> playingFiles()
+{
+    return {AnswerFrames::currentItem(30000, 1), AnswerFrames::currentItem(40000, 1)};
+}
+
 const AnswerCase answerCases[] = {
     // name                           missing      turns  awaited  frames
     {"Answer/FileRecord/publish", noFile, 1, true, fileOnPage},
@@ -76,13 +83,17 @@ const AnswerCase answerCases[] = {
     {"Answer/PlayTime", noFile, 0, false, playTimes},
     {"Answer/TrackText/title", noFile, 0, false, titles},
     {"Answer/PlayStatus", noFile, 0, false, playStates},
+    {"FlowAnswer/CurrentItem/moves_list", noFile, 0, false, playingFiles},
 };
 
-void runAnswerCase(benchmark::State& state, const AnswerCase& answerCase)
+void runAnswerCase(benchmark::State& state, const AnswerCase& answerCase, bool delivered)
 {
     LayerSession& session = LayerSession::instance();
     IpodDevice& device = session.device();
+    session.deliverNotifications(delivered);
     session.showLevel(levelFolders, levelFiles, answerCase.missingFile, answerCase.pageTurns);
+    // Past the first playing-item report after activation, which moves nothing.
+    device.firstStateReport = 0;
     const std::vector<AnswerFrames::Frame> frames = answerCase.frames();
     size_t next = 0;
     int handle = 0;
@@ -116,10 +127,15 @@ void runAnswerCase(benchmark::State& state, const AnswerCase& answerCase)
 
 bool registerReceivePathBenchmarks()
 {
-    for (const AnswerCase& answerCase : answerCases)
-        benchmark::RegisterBenchmark(answerCase.name, runAnswerCase, answerCase)
-            ->UseManualTime()
-            ->Unit(benchmark::kMicrosecond);
+    // Each answer twice: with the notifications dropped by the platform (the
+    // layer's own time), and delivered to the host window.
+    for (bool delivered : {false, true})
+        for (const AnswerCase& answerCase : answerCases)
+            benchmark::RegisterBenchmark(
+                (std::string(delivered ? "Delivered/" : "") + answerCase.name).c_str(),
+                runAnswerCase, answerCase, delivered)
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
     return true;
 }
 
