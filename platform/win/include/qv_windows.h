@@ -9,8 +9,27 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <strsafe.h>
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+// Wide texts throughout, as on the head unit: TEXT("x") is L"x".
+#ifndef UNICODE
+#define UNICODE
+#endif
+#ifndef _UNICODE
+#define _UNICODE
+#endif
+// <strsafe.h> after <windows.h>, and without its renaming of the unbounded
+// string calls, which would also rename them inside the C++ library headers.
+#ifndef STRSAFE_NO_DEPRECATE
+#define STRSAFE_NO_DEPRECATE
+#endif
 #include <windows.h>
+
+#include <strsafe.h>
+
+// No export marking for the seams on Windows: they live in a static library.
+#define QV_WIN_API
 
 #else
 
