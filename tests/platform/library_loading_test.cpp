@@ -99,9 +99,21 @@ TEST(LibraryLoading, SearchesEveryDirectoryOfQvDllPathInOrder)
     EXPECT_NE(GetProcAddress(library.get(), "DATALAYER_Connect"), nullptr);
 }
 
-TEST(LibraryLoading, FallsBackToTheOrdinarySearchAfterQvDllPath)
+TEST(LibraryLoading, FindsALibraryBesideThePlatformLibrariesAfterQvDllPath)
 {
-    // The host's service library is found through the run path, in lib/.
+    // Nothing links the probe, so it is not loaded yet: LoadLibraryW itself must
+    // look in lib/ (dlopen's own search would follow the run path of whoever
+    // calls it, which a sanitizer's dlopen interceptor does not have).
+    ScopedEnvironment elsewhere("QV_DLL_PATH", "/no/such/dir");
+    LoadedLibrary library(TEXT("QvLoadProbe.dll"));
+    ASSERT_NE(library.get(), nullptr);
+    auto answer = entryPoint<int (*)()>(library.get(), "QvLoadProbe_Answer");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer(), 42);
+}
+
+TEST(LibraryLoading, FindsALibraryAlreadyLoadedByTheProgram)
+{
     ScopedEnvironment elsewhere("QV_DLL_PATH", "/no/such/dir");
     LoadedLibrary library(TEXT("HxCom.dll"));
     ASSERT_NE(library.get(), nullptr);

@@ -82,9 +82,10 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 extern "C" {
 
 /** Loads "X.dll" (any case of ".dll") as "libX.so": first from each directory
-    named in QV_DLL_PATH (colon-separated, read at every call), then through
-    dlopen's own search. Other names go to dlopen as they stand. Null when the
-    library cannot be loaded. */
+    named in QV_DLL_PATH (colon-separated, read at every call), then from the
+    directory of the platform libraries themselves, then through dlopen's own
+    search. Other names go to dlopen as they stand. Null when the library
+    cannot be loaded. */
 QV_WIN_API HMODULE LoadLibraryW(LPCWSTR fileName);
 
 /** The address of an exported entry point by name, or null. */

@@ -2,8 +2,11 @@
 //
 // "X.dll" (any case of ".dll") is loaded as "libX.so". The directories named in
 // the environment variable QV_DLL_PATH (colon-separated, read at every call) are
-// tried first, then dlopen's ordinary search (LD_LIBRARY_PATH, the run path).
-// A name that is not a .dll is handed to dlopen as it stands.
+// tried first, then the directory this library itself was loaded from (where
+// the build puts every shared library), then dlopen's ordinary search. The
+// directory is searched explicitly because dlopen's own search follows the run
+// path of its caller, and a sanitizer's dlopen interceptor is a caller without
+// one. A name that is not a .dll is handed to dlopen as it stands.
 
 #include "qv_windows.h"
 #include "qv_windows_seams.h"
@@ -51,6 +54,18 @@ std::vector<std::string> searchDirectories()
     return dirs;
 }
 
+/** The directory this library was loaded from, or empty when unknown. */
+std::string ownDirectory()
+{
+    static const int anchor = 0;
+    Dl_info info{};
+    if (dladdr(&anchor, &info) == 0 || info.dli_fname == nullptr)
+        return std::string();
+    const std::string file = info.dli_fname;
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash);
+}
+
 } // namespace
 
 extern "C" HMODULE LoadLibraryW(LPCWSTR fileName)
@@ -60,7 +75,11 @@ extern "C" HMODULE LoadLibraryW(LPCWSTR fileName)
     const std::string name = sharedObjectName(qvwin::toUtf8(fileName));
     if (name.find('/') == std::string::npos)
     {
-        for (const std::string& dir : searchDirectories())
+        std::vector<std::string> dirs = searchDirectories();
+        const std::string own = ownDirectory();
+        if (!own.empty())
+            dirs.push_back(own);
+        for (const std::string& dir : dirs)
         {
             if (void* handle = dlopen((dir + "/" + name).c_str(), RTLD_NOW | RTLD_LOCAL))
                 return reinterpret_cast<HMODULE>(handle);
