@@ -1,0 +1,121 @@
+// The deepest tree the numbering allows: folders 2 to 65534, each the only
+// child of the one before, described record by record as the board sends
+// them, then shown, paged and destroyed. Nothing on the way may recurse once
+// per level: the work runs on a thread with a small stack.
+#include "stress_answers.h"
+#include "stress_session.h"
+
+#include "exports/qv_media_protocol_layer.h"
+
+#include <functional>
+#include <pthread.h>
+
+namespace stress
+{
+namespace
+{
+
+constexpr uint32_t deepestFolder = 0xFFFE;
+constexpr uint32_t onlyFile = 1;
+
+/** Runs body on a thread with a 512 KiB stack. */
+void runOnSmallStack(const std::function<void()>& body)
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(0, pthread_attr_init(&attributes));
+    ASSERT_EQ(0, pthread_attr_setstacksize(&attributes, 512 * 1024));
+    pthread_t thread;
+    auto run = [](void* argument) -> void*
+    {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(0,
+              pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)));
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+class DeepChainStress : public StressSession
+{
+protected:
+    /** The root and every folder of a chain down to folder deepest, parent
+        first; the deepest folder holds the one file. */
+    void describeChain(uint32_t deepest)
+    {
+        deliver(folderRecord(1, 0, 1, 1, 2, none, none, u""));
+        for (uint32_t n = 2; n < deepest; ++n)
+            deliver(folderRecord(n, n - 1, 1, 1, n + 1, none, none, numbered(u"Level ", n)));
+        deliver(folderRecord(deepest, deepest - 1, 1, 0, 0, onlyFile, onlyFile, u"Bottom"));
+        deliver(fileRecord(onlyFile, deepest, 1, u"Deepest"));
+    }
+};
+
+TEST_F(DeepChainStress, A65534FolderChainIsDescribedShownPagedAndDestroyed)
+{
+    runOnSmallStack(
+        [this]
+        {
+            describeChain(deepestFolder);
+            expectBoundedRequests(takeRequests());
+
+            command(19, deepestFolder);
+            std::vector<HostRow> rows = hostRows();
+            ASSERT_EQ(1u, rows.size());
+            EXPECT_EQ(onlyFile, rows[0].number);
+            EXPECT_EQ(u"Deepest", rows[0].name);
+
+            command(18); // a level of one item does not page
+            command(17);
+            EXPECT_EQ(1u, hostRows().size());
+
+            command(16); // the parent shows the deepest folder
+            rows = hostRows();
+            ASSERT_EQ(1u, rows.size());
+            EXPECT_EQ(deepestFolder, rows[0].number);
+            EXPECT_EQ(1, rows[0].isFolder);
+
+            // The playing file at the bottom of the chain is brought into view.
+            deliver(currentItem(onlyFile, deepestFolder));
+            deliver(currentItem(onlyFile + 1, deepestFolder));
+            deliver(currentItem(onlyFile, deepestFolder));
+            command(49);
+            rows = hostRows();
+            ASSERT_EQ(1u, rows.size());
+            EXPECT_EQ(onlyFile, rows[0].number);
+
+            command(48); // the root, focused on the way down
+            rows = hostRows();
+            ASSERT_EQ(1u, rows.size());
+            EXPECT_EQ(2u, rows[0].number);
+            expectBoundedRequests(takeRequests());
+
+            EXPECT_EQ(1, QV_DisconnectDevice());
+        });
+    EXPECT_EQ(nullptr, ipodInstance);
+}
+
+TEST_F(DeepChainStress, ANewRootDescriptionDropsAWholeChainWhileItsBottomIsShown)
+{
+    // Shorter than the longest chain (each record's parent is searched for
+    // from the root), but as deep as a recursive walk could not go.
+    constexpr uint32_t deepest = 20000;
+    runOnSmallStack(
+        [this]
+        {
+            describeChain(deepest);
+            command(19, deepest);
+            ASSERT_EQ(1u, hostRows().size());
+
+            deliver(folderRecord(1, 0, 2, 2, 2, none, none, u""));
+            uint32_t shown = 0;
+            EXPECT_EQ(0, device().listModel.currentLevelNumber(shown));
+            EXPECT_EQ(1u, shown) << "the root is shown once the chain is gone";
+            command(19, deepest); // no longer in the tree: nothing happens
+            expectBoundedRequests(takeRequests());
+            EXPECT_EQ(1, QV_DisconnectDevice());
+        });
+}
+
+} // namespace
+} // namespace stress
