@@ -24,14 +24,13 @@ void checkPageSlots(const ListPageWindow& window)
     {
         const ListSlot& slot = slots[i];
         require(slot.count == 0, "a page slot carries a request count");
+        // An empty slot may still be marked as a folder: a level numbered up
+        // to 0xFFFF shows a folder of that number.
+        if (i >= filled)
+            continue;
         const ListSlot* previous = i > 0 ? &slots[i - 1] : nullptr;
         const bool continuesRun = previous != nullptr && slot.isFolder == previous->isFolder &&
                                   slot.number == previous->number + 1;
-        if (i >= filled)
-        {
-            require(slot.isFolder == 0 || continuesRun, "an empty slot marked as folder");
-            continue;
-        }
         if (slot.isFolder != 0)
             require(!fileSeen, "a folder slot after a file slot");
         else

@@ -1,0 +1,146 @@
+#include "board_session_trace.h"
+
+#include "session_script.h"
+
+#include "boardsim/content_tree.h"
+#include "boardsim/sample_library.h"
+#include "device/ipod_device.h"
+#include "device/timer_ids.h"
+#include "exports/device_selection.h"
+#include "exports/qv_media_protocol_layer.h"
+#include "qv_wire.h"
+#include "qvtest/test_data_layer.h"
+
+#include <algorithm>
+
+namespace qvfuzz
+{
+namespace
+{
+constexpr UINT dataMessage = 0x0400 + 1;
+constexpr UINT notifyMessage = 0x0400 + 2;
+/** Rounds of requests and answers after one host step; the board is quiet
+    long before. */
+constexpr int maxRounds = 64;
+/** Simulated time per round, enough for the board's held-back frames. */
+constexpr uint64_t roundMs = 50;
+
+void op(ScriptWriter& out, SessionOp code)
+{
+    out.byte(static_cast<uint8_t>(code));
+}
+
+} // namespace
+
+BoardSessionTrace::BoardSessionTrace(qvtest::TestDataLayer& layer, HWND window, int32_t rows)
+    : dataLayer(layer),
+      board(boardsim::ContentTree(boardsim::SampleLibrary::build()), boardsim::BoardConfig{})
+{
+    dataLayer.reset();
+    // The script's start-up: rows (below 0xF0 taken modulo 41), report flag, activation.
+    out.byte(static_cast<uint8_t>(rows)).byte(1).byte(1);
+    QV_SetDeviceType(0);
+    QV_SetListInfo(rows, 1);
+    if (applicationInfoSet == 0)
+    {
+        QV_SetApplicationInfor(window, dataMessage, notifyMessage, 0);
+    }
+    else if (currentDevice != nullptr)
+    {
+        QV_OpenSerial(u"COM5:");
+        currentDevice->hostWindow = window;
+        currentDevice->dataMessageId = dataMessage;
+        currentDevice->notifyMessageId = notifyMessage;
+    }
+    QV_ActiveDevice(1, 1);
+    exchange();
+}
+
+BoardSessionTrace::~BoardSessionTrace()
+{
+    QV_DisconnectDevice();
+}
+
+void BoardSessionTrace::operate(int32_t code, int32_t arg)
+{
+    op(out, SessionOp::operate);
+    out.byte(static_cast<uint8_t>(code));
+    writeArgument(out, arg);
+    QV_OperateCommand(code, arg);
+    exchange();
+}
+
+void BoardSessionTrace::setUpdateStart(int32_t id, int32_t isFolder)
+{
+    op(out, SessionOp::setUpdateStart);
+    writeArgument(out, id);
+    writeArgument(out, isFolder);
+    QV_SetUpdateStartID(id, isFolder);
+    exchange();
+}
+
+void BoardSessionTrace::timerTick(uint8_t timerIndex)
+{
+    static constexpr int ids[] = {timers::skipDebounce, timers::textPush, timers::rowRetry,
+                                  timers::playRetry,    timers::countdown, timers::recordPoll};
+    op(out, SessionOp::timerTick);
+    out.byte(timerIndex);
+    if (ipodInstance != nullptr)
+        ipodInstance->timerCallback(ids[timerIndex % 6]);
+    exchange();
+}
+
+void BoardSessionTrace::readList()
+{
+    op(out, SessionOp::readList);
+}
+
+void BoardSessionTrace::readCaption(uint8_t id)
+{
+    op(out, SessionOp::readCaption);
+    out.byte(id).byte(1);
+}
+
+void BoardSessionTrace::wait(uint64_t ms)
+{
+    board.advanceBy(ms);
+    exchange();
+}
+
+void BoardSessionTrace::exchange()
+{
+    for (int round = 0; round < maxRounds; ++round)
+    {
+        const std::vector<qvtest::TestDataLayer::SentPacket> sent = dataLayer.sent();
+        dataLayer.clearSent();
+        for (const qvtest::TestDataLayer::SentPacket& packet : sent)
+        {
+            qvwire::Frame frame;
+            if (qvwire::encodeFrame(packet.bytes.data(), packet.bytes.size(), frame))
+                board.receive(frame.bytes.data(), frame.size);
+        }
+        board.advanceBy(roundMs);
+        const std::vector<std::vector<uint8_t>> frames = board.takeFrames();
+        if (sent.empty() && frames.empty())
+            return;
+        for (const std::vector<uint8_t>& frame : frames)
+            deliver(frame);
+    }
+}
+
+void BoardSessionTrace::deliver(const std::vector<uint8_t>& frame)
+{
+    op(out, SessionOp::receiveRaw);
+    writeArgument(out, static_cast<int32_t>(frame.size()));
+    const size_t first = std::min<size_t>(frame.size(), 255);
+    out.block(std::vector<uint8_t>(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(first)));
+    if (frame.size() > first)
+        out.byte(1).block(std::vector<uint8_t>(frame.begin() + static_cast<std::ptrdiff_t>(first),
+                                               frame.end()));
+    else
+        out.byte(0);
+    const int handle = dataLayer.queueReceived(frame);
+    QV_ReceiveDataFromUart(handle, static_cast<int>(frame.size()));
+}
+
+} // namespace qvfuzz

@@ -1,0 +1,44 @@
+// Fuzz target: a whole session through the layer's exports. Received packets
+// of any bytes and lengths, host commands with any codes and arguments, start
+// ids, list sizes, timer ticks, list and caption reads, activation and the
+// other exports, in any order, against the test data layer. SessionDriver
+// checks the invariants after every step.
+
+#include "byte_reader.h"
+#include "session_driver.h"
+
+#include "hxgui.h"
+#include "qvtest/test_data_layer.h"
+
+namespace
+{
+
+/** Made once for the whole run and never torn down: the layer's start-up
+    runs once per process, as in the host. */
+struct FuzzHost
+{
+    FuzzHost()
+    {
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    }
+    juce::ScopedJuceInitialiser_GUI juce;
+    qvtest::TestDataLayer dataLayer;
+    qvfuzz::SessionDriver driver{dataLayer};
+};
+
+FuzzHost* host = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    host = new FuzzHost();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    qvfuzz::ByteReader in(data, size);
+    host->driver.run(in);
+    return 0;
+}

@@ -1,0 +1,246 @@
+// Writes the seed corpora of the three fuzz targets into <directory>/framing,
+// <directory>/browse and <directory>/session:
+//
+// - framing: the board's own answers framed for the line, alone, back to back
+//   and with line noise between them;
+// - browse: scripts that describe a sample library record by record (every
+//   folder, a share of the files) and move through it;
+// - session: end-to-end sessions of the layer against the simulated board
+//   (start-up, browsing, paging, playing, skipping, the flat list, timers),
+//   written down step by step with every frame the board answered with.
+
+#include "board_session_trace.h"
+#include "browse_script.h"
+#include "byte_reader.h"
+#include "seed_writer.h"
+
+#include "boardsim/board_answers.h"
+#include "boardsim/content_tree.h"
+#include "boardsim/sample_library.h"
+#include "boardsim/wire_frame.h"
+#include "hxgui.h"
+#include "qv_windows_seams.h"
+#include "qvtest/test_data_layer.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using boardsim::BoardAnswers;
+using qvfuzz::BrowseOp;
+using qvfuzz::ScriptWriter;
+using Bytes = std::vector<uint8_t>;
+
+/** Board answers of every kind the layer handles, as frames on the line. */
+std::vector<Bytes> answerFrames(const boardsim::ContentTree& tree)
+{
+    std::vector<boardsim::BoardAnswer> answers = {
+        BoardAnswers::currentItem(3, 2),
+        BoardAnswers::playStatus(1),
+        BoardAnswers::trackNumbers(2, 12),
+        BoardAnswers::trackText(1, 3, u"Title"),
+        BoardAnswers::trackText(2, 3, u"Artist"),
+        BoardAnswers::trackText(3, 3, u"Album"),
+        BoardAnswers::playingTitle(3, u"Playing"),
+        BoardAnswers::playTime(240, 17),
+        BoardAnswers::folderPath(3, {1, 2, 5}, false),
+        BoardAnswers::folderPath(3, {1, 2, 5}, true),
+        BoardAnswers::ipodState(2),
+        BoardAnswers::flatList(7, 300),
+        BoardAnswers::treeReset(),
+        BoardAnswers::setting(3, 1, 9),
+        BoardAnswers::allSettings({}),
+        BoardAnswers::group5Word(2, 0x1234),
+        BoardAnswers::group5Byte(3, 1),
+        BoardAnswers::group5Text(4, "narrow text"),
+    };
+    for (uint32_t n = 1; n <= std::min<uint32_t>(tree.folderTotal(), 8); ++n)
+        answers.push_back(BoardAnswers::folderRecord(*tree.folder(n), n % 2 == 0));
+    for (uint32_t n = 1; n <= std::min<uint32_t>(tree.fileTotal(), 8); ++n)
+        answers.push_back(BoardAnswers::fileRecord(*tree.file(n), tree.file(n)->parent));
+    std::vector<Bytes> frames;
+    for (const boardsim::BoardAnswer& answer : answers)
+        frames.push_back(boardsim::encodeFrame(answer.packet));
+    return frames;
+}
+
+void writeFramingSeeds(const std::string& directory, const boardsim::ContentTree& tree)
+{
+    const qvfuzz::SeedWriter seeds(directory);
+    const std::vector<Bytes> frames = answerFrames(tree);
+    Bytes all{0x11};
+    Bytes noisy{0x5A};
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        Bytes one{static_cast<uint8_t>(i)};
+        one.insert(one.end(), frames[i].begin(), frames[i].end());
+        seeds.write("answer-" + std::to_string(i), one);
+        all.insert(all.end(), frames[i].begin(), frames[i].end());
+        noisy.insert(noisy.end(), {0xA0, 0x50, 0x13, 0xA0, 0x50, 0x00, 0x82, 0xFF});
+        noisy.insert(noisy.end(), frames[i].begin(), frames[i].end() - 1);
+        noisy.insert(noisy.end(), frames[i].begin(), frames[i].end());
+    }
+    seeds.write("answers-back-to-back", all);
+    seeds.write("answers-with-noise", noisy);
+}
+
+void writeFolder(ScriptWriter& out, const boardsim::FolderInfo& folder)
+{
+    out.byte(static_cast<uint8_t>(BrowseOp::folderRecord));
+    qvfuzz::writeNumber(out, folder.parent);
+    qvfuzz::writeNumber(out, folder.number);
+    out.byte(1).byte(0);
+    qvfuzz::writeNumber(out, folder.childCount());
+    qvfuzz::writeNumber(out, folder.folderCount);
+    qvfuzz::writeNumber(out, folder.firstFolder == boardsim::kNoNumber ? 0 : folder.firstFolder);
+    qvfuzz::writeNumber(out, folder.firstFile);
+    qvfuzz::writeNumber(out, folder.lastFile());
+    qvfuzz::writeName(out, folder.name.substr(0, 60));
+}
+
+void writeFile(ScriptWriter& out, const boardsim::FileInfo& file)
+{
+    out.byte(static_cast<uint8_t>(BrowseOp::fileRecord));
+    qvfuzz::writeNumber(out, file.parent);
+    qvfuzz::writeNumber(out, file.number);
+    out.byte(1).byte(static_cast<uint8_t>(file.type));
+    qvfuzz::writeName(out, file.name.substr(0, 60));
+}
+
+void writeMoves(ScriptWriter& out, uint32_t folder, uint32_t file)
+{
+    const auto step = [&out](BrowseOp op) { out.byte(static_cast<uint8_t>(op)); };
+    step(BrowseOp::enterFolder);
+    qvfuzz::writeNumber(out, folder);
+    qvfuzz::writeNumber(out, file);
+    step(BrowseOp::requests);
+    step(BrowseOp::exportPage);
+    step(BrowseOp::turnPage);
+    out.byte(1);
+    step(BrowseOp::turnPage);
+    out.byte(0);
+    step(BrowseOp::turnPage);
+    out.byte(0);
+    step(BrowseOp::queries);
+    qvfuzz::writeNumber(out, file);
+    out.byte(0);
+    step(BrowseOp::gotoParent);
+    qvfuzz::writeNumber(out, folder);
+    qvfuzz::writeNumber(out, file);
+    step(BrowseOp::showItem);
+    qvfuzz::writeNumber(out, file);
+    out.byte(0);
+    step(BrowseOp::exportPage);
+    step(BrowseOp::gotoRoot);
+    qvfuzz::writeNumber(out, file);
+    step(BrowseOp::requests);
+}
+
+void writeBrowseSeeds(const std::string& directory, const boardsim::ContentTree& tree)
+{
+    const qvfuzz::SeedWriter seeds(directory);
+    for (uint32_t pageSize : {10u, 4u, 1u})
+    {
+        ScriptWriter out;
+        out.byte(static_cast<uint8_t>(BrowseOp::setPageSize)).byte(static_cast<uint8_t>(pageSize));
+        const uint32_t folders = std::min<uint32_t>(tree.folderTotal(), 40);
+        for (uint32_t n = 1; n <= folders; ++n)
+            writeFolder(out, *tree.folder(n));
+        for (uint32_t n = 1; n <= std::min<uint32_t>(tree.fileTotal(), 60); n += pageSize % 3 + 1)
+            writeFile(out, *tree.file(n));
+        writeMoves(out, 2, 3);
+        writeMoves(out, folders, tree.file(1)->number);
+        seeds.write("sample-library-page-" + std::to_string(pageSize), out.data());
+    }
+}
+
+/** One end-to-end session, with a seed written after each of its parts. */
+void writeSessionSeeds(const std::string& directory, qvtest::TestDataLayer& dataLayer,
+                       HWND window)
+{
+    const qvfuzz::SeedWriter seeds(directory);
+    qvfuzz::BoardSessionTrace trace(dataLayer, window, 10);
+    seeds.write("start-up", trace.script());
+    trace.operate(47);
+    trace.wait(2000);
+    // The record poll arms the request for the root's record, which the
+    // row retry then sends.
+    trace.timerTick(5);
+    trace.timerTick(2);
+    trace.timerTick(3);
+    trace.operate(19, 1);
+    trace.readList();
+    trace.operate(18);
+    trace.operate(18);
+    trace.operate(17);
+    trace.readList();
+    trace.readCaption(4);
+    seeds.write("browse-root", trace.script());
+    trace.operate(19, 2);
+    trace.readList();
+    trace.operate(19, 5);
+    trace.operate(16);
+    trace.readList();
+    seeds.write("browse-folders", trace.script());
+    trace.operate(3, 1);
+    trace.wait(1000);
+    for (int i = 0; i < 3; ++i)
+        trace.operate(10);
+    trace.timerTick(0);
+    trace.timerTick(1);
+    trace.operate(11);
+    trace.timerTick(0);
+    trace.wait(2000);
+    for (uint8_t id = 0; id <= 14; ++id)
+        trace.readCaption(id);
+    trace.operate(49);
+    trace.operate(48);
+    trace.readList();
+    seeds.write("play-and-skip", trace.script());
+    trace.timerTick(5);
+    trace.timerTick(2);
+    trace.timerTick(3);
+    trace.operate(22);
+    trace.setUpdateStart(0, 0);
+    trace.setUpdateStart(12, 0);
+    trace.readList();
+    trace.operate(84);
+    trace.operate(19, 1);
+    trace.readList();
+    seeds.write("polling-and-flat-list", trace.script());
+}
+
+LRESULT quietWindow(HWND, UINT, WPARAM, LPARAM)
+{
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
+        return 2;
+    }
+    const std::string root = argv[1];
+    const boardsim::ContentTree tree(boardsim::SampleLibrary::build());
+    writeFramingSeeds(root + "/framing", tree);
+    writeBrowseSeeds(root + "/browse", tree);
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    qvwin::setSleepHook([](DWORD) {});
+    qvtest::TestDataLayer dataLayer;
+    HWND window = QvCreateMessageWindow(&quietWindow, nullptr);
+    writeSessionSeeds(root + "/session", dataLayer, window);
+    DestroyWindow(window);
+    // Notifications posted to the window are dropped with it.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    qvwin::setSleepHook({});
+    return 0;
+}
