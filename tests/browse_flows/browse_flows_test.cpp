@@ -4,6 +4,7 @@
 
 #include "browse_fixture.h"
 #include "exports/qv_media_protocol_layer.h"
+#include "qvtest/wide_text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ std::u16string caption(int id)
     WCHAR text[256] = {};
     WCHAR* buffer = text;
     QV_GetCaption(id, &buffer, nullptr);
-    return std::u16string(text);
+    return qvtest::utf16(text);
 }
 
 std::u16string fileName(uint32_t number)

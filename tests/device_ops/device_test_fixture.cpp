@@ -28,7 +28,7 @@ void DeviceTest::SetUp()
     QV_SetDeviceType(0);
     ASSERT_NE(ipodInstance, nullptr);
     QV_SetListInfo(10, 1);
-    ASSERT_EQ(QV_OpenSerial(u"COM5:"), 0);
+    ASSERT_EQ(QV_OpenSerial(TEXT("COM5:")), 0);
     QV_SetViewHandAndRECT(window.hwnd(), 0, 0, 800, 480);
     ipodInstance->notifyMessageId = notifyMessage;
     if (startActive)

@@ -6,6 +6,7 @@
 #include "browse_fixture.h"
 #include "device/timer_ids.h"
 #include "exports/qv_media_protocol_layer.h"
+#include "qvtest/wide_text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -170,7 +171,7 @@ TEST_F(ListPollingTest, FlatListWhileAFolderIsShownMovesTheListToTheRoot)
     WCHAR text[256] = {};
     WCHAR* buffer = text;
     QV_GetCaption(4, &buffer, nullptr);
-    EXPECT_EQ(std::u16string(text), u"Videos") << "the root's title is the host's own";
+    EXPECT_EQ(qvtest::utf16(text), u"Videos") << "the root's title is the host's own";
     uint32_t level = 0;
     ASSERT_EQ(device().listModel.currentLevelNumber(level), 0);
     EXPECT_EQ(level, 1u);

@@ -56,7 +56,7 @@ TEST(DataLayerLink, EachMissingEntryPointWritesItsMessageAndReturnsItsCode)
     for (const MissingEntryCase& c : missingEntryCases())
     {
         qvtest::TestDataLayer dl("no_" + c.entryPoint);
-        ASSERT_EQ(dataLayer::connect(u"COM5:", 115200), 0) << c.entryPoint;
+        ASSERT_EQ(dataLayer::connect(TEXT("COM5:"), 115200), 0) << c.entryPoint;
         qvtest::DebugOutputCapture debug;
         EXPECT_EQ(c.call(), c.code) << c.entryPoint;
         ASSERT_EQ(debug.lines().size(), 1u) << c.entryPoint;
@@ -69,7 +69,7 @@ TEST(DataLayerLink, MissingConnectEntryPoint)
 {
     qvtest::TestDataLayer dl("no_DATALAYER_Connect");
     qvtest::DebugOutputCapture debug;
-    EXPECT_EQ(dataLayer::connect(u"COM5:", 115200), 1);
+    EXPECT_EQ(dataLayer::connect(TEXT("COM5:"), 115200), 1);
     ASSERT_EQ(debug.lines().size(), 1u);
     EXPECT_EQ(debug.lines()[0], "Cannot find Interface DATALAYER_Connect in QV_Media_DataLayer.dll!\n");
     dataLayer::disconnect();
@@ -97,8 +97,8 @@ TEST(DataLayerLink, ResultsOfTheDataLayerPassBack)
 {
     qvtest::TestDataLayer dl;
     dl.failConnects(1, 7);
-    EXPECT_EQ(dataLayer::connect(u"COM5:", 115200), 7);
-    EXPECT_EQ(dataLayer::connect(u"COM5:", 57600), 0);
+    EXPECT_EQ(dataLayer::connect(TEXT("COM5:"), 115200), 7);
+    EXPECT_EQ(dataLayer::connect(TEXT("COM5:"), 57600), 0);
     dl.setSendResult(4);
     EXPECT_EQ(dataLayer::sendCommandToMpeg(packet, 7), 4);
     EXPECT_EQ(dataLayer::quickSendCommand(packet, 7), 4);

@@ -10,6 +10,7 @@
 #include "qvtest/platform_seams.h"
 #include "qvtest/recording_host.h"
 #include "qvtest/test_data_layer.h"
+#include "qvtest/wide_text.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +199,7 @@ TEST_F(SpineTest, DisconnectReportsAndAFreshDeviceFollows)
 {
     QV_SetDeviceType(0);
     QV_SetListInfo(4, 1);
-    EXPECT_EQ(QV_OpenSerial(u"COM7:"), 0);
+    EXPECT_EQ(QV_OpenSerial(TEXT("COM7:")), 0);
     ASSERT_EQ(dl.connectCalls().size(), 1u);
     EXPECT_EQ(dl.connectCalls()[0].first, u"COM7:");
     ipodInstance->statusFlag74 = 9;
@@ -244,7 +245,7 @@ TEST_F(SpineTest, SetupDataIdsMapToDeviceSettings)
     };
     const Case cases[] = {{782, 1}, {783, 2}, {784, 3}, {785, 4}, {786, 5}, {310, 6}, {787, 7}};
     QV_SetDeviceType(0);
-    QV_OpenSerial(u"COM5:");
+    QV_OpenSerial(TEXT("COM5:"));
     DiscSetupDataCallBack* callback = currentDevice;
     for (const Case& c : cases)
     {
@@ -280,7 +281,7 @@ TEST_F(SpineTest, CaptionCopyIsLimitedAndTerminated)
     ipodInstance->captions[5] = std::u16string(300, u'A');
     std::fill(std::begin(text), std::end(text), u'x');
     QV_GetCaption(5, &buffer, nullptr);
-    EXPECT_EQ(std::u16string(text), std::u16string(254, u'A'));
+    EXPECT_EQ(qvtest::utf16(text), std::u16string(254, u'A'));
     EXPECT_EQ(text[254], 0);
     EXPECT_EQ(text[255], 0);
 
@@ -292,7 +293,7 @@ TEST_F(SpineTest, CaptionCopyIsLimitedAndTerminated)
 
     int number = 0;
     QV_GetCaption(10, &buffer, &number);
-    EXPECT_EQ(std::u16string(text), u"03.01.06");
+    EXPECT_EQ(qvtest::utf16(text), u"03.01.06");
     QV_GetCaption(0, &buffer, &number);
     EXPECT_EQ(number, 0xFFFF);
     EXPECT_EQ(text[0], 0);
@@ -322,7 +323,7 @@ TEST_F(SpineTest, ActivationAndDeactivationReachTheDataLayer)
 {
     qvtest::SleepRecorder sleeps;
     QV_SetDeviceType(0);
-    QV_OpenSerial(u"COM5:");
+    QV_OpenSerial(TEXT("COM5:"));
     ipodInstance->deviceSettings[2] = 200;
     ipodInstance->pendingSkip = 3;
     EXPECT_EQ(QV_ActiveDevice(0x105, 1), 0);

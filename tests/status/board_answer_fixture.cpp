@@ -2,6 +2,7 @@
 
 #include "exports/device_selection.h"
 #include "exports/qv_media_protocol_layer.h"
+#include "qvtest/wide_text.h"
 
 namespace boardtest
 {
@@ -20,7 +21,7 @@ void BoardAnswerTest::SetUp()
     ASSERT_NE(QV_SetDeviceType(0), 0);
     ASSERT_NE(ipodInstance, nullptr);
     QV_SetListInfo(10, 1);
-    ASSERT_EQ(QV_OpenSerial(u"COM5:"), 0);
+    ASSERT_EQ(QV_OpenSerial(TEXT("COM5:")), 0);
     QV_SetViewHandAndRECT(window.hwnd(), 0, 0, 800, 480);
     // The start-up of QV_SetApplicationInfor runs once per process; each new
     // device gets the notification id it would have stored.
@@ -74,7 +75,7 @@ std::u16string BoardAnswerTest::caption(int id, int* number)
     WCHAR text[256] = {};
     WCHAR* buffer = text;
     QV_GetCaption(id, &buffer, number);
-    return std::u16string(text);
+    return qvtest::utf16(text);
 }
 
 int BoardAnswerTest::query(int code)

@@ -2,6 +2,7 @@
 
 #include "exports/qv_media_protocol_layer.h"
 #include "qvtest/bytes.h"
+#include "qvtest/wide_text.h"
 
 #include <ostream>
 #include <string>
@@ -71,7 +72,7 @@ void BrowseFixture::startDevice(int rows, bool active)
     QV_SetDeviceType(0);
     if (rows >= 0)
         QV_SetListInfo(rows, 1);
-    QV_OpenSerial(u"COM5:");
+    QV_OpenSerial(TEXT("COM5:"));
     device().notifyMessageId = notifyMessage;
     QV_SetViewHandAndRECT(window.hwnd(), 0, 0, 800, 480);
     if (active)
@@ -150,7 +151,7 @@ std::vector<Row> BrowseFixture::hostRows(int* direction) const
         const ListEntry& e = entries[static_cast<size_t>(i)];
         Row r;
         r.number = e.number;
-        r.name = std::u16string(e.name);
+        r.name = qvtest::utf16(e.name);
         r.isFolder = e.isFolder;
         r.isPlaying = e.isPlaying;
         r.itemType = e.itemType;

@@ -54,7 +54,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex);
         log("DATALAYER_Connect");
-        s.connects.emplace_back(port != nullptr ? std::u16string(port) : std::u16string(), baud);
+        s.connects.emplace_back(utf16Units(port), baud);
         if (s.failingConnects > 0)
         {
             --s.failingConnects;
@@ -239,6 +239,15 @@ public:
     }
 
 private:
+    /** The UTF-16 units of a wide text (WCHAR is not char16_t everywhere). */
+    static std::u16string utf16Units(const WCHAR* text)
+    {
+        std::u16string units;
+        for (const WCHAR* unit = text; unit != nullptr && *unit != 0; ++unit)
+            units.push_back(static_cast<char16_t>(*unit));
+        return units;
+    }
+
     struct State
     {
         std::vector<std::string> calls;

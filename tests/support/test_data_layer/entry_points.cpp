@@ -5,7 +5,13 @@
 
 #include "data_layer_recorder.h"
 
+#ifdef _WIN32
+// Nothing is marked for export, so the linker exports every function, the
+// recorder's accessor included.
+#define QVTEST_EXPORT extern "C"
+#else
 #define QVTEST_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 qvtest::DataLayerRecorder* TESTDL_Recorder()
 {

@@ -58,7 +58,7 @@ public:
     void setHandler(std::function<void(const Message&)> handler);
 
 private:
-    static LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT WINAPI procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void deliver(const Message& message);
 
     HWND window = nullptr;

@@ -1,0 +1,144 @@
+// The test data layer on Windows. The variant is loaded by its full path, and
+// its directory is added to the DLL search, so that the layer's
+// LoadLibraryW("QV_Media_DataLayer.dll") gets the very same module: Windows
+// hands out an already loaded module of that name, and otherwise finds the
+// variant in that directory.
+
+#include "qvtest/test_data_layer.h"
+
+#include "data_layer_recorder.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace qvtest
+{
+
+namespace
+{
+
+std::wstring widen(const std::string& text)
+{
+    const int needed = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(needed > 0 ? needed : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &wide[0], needed);
+    wide.resize(wide.size() - 1);
+    return wide;
+}
+
+HMODULE moduleOf(void* library)
+{
+    return static_cast<HMODULE>(library);
+}
+
+} // namespace
+
+const int TestDataLayer::unknownHandleCode = DataLayerRecorder::unknownHandleCode;
+
+std::string TestDataLayer::directory(const std::string& variant)
+{
+    return std::string(QVTEST_DATALAYER_ROOT) + "/" + variant;
+}
+
+TestDataLayer::TestDataLayer(const std::string& variant)
+{
+    const std::string dir = directory(variant);
+    const std::string file = dir + "/QV_Media_DataLayer.dll";
+    HMODULE module = LoadLibraryW(widen(file).c_str());
+    if (module == nullptr)
+        throw std::runtime_error("cannot load the test data layer " + file + ": error " +
+                                 std::to_string(GetLastError()));
+    using RecorderFunction = DataLayerRecorder* (*)();
+    auto find = reinterpret_cast<RecorderFunction>(
+        reinterpret_cast<void*>(GetProcAddress(module, "TESTDL_Recorder")));
+    if (find == nullptr)
+    {
+        FreeLibrary(module);
+        throw std::runtime_error(file + " has no TESTDL_Recorder");
+    }
+    library = module;
+    recorder = find();
+    SetDllDirectoryW(widen(dir).c_str());
+    _putenv_s("QV_DLL_PATH", dir.c_str());
+    reset();
+}
+
+TestDataLayer::~TestDataLayer()
+{
+    FreeLibrary(moduleOf(library));
+}
+
+void TestDataLayer::reset()
+{
+    recorder->reset();
+}
+
+int TestDataLayer::queueReceived(const std::vector<uint8_t>& bytes)
+{
+    return recorder->queueReceived(bytes);
+}
+
+void TestDataLayer::setAnnounceReceived(bool on)
+{
+    recorder->setAnnounceReceived(on);
+}
+
+std::vector<TestDataLayer::SentPacket> TestDataLayer::sent() const
+{
+    std::vector<SentPacket> out;
+    for (const DataLayerRecorder::Packet& packet : recorder->sent())
+        out.push_back(SentPacket{packet.bytes, packet.quick});
+    return out;
+}
+
+void TestDataLayer::clearSent()
+{
+    recorder->clearSent();
+}
+
+void TestDataLayer::failConnects(int count, int code)
+{
+    recorder->failConnects(count, code);
+}
+
+void TestDataLayer::setSendResult(int result)
+{
+    recorder->setSendResult(result);
+}
+
+std::vector<std::pair<std::u16string, int>> TestDataLayer::connectCalls() const
+{
+    return recorder->connects();
+}
+
+int TestDataLayer::disconnectCalls() const
+{
+    return recorder->disconnects();
+}
+
+std::vector<int> TestDataLayer::serviceActiveCalls() const
+{
+    return recorder->serviceActiveCalls();
+}
+
+std::vector<std::pair<HWND, UINT>> TestDataLayer::windowMessageCalls() const
+{
+    return recorder->windowMessages();
+}
+
+std::vector<int> TestDataLayer::baudCalls() const
+{
+    return recorder->bauds();
+}
+
+std::vector<int> TestDataLayer::getCommandDataCalls() const
+{
+    return recorder->fetches();
+}
+
+std::vector<std::string> TestDataLayer::calls() const
+{
+    return recorder->calls();
+}
+
+} // namespace qvtest
