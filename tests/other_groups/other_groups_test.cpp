@@ -4,6 +4,7 @@
 #include "board_answer_fixture.h"
 
 #include "exports/qv_media_protocol_layer.h"
+#include "qvtest/platform_seams.h"
 
 #include <sstream>
 
@@ -162,7 +163,7 @@ TEST_F(BoardAnswerTest, QueryAnswersWriteHostSettings)
         {4, 5, {'H', 'e', 'l', 'l', 'o'}, 803, "Hello"},
         {6, 3, {'A', 'B', 'C', 'D'}, 805, "ABC"},
         {7, 4, {'C', 'a', 'f', 0xE9}, 1025, "Caf\xC3\xA9"},
-        {4, 3, {'x', 0x81, 'y'}, 803, ""},
+        {4, 3, {'x', 0x81, 'y'}, 803, "x\xC2\x81y"}, // windows-1252 has no invalid byte
     };
     for (const Case& c : cases)
     {
@@ -183,6 +184,16 @@ TEST_F(BoardAnswerTest, QueryAnswersWriteHostSettings)
     host.clearRecords();
     receive(sevenBytes(0x85, 4, 5)); // too short for the setting text
     EXPECT_TRUE(host.settingStrings.empty());
+}
+
+TEST_F(BoardAnswerTest, AQueryAnswerWithAnInvalidNarrowTextWritesAnEmptyText)
+{
+    qvtest::AnsiCodePage shiftJis(932);
+    if (!shiftJis.inEffect())
+        GTEST_SKIP() << "needs 932 as the system's ANSI code page";
+    // 0x81 opens a double-byte character; a space cannot complete it.
+    receive(0x85, 4, 3, {'x', 0x81, ' ', 'y'});
+    EXPECT_EQ(host.settingStrings, (std::vector<SettingString>{{803, hostText("")}}));
 }
 
 // ---- group 0x8C ---------------------------------------------------------------------------------

@@ -75,26 +75,37 @@ TEST_F(TextConversion, FailsOnATooSmallBufferWithoutWritingPastIt)
         EXPECT_EQ(out[i], u'#');
 }
 
-TEST_F(TextConversion, RejectsAnUndefinedByteWhenAskedTo)
+TEST_F(TextConversion, Windows1252HasNoInvalidByteEvenWhenAskedToReject)
 {
+    // The five bytes without a character become the C1 controls of the same
+    // number, as Windows converts them.
+    for (const unsigned char gap : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+    {
+        std::vector<WCHAR> out(8, u'#');
+        const std::string text = {'A', static_cast<char>(gap), 'B'};
+        ASSERT_EQ(convert(text, MB_ERR_INVALID_CHARS, out), 3) << int(gap);
+        EXPECT_EQ(out[1], static_cast<WCHAR>(gap));
+    }
+}
+
+TEST_F(TextConversion, RejectsAnInvalidDoubleByteSequenceWhenAskedTo)
+{
+    ScopedEnvironment shiftJis{"QV_ANSI_CODEPAGE", "932"};
     std::vector<WCHAR> out(8, u'#');
-    EXPECT_EQ(convert("A\x81"
-                      "B",
-                      MB_ERR_INVALID_CHARS, out),
-              0);
+    // 0x81 opens a double-byte character; a space cannot complete it.
+    EXPECT_EQ(convert("A\x81 B", MB_ERR_INVALID_CHARS, out), 0);
     EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
 }
 
-TEST_F(TextConversion, ReplacesAnUndefinedByteOtherwise)
+TEST_F(TextConversion, ReplacesAnInvalidDoubleByteSequenceOtherwise)
 {
+    ScopedEnvironment shiftJis{"QV_ANSI_CODEPAGE", "932"};
     std::vector<WCHAR> out(8, u'#');
-    ASSERT_EQ(convert("A\x81"
-                      "B",
-                      0, out),
-              3);
+    ASSERT_EQ(convert("A\x81 B", 0, out), 4);
     EXPECT_EQ(out[0], u'A');
     EXPECT_EQ(out[1], u'\uFFFD');
-    EXPECT_EQ(out[2], u'B');
+    EXPECT_EQ(out[2], u' ');
+    EXPECT_EQ(out[3], u'B');
 }
 
 TEST_F(TextConversion, RejectsInvalidArguments)

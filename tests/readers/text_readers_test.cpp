@@ -1,6 +1,7 @@
 #include "packet_loading.h"
 
 #include "qvtest/bytes.h"
+#include "qvtest/platform_seams.h"
 #include "responses/narrow_text.h"
 #include "responses/response_packet.h"
 
@@ -114,8 +115,18 @@ TEST_F(TextReaders, NarrowToWideUsesTheAnsiCodePage)
     EXPECT_EQ(narrowToWide(std::string("ab\0cd", 5)), u"ab");
 }
 
+TEST_F(TextReaders, Windows1252HasNoInvalidByte)
+{
+    // A byte without a character becomes the C1 control of that number.
+    EXPECT_EQ(narrowToWide("Track \x81 one"), u"Track \u0081 one");
+}
+
 TEST_F(TextReaders, AnInvalidByteMakesTheWholeTextEmpty)
 {
+    qvtest::AnsiCodePage shiftJis(932);
+    if (!shiftJis.inEffect())
+        GTEST_SKIP() << "needs 932 as the system's ANSI code page";
+    // 0x81 opens a double-byte character; a space cannot complete it.
     EXPECT_EQ(narrowToWide("Track \x81 one"), u"");
 }
 
@@ -225,6 +236,9 @@ TEST_F(TextReaders, InfoAndSettingTextsAreNarrow)
 
 TEST_F(TextReaders, AnInvalidNarrowByteGivesAnEmptyTextButNoFailure)
 {
+    qvtest::AnsiCodePage shiftJis(932);
+    if (!shiftJis.inEffect())
+        GTEST_SKIP() << "needs 932 as the system's ANSI code page";
     ResponsePacket packet;
     load(packet, qvtest::response(0x82, 0x2A, 1, narrow("Bad \x81 text")));
     std::u16string text = u"before";

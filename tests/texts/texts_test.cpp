@@ -5,6 +5,7 @@
 #include "board_answer_fixture.h"
 
 #include "device/timer_ids.h"
+#include "qvtest/platform_seams.h"
 #include "responses/group_82_answers.h"
 
 namespace
@@ -128,8 +129,21 @@ TEST_F(BoardAnswerTest, NarrowTextsAreWindows1252)
     receive(group82, 0x2A, 3, qvtest::bytes("43 61 66 E9 20 80")); // "Café €"
     EXPECT_EQ(caption(8), u"Caf\u00e9 \u20ac");
 
-    // 0x81 has no character in windows-1252: the whole text is empty.
+    // 0x81 has no character in windows-1252: it becomes the C1 control.
     receive(group82, 0x2A, 3, qvtest::bytes("41 42 81 43"));
+    EXPECT_EQ(caption(8), u"AB\u0081C");
+    EXPECT_EQ(notifications(), (Notifications{{71, 0}, {71, 0}}));
+}
+
+TEST_F(BoardAnswerTest, ANarrowTextWithAnInvalidByteIsEmpty)
+{
+    qvtest::AnsiCodePage shiftJis(932);
+    if (!shiftJis.inEffect())
+        GTEST_SKIP() << "needs 932 as the system's ANSI code page";
+    receive(group82, 0x2A, 3, qvtest::bytes("41 42"));
+    EXPECT_EQ(caption(8), u"AB");
+    // 0x81 opens a double-byte character; a space cannot complete it.
+    receive(group82, 0x2A, 3, qvtest::bytes("41 42 81 20 43"));
     EXPECT_EQ(caption(8), u"");
     EXPECT_EQ(notifications(), (Notifications{{71, 0}, {71, 0}}));
 }

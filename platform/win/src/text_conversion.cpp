@@ -15,6 +15,7 @@
 #include <iconv.h>
 #include <mutex>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace
@@ -37,13 +38,46 @@ std::string iconvNameFor(UINT codePage)
     return "CP" + std::to_string(codePage);
 }
 
+/** Windows' own windows-1252 table for the bytes 0x80 to 0x9F (every other
+    byte is its own code point). The five bytes without a character map to the
+    C1 controls of the same number, as Windows maps them: in this code page no
+    byte is invalid, not even with MB_ERR_INVALID_CHARS. */
+const char16_t windows1252HighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
+};
+
+bool isWindows1252(const std::string& iconvName)
+{
+    return strcasecmp(iconvName.c_str(), "WINDOWS-1252") == 0 ||
+           strcasecmp(iconvName.c_str(), "CP1252") == 0;
+}
+
+void decodeWindows1252(const char* src, size_t length, std::u16string& out)
+{
+    for (size_t i = 0; i < length; ++i)
+    {
+        const auto byte = static_cast<unsigned char>(src[i]);
+        out.push_back(byte >= 0x80 && byte <= 0x9F ? windows1252HighControls[byte - 0x80]
+                                                   : static_cast<char16_t>(byte));
+    }
+}
+
 /** Decodes the input into UTF-16 units; false on an invalid byte when strict. */
 bool decode(UINT codePage, const char* src, size_t length, bool strict,
             std::u16string& out)
 {
+    const std::string iconvName = iconvNameFor(codePage);
+    if (isWindows1252(iconvName))
+    {
+        decodeWindows1252(src, length, out);
+        return true;
+    }
     static std::mutex mutex;
     std::lock_guard<std::mutex> lock(mutex);
-    iconv_t cd = iconv_open("UTF-16LE", iconvNameFor(codePage).c_str());
+    iconv_t cd = iconv_open("UTF-16LE", iconvName.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1))
         return false;
     std::vector<char> in(src, src + length);

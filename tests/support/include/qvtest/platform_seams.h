@@ -78,4 +78,26 @@ private:
     std::shared_ptr<State> state;
 };
 
+/** Makes a code page the system's ANSI code page (CP_ACP) for its lifetime,
+    where the platform allows it: the Linux stand-in reads QV_ANSI_CODEPAGE,
+    while on Windows the system's code page is fixed and only observed. */
+class AnsiCodePage
+{
+public:
+    /** Asks for the code page (a Windows code page number such as 1252 or 932). */
+    explicit AnsiCodePage(UINT codePage);
+    /** Restores the code page in use before. */
+    ~AnsiCodePage();
+    AnsiCodePage(const AnsiCodePage&) = delete;
+    AnsiCodePage& operator=(const AnsiCodePage&) = delete;
+
+    /** Whether CP_ACP is now that code page (a test skips itself otherwise). */
+    bool inEffect() const;
+
+private:
+    UINT wanted;
+    bool hadPrevious = false;
+    std::string previous;
+};
+
 } // namespace qvtest
