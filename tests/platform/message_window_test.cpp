@@ -147,3 +147,31 @@ TEST(MessageWindows, GivesEveryWindowItsOwnHandleAndNeedsAProcedure)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(MessageWindows, ANestedMessageLoopInAProcedureStillDeliversTheLaterPostsInOrder)
+{
+    NotificationWindow window;
+    std::vector<int> seen;
+    bool nested = false;
+    window.setHandler(
+        [&](const NotificationWindow::Message& message)
+        {
+            seen.push_back(static_cast<int>(message.wParam));
+            if (message.wParam == 1 && !nested)
+            {
+                nested = true;
+                // As a host's modal loop would: later posts arrive inside it.
+                qvtest::pumpUntil([&] { return seen.size() == 3; }, generousTimeout);
+                seen.push_back(100);
+            }
+        });
+    for (WPARAM i = 1; i <= 3; ++i)
+        ASSERT_EQ(PostMessageW(window.hwnd(), testMessage, i, 0), TRUE);
+    ASSERT_TRUE(qvtest::pumpUntil([&] { return seen.size() == 4; }, generousTimeout));
+    EXPECT_THAT(seen, ElementsAre(1, 2, 3, 100));
+}
+
+} // namespace
