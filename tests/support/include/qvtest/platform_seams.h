@@ -95,7 +95,8 @@ public:
     bool inEffect() const;
 
 private:
-    UINT wanted;
+    /** The code page asked for (the Linux stand-in needs it only to set it). */
+    [[maybe_unused]] UINT wanted;
     bool hadPrevious = false;
     std::string previous;
 };
