@@ -112,6 +112,7 @@ void MediaHost::shutDown()
 {
     if (!isRunning())
         return;
+    forgetPendingFolder();
     layer.ifInDiscSrc(0);
     layer.activeDevice(kDeviceId, 0);
     layer.disconnectDevice();
@@ -123,64 +124,82 @@ void MediaHost::shutDown()
     ++changes;
 }
 
-int MediaHost::perform(CommandId id)
+MediaHost::Announcements MediaHost::perform(CommandId id)
 {
     if (!isRunning())
-        return 0;
+        return {};
     ListScreen& list = model.list;
     const int rows = static_cast<int>(list.rows.size());
+    // Only the folder just opened is asked for again; any other move of the list replaces it.
+    if (id != CommandId::CursorUp && id != CommandId::CursorDown && id != CommandId::Show)
+        forgetPendingFolder();
+    // A new item is announced by its item report, its play status and its track numbers; any
+    // will do, as the board sends each once.
+    const Announcements newItem{kPlayStatus, kPlayingItem, kTrackNumbers};
     switch (id)
     {
     case CommandId::CursorUp:
         list.cursor = std::max(0, list.cursor - 1);
         ++changes;
-        return 0;
+        return {};
     case CommandId::CursorDown:
         list.cursor = std::max(0, std::min(rows - 1, list.cursor + 1));
         ++changes;
-        return 0;
+        return {};
     case CommandId::Open:
     {
         if (list.cursor < 0 || list.cursor >= rows)
-            return 0;
+            return {};
         const ListRow& row = list.rows[static_cast<std::size_t>(list.cursor)];
         const int number = static_cast<int>(row.number);
         if (row.isFolder)
         {
-            command(kEnterFolder, number);
-            return kPageShown;
+            enterFolder(number);
+            return {kPageShown};
         }
         command(kPlayFile, number);
-        return kPlayStatus;
+        return newItem;
     }
     case CommandId::Parent:
         if (list.atRoot)
-            return 0;
+            return {};
         command(kParentFolder);
-        return kPageShown;
+        return {kPageShown};
     case CommandId::PageUp:
     case CommandId::PageDown:
         command(id == CommandId::PageUp ? kPageBackward : kPageForward, 1);
         // A folder of fewer items than a page less one does not page.
-        return list.total >= rowCount - 1 ? kPageShown : 0;
+        if (list.total >= rowCount - 1)
+            return {kPageShown};
+        return {};
     case CommandId::Next:
         command(kSkipForward);
-        return kPlayStatus;
+        return newItem;
     case CommandId::Previous:
         command(kSkipBackward);
-        return kPlayStatus;
+        return newItem;
     case CommandId::PlayPause:
         command(kPlayPause);
-        return kPlayStatus;
+        return {kPlayStatus};
     case CommandId::ShowPlaying:
-        return command(kShowPlaying) == 1 ? kPageShown : 0;
+        if (command(kShowPlaying) == 1)
+            return {kPageShown};
+        return {};
     case CommandId::Quit:
         shutDown();
-        return 0;
+        return {};
     case CommandId::Show:
-        return 0;
+        return {};
     }
-    return 0;
+    return {};
+}
+
+uint64_t MediaHost::notificationCount(const Announcements& codes) const
+{
+    uint64_t total = 0;
+    for (int code : codes)
+        total += notificationCount(code);
+    return total;
 }
 
 ScreenModel MediaHost::screen() const
@@ -219,7 +238,10 @@ void MediaHost::onNotification(int code, intptr_t value)
         model.playing.playingItem = static_cast<int>(value);
     refresh(NotificationTable::find(code).refresh);
     if (code == kPageShown)
+    {
         placeCursorOnHighlight();
+        forgetPendingFolder();
+    }
     ++changes;
     advanceStartUp(code);
 }
@@ -232,6 +254,12 @@ void MediaHost::advanceStartUp(int code)
         command(kPollList);
         return;
     }
+    if (code == kFolderShown && phase == Phase::WaitingForList && !isTimerRunning())
+    {
+        // A folder is described; should its page not come, the root is asked for.
+        startTimer(kPageRetryMilliseconds);
+        return;
+    }
     if (code != kPageShown)
         return;
     if (phase == Phase::WaitingForList)
@@ -240,12 +268,47 @@ void MediaHost::advanceStartUp(int code)
         // of the library.
         phase = Phase::ShowingRoot;
         model.status = "showing the library";
-        command(kEnterFolder, kRootFolder);
+        enterFolder(kRootFolder);
     }
     else if (phase == Phase::ShowingRoot)
     {
         phase = Phase::Ready;
         model.status = "ready";
+    }
+}
+
+void MediaHost::enterFolder(int number)
+{
+    command(kEnterFolder, number);
+    pendingFolder = number;
+    startTimer(kPageRetryMilliseconds);
+}
+
+void MediaHost::forgetPendingFolder()
+{
+    pendingFolder = 0;
+    stopTimer();
+}
+
+void MediaHost::timerCallback()
+{
+    // The page has not come: a record went missing on the line, and the layer does not ask
+    // again for a page it could not show at all. Entering the folder again asks for what is
+    // still missing.
+    if (phase == Phase::WaitingForList)
+    {
+        phase = Phase::ShowingRoot;
+        model.status = "showing the library";
+        enterFolder(kRootFolder);
+    }
+    else if (pendingFolder != 0)
+    {
+        log.addNote("no page yet: entering the folder again");
+        enterFolder(pendingFolder);
+    }
+    else
+    {
+        stopTimer();
     }
 }
 

@@ -8,6 +8,8 @@
 #include "protocol_layer_library.h"
 #include "screen_model.h"
 
+#include "hxgui.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,9 +23,16 @@ namespace headunit
     through its exports, receives the layer's messages on its window, and keeps the screen
     model up to date by reading what each notification says has changed. All calls belong on
     the message thread. */
-class MediaHost
+class MediaHost : private juce::Timer
 {
 public:
+    /** The notifications that announce a command's effect; any one of them will do. Empty:
+        nothing to wait for (the effect, if any, is already on the screen). */
+    using Announcements = std::vector<int>;
+
+    /** How long the head unit waits for the page of a folder it opened before asking again. */
+    static constexpr int kPageRetryMilliseconds = 5000;
+
     /** The message with which the data layer announces a received packet. */
     static constexpr UINT kDataMessage = WM_USER + 1;
     /** The message of the layer's notifications. */
@@ -36,6 +45,7 @@ public:
     /** Notification codes the head unit waits for or acts on. */
     enum Code : int
     {
+        kTrackNumbers = 5,
         kPlayTime = 14,
         kFolderShown = 23,
         kPageShown = 26,
@@ -50,7 +60,7 @@ public:
               int rowCount);
 
     /** Shuts down if still running. */
-    ~MediaHost();
+    ~MediaHost() override;
 
     MediaHost(const MediaHost&) = delete;
     MediaHost& operator=(const MediaHost&) = delete;
@@ -70,9 +80,8 @@ public:
     /** True once the root list has been shown after start-up. */
     bool isReady() const { return phase == Phase::Ready; }
 
-    /** Carries out a user command. Returns the notification code that will announce its
-        effect (0: none to wait for; the effect, if any, is already on the screen). */
-    int perform(CommandId command);
+    /** Carries out a user command. Returns the notifications that will announce its effect. */
+    Announcements perform(CommandId command);
 
     /** Rows of the list screen. */
     int rows() const { return rowCount; }
@@ -82,6 +91,9 @@ public:
 
     /** How many notifications with this code have arrived. */
     uint64_t notificationCount(int code) const;
+
+    /** How many notifications with any of these codes have arrived. */
+    uint64_t notificationCount(const Announcements& codes) const;
 
     /** Millisecond counter of the last notification other than the play time, for waiting
         until the screen has settled. */
@@ -103,6 +115,9 @@ private:
     void onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void onNotification(int code, intptr_t value);
     void advanceStartUp(int code);
+    void enterFolder(int number);
+    void forgetPendingFolder();
+    void timerCallback() override;
     void refresh(unsigned parts);
     void refreshList();
     void refreshTexts();
@@ -123,6 +138,8 @@ private:
     std::map<int, uint64_t> counts;
     uint32_t lastActivity = 0;
     uint64_t changes = 0;
+    /** The folder opened whose page has not come yet; 0: none. */
+    int pendingFolder = 0;
 };
 
 } // namespace headunit

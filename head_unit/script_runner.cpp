@@ -72,20 +72,20 @@ bool ScriptRunner::startUp()
 
 bool ScriptRunner::runStep(const ScriptStep& step)
 {
-    int awaited = 0;
+    MediaHost::Announcements awaited;
     uint64_t before = 0;
     for (int i = 0; i < step.count && host.isRunning(); ++i)
     {
         if (i > 0)
             MessageLoop::runFor(kRepeatMilliseconds);
-        // Counted before the command: the notification may be posted during the call.
-        const uint64_t counted[] = {host.notificationCount(MediaHost::kPageShown),
-                                    host.notificationCount(MediaHost::kPlayStatus)};
-        const int code = host.perform(step.id);
-        if (code != 0 && awaited == 0)
+        const MediaHost::Announcements announced = host.perform(step.id);
+        // The layer posts its notifications; the message loop delivers them, never during the
+        // call, so this counts what came before the command. All repetitions are announced
+        // alike: the first announcement will do.
+        if (awaited.empty() && !announced.empty())
         {
-            awaited = code;
-            before = code == MediaHost::kPageShown ? counted[0] : counted[1];
+            awaited = announced;
+            before = host.notificationCount(awaited);
         }
     }
     if (step.id == CommandId::Quit)
@@ -94,17 +94,25 @@ bool ScriptRunner::runStep(const ScriptStep& step)
         return true;
     }
     bool arrived = true;
-    if (awaited != 0)
-        arrived = MessageLoop::runUntil([this, awaited, before]
+    if (!awaited.empty())
+        arrived = MessageLoop::runUntil([this, &awaited, before]
                                         { return host.notificationCount(awaited) > before; },
                                         timeoutMilliseconds);
     settle();
     std::string note;
     if (!arrived)
-        note = std::string("no ") + NotificationTable::find(awaited).name + " within " +
-               std::to_string(timeoutMilliseconds / 1000) + " s";
+        note = "no " + describe(awaited) + " within " + std::to_string(timeoutMilliseconds / 1000) +
+               " s";
     printScreen(step.text, note);
     return arrived;
+}
+
+std::string ScriptRunner::describe(const MediaHost::Announcements& codes)
+{
+    std::string text;
+    for (int code : codes)
+        text += (text.empty() ? "" : " or ") + std::string(NotificationTable::find(code).name);
+    return text;
 }
 
 void ScriptRunner::settle()

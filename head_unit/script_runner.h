@@ -46,6 +46,7 @@ private:
     bool startUp();
     bool runStep(const ScriptStep& step);
     void settle();
+    static std::string describe(const MediaHost::Announcements& codes);
     void printScreen(const std::string& label, const std::string& note = std::string());
 
     MediaHost& host;

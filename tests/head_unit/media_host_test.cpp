@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -99,6 +101,39 @@ TEST_F(MediaHostTest, AsksForTheListWhenTheIpodIsReadyThenShowsTheRootsFirstPage
     notify(MediaHost::kPageShown, 6);
     EXPECT_TRUE(host.isReady());
     EXPECT_EQ(host.screen().status, "ready");
+}
+
+TEST_F(MediaHostTest, AsksForTheRootAgainWhileItsPageDoesNotCome)
+{
+    const auto rootRequests = [&]
+    { return std::count(layer.commands.begin(), layer.commands.end(), "19,1"); };
+    notify(MediaHost::kPageShown, 6);
+    EXPECT_EQ(rootRequests(), 1);
+    ASSERT_TRUE(qvtest::pumpUntil([&] { return rootRequests() == 2; },
+                                  MediaHost::kPageRetryMilliseconds * 3));
+
+    notify(MediaHost::kPageShown, 6);
+    EXPECT_TRUE(host.isReady());
+    qvtest::pumpMessages(MediaHost::kPageRetryMilliseconds + 1000);
+    EXPECT_EQ(rootRequests(), 2) << "no more requests once the root is shown";
+}
+
+TEST_F(MediaHostTest, AFolderWhosePageDoesNotComeIsOpenedAgainUntilTheListMoves)
+{
+    notify(MediaHost::kPageShown, 6);
+    notify(MediaHost::kPageShown, 6);
+    ASSERT_TRUE(host.isReady());
+    showFolderPage({makeRow(7, u"Folder", true)}, 1);
+
+    const auto requests = [&]
+    { return std::count(layer.commands.begin(), layer.commands.end(), "19,7"); };
+    host.perform(CommandId::Open);
+    ASSERT_TRUE(
+        qvtest::pumpUntil([&] { return requests() == 2; }, MediaHost::kPageRetryMilliseconds * 3));
+
+    host.perform(CommandId::PageDown);
+    qvtest::pumpMessages(MediaHost::kPageRetryMilliseconds + 1000);
+    EXPECT_EQ(requests(), 2) << "a page turn replaces the folder that was asked for";
 }
 
 TEST_F(MediaHostTest, APublishedPageIsReadWithTitlePositionTotalAndCursorOnTheHighlight)
@@ -194,7 +229,7 @@ struct CommandCase
     bool atRoot;           ///< whether the page is the root
     int showPlayingResult; ///< what code 49 returns
     std::vector<std::string> sent;
-    int awaited;
+    MediaHost::Announcements awaited;
 };
 
 class MediaHostCommandTest : public MediaHostTest, public ::testing::WithParamInterface<CommandCase>
@@ -216,22 +251,27 @@ TEST_P(MediaHostCommandTest, SendsItsCodeAndNamesTheNotificationToWaitFor)
     EXPECT_EQ(layer.commands, c.sent);
 }
 
+const MediaHost::Announcements kPage{MediaHost::kPageShown};
+const MediaHost::Announcements kNewItem{MediaHost::kPlayStatus, MediaHost::kPlayingItem,
+                                        MediaHost::kTrackNumbers};
+const MediaHost::Announcements kStatus{MediaHost::kPlayStatus};
+const MediaHost::Announcements kNothing{};
+
 INSTANTIATE_TEST_SUITE_P(
     Commands, MediaHostCommandTest,
-    ::testing::Values(
-        CommandCase{CommandId::Open, 0, false, 0, {"19,7"}, MediaHost::kPageShown},
-        CommandCase{CommandId::Open, 1, false, 0, {"3,12"}, MediaHost::kPlayStatus},
-        CommandCase{CommandId::Parent, 0, false, 0, {"16,0"}, MediaHost::kPageShown},
-        CommandCase{CommandId::Parent, 0, true, 0, {}, 0},
-        CommandCase{CommandId::PageUp, 0, false, 0, {"17,1"}, MediaHost::kPageShown},
-        CommandCase{CommandId::PageDown, 0, false, 0, {"18,1"}, MediaHost::kPageShown},
-        CommandCase{CommandId::Next, 0, false, 0, {"10,0"}, MediaHost::kPlayStatus},
-        CommandCase{CommandId::Previous, 0, false, 0, {"11,0"}, MediaHost::kPlayStatus},
-        CommandCase{CommandId::PlayPause, 0, false, 0, {"9,0"}, MediaHost::kPlayStatus},
-        CommandCase{CommandId::ShowPlaying, 0, false, 1, {"49,0"}, MediaHost::kPageShown},
-        CommandCase{CommandId::ShowPlaying, 0, false, 0, {"49,0"}, 0},
-        CommandCase{CommandId::CursorDown, 0, false, 0, {}, 0},
-        CommandCase{CommandId::Show, 0, false, 0, {}, 0}));
+    ::testing::Values(CommandCase{CommandId::Open, 0, false, 0, {"19,7"}, kPage},
+                      CommandCase{CommandId::Open, 1, false, 0, {"3,12"}, kNewItem},
+                      CommandCase{CommandId::Parent, 0, false, 0, {"16,0"}, kPage},
+                      CommandCase{CommandId::Parent, 0, true, 0, {}, kNothing},
+                      CommandCase{CommandId::PageUp, 0, false, 0, {"17,1"}, kPage},
+                      CommandCase{CommandId::PageDown, 0, false, 0, {"18,1"}, kPage},
+                      CommandCase{CommandId::Next, 0, false, 0, {"10,0"}, kNewItem},
+                      CommandCase{CommandId::Previous, 0, false, 0, {"11,0"}, kNewItem},
+                      CommandCase{CommandId::PlayPause, 0, false, 0, {"9,0"}, kStatus},
+                      CommandCase{CommandId::ShowPlaying, 0, false, 1, {"49,0"}, kPage},
+                      CommandCase{CommandId::ShowPlaying, 0, false, 0, {"49,0"}, kNothing},
+                      CommandCase{CommandId::CursorDown, 0, false, 0, {}, kNothing},
+                      CommandCase{CommandId::Show, 0, false, 0, {}, kNothing}));
 
 TEST_F(MediaHostTest, TheCursorStaysOnTheRows)
 {
@@ -250,7 +290,7 @@ TEST_F(MediaHostTest, TheCursorStaysOnTheRows)
 TEST_F(MediaHostTest, AShortFolderDoesNotWaitForAPageTurn)
 {
     showFolderPage({makeRow(7, u"A", true), makeRow(8, u"B", true)}, 2);
-    EXPECT_EQ(host.perform(CommandId::PageDown), 0);
+    EXPECT_TRUE(host.perform(CommandId::PageDown).empty());
     EXPECT_EQ(layer.commands, std::vector<std::string>{"18,1"});
 }
 
@@ -266,7 +306,7 @@ TEST_F(MediaHostTest, ShutDownLeavesTheSourceDeactivatesAndDisconnectsOnce)
     EXPECT_FALSE(PostMessageW(window, layer.notifyMessage, 26, 6)) << "the window is gone";
 
     host.shutDown();
-    EXPECT_EQ(host.perform(CommandId::Next), 0);
+    EXPECT_TRUE(host.perform(CommandId::Next).empty());
     EXPECT_EQ(layer.calls, expected);
     EXPECT_TRUE(layer.commands.empty());
 }
