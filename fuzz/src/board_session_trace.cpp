@@ -81,7 +81,7 @@ void BoardSessionTrace::setUpdateStart(int32_t id, int32_t isFolder)
 
 void BoardSessionTrace::timerTick(uint8_t timerIndex)
 {
-    static constexpr int ids[] = {timers::skipDebounce, timers::textPush, timers::rowRetry,
+    static constexpr int ids[] = {timers::skipDebounce, timers::textPush,  timers::rowRetry,
                                   timers::playRetry,    timers::countdown, timers::recordPoll};
     op(out, SessionOp::timerTick);
     out.byte(timerIndex);
@@ -133,10 +133,11 @@ void BoardSessionTrace::deliver(const std::vector<uint8_t>& frame)
     op(out, SessionOp::receiveRaw);
     writeArgument(out, static_cast<int32_t>(frame.size()));
     const size_t first = std::min<size_t>(frame.size(), 255);
-    out.block(std::vector<uint8_t>(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(first)));
+    out.block(
+        std::vector<uint8_t>(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(first)));
     if (frame.size() > first)
-        out.byte(1).block(std::vector<uint8_t>(frame.begin() + static_cast<std::ptrdiff_t>(first),
-                                               frame.end()));
+        out.byte(1).block(
+            std::vector<uint8_t>(frame.begin() + static_cast<std::ptrdiff_t>(first), frame.end()));
     else
         out.byte(0);
     const int handle = dataLayer.queueReceived(frame);

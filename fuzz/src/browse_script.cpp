@@ -9,9 +9,9 @@ namespace
 /** Script bytes at and above this one stand for a word or an edge number. */
 constexpr uint8_t firstSpecial = 0xF0;
 /** The edges of the 16-bit numbering, and past it. */
-constexpr std::array<uint32_t, 15> edgeNumbers = {
-    0,      0xFFFF, 0xFFFE, 0xFFFD, 0x10000, 0xFFFFFFFF, 0x7FFF, 0x8000,
-    0xFFEB, 0xFFEA, 255,    256,    65534,   21,         22};
+constexpr std::array<uint32_t, 15> edgeNumbers = {0,          0xFFFF, 0xFFFE, 0xFFFD, 0x10000,
+                                                  0xFFFFFFFF, 0x7FFF, 0x8000, 0xFFEB, 0xFFEA,
+                                                  255,        256,    65534,  21,     22};
 } // namespace
 
 uint32_t scriptNumber(ByteReader& in)

@@ -135,8 +135,8 @@ void queries(const ListPageWindow& window, ByteReader& in)
     require(first >= 0 && first <= 2 && last >= 0 && last <= 2, "first or last page query");
     uint32_t folder = 0, childCount = 0, folderCount = 0, firstFolder = 0, firstFile = 0,
              lastFile = 0;
-    const int32_t range = window.currentLevelRange(folder, childCount, folderCount, firstFolder,
-                                                   firstFile, lastFile);
+    const int32_t range =
+        window.currentLevelRange(folder, childCount, folderCount, firstFolder, firstFile, lastFile);
     require(range >= 0 && range <= 2, "currentLevelRange result");
     const int32_t type = window.fileTypeOnLevel(number);
     require(type >= -1 && type <= 255, "fileTypeOnLevel result");
@@ -197,14 +197,23 @@ void exportPage(const ListPageWindow& window, ByteReader&)
 
 using Step = void (*)(ListPageWindow&, ByteReader&);
 
-void runQueries(ListPageWindow& window, ByteReader& in) { queries(window, in); }
-void runRequests(ListPageWindow& window, ByteReader& in) { requests(window, in); }
-void runExport(ListPageWindow& window, ByteReader& in) { exportPage(window, in); }
+void runQueries(ListPageWindow& window, ByteReader& in)
+{
+    queries(window, in);
+}
+void runRequests(ListPageWindow& window, ByteReader& in)
+{
+    requests(window, in);
+}
+void runExport(ListPageWindow& window, ByteReader& in)
+{
+    exportPage(window, in);
+}
 
 /** The steps by opcode, in the order of BrowseOp. */
-constexpr Step steps[] = {setPageSize, folderRecord, fileRecord,   fillPage,   turnPage,
-                          enterFolder, gotoRoot,     gotoParent,   showItem,   showFromItem,
-                          resetTree,   runQueries,   runRequests,  runExport};
+constexpr Step steps[] = {setPageSize, folderRecord, fileRecord,  fillPage, turnPage,
+                          enterFolder, gotoRoot,     gotoParent,  showItem, showFromItem,
+                          resetTree,   runQueries,   runRequests, runExport};
 static_assert(sizeof(steps) / sizeof(steps[0]) == static_cast<size_t>(BrowseOp::count),
               "one step per opcode");
 
@@ -215,10 +224,9 @@ void trace(uint8_t op, const ListPageWindow& window)
     static const bool on = std::getenv("QVFUZZ_TRACE") != nullptr;
     if (!on)
         return;
-    static const char* const names[] = {"setPageSize", "folderRecord", "fileRecord",
-                                        "fillPage",    "turnPage",     "enterFolder",
-                                        "gotoRoot",    "gotoParent",   "showItem",
-                                        "showFromItem", "resetTree",   "queries",
+    static const char* const names[] = {"setPageSize", "folderRecord", "fileRecord", "fillPage",
+                                        "turnPage",    "enterFolder",  "gotoRoot",   "gotoParent",
+                                        "showItem",    "showFromItem", "resetTree",  "queries",
                                         "requests",    "exportPage"};
     std::fprintf(stderr, "%s:", names[op]);
     for (const ListSlot& slot : window.pageSlots())

@@ -14,8 +14,8 @@
 #include "reference_framer.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace

@@ -17,10 +17,7 @@ namespace
     runs once per process, as in the host. */
 struct FuzzHost
 {
-    FuzzHost()
-    {
-        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-    }
+    FuzzHost() { juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread(); }
     juce::ScopedJuceInitialiser_GUI juce;
     qvtest::TestDataLayer dataLayer;
     qvfuzz::SessionDriver driver{dataLayer};

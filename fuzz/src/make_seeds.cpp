@@ -158,8 +158,7 @@ void writeBrowseSeeds(const std::string& directory, const boardsim::ContentTree&
 }
 
 /** One end-to-end session, with a seed written after each of its parts. */
-void writeSessionSeeds(const std::string& directory, qvtest::TestDataLayer& dataLayer,
-                       HWND window)
+void writeSessionSeeds(const std::string& directory, qvtest::TestDataLayer& dataLayer, HWND window)
 {
     const qvfuzz::SeedWriter seeds(directory);
     qvfuzz::BoardSessionTrace trace(dataLayer, window, 10);

@@ -14,7 +14,8 @@ SeedWriter::SeedWriter(std::string dir) : directory(std::move(dir))
 bool SeedWriter::write(const std::string& name, const std::vector<uint8_t>& data) const
 {
     std::ofstream out(directory + "/" + name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
     if (!out)
         return false;
     ++count;

@@ -50,8 +50,12 @@ int32_t scriptRows(ByteReader& in)
 /** A timer id from the script: the device's timers and one it does not have. */
 int scriptTimer(ByteReader& in)
 {
-    static constexpr int ids[] = {timers::skipDebounce, timers::textPush, timers::rowRetry,
-                                  timers::playRetry,    timers::countdown, timers::recordPoll,
+    static constexpr int ids[] = {timers::skipDebounce,
+                                  timers::textPush,
+                                  timers::rowRetry,
+                                  timers::playRetry,
+                                  timers::countdown,
+                                  timers::recordPoll,
                                   99};
     return ids[in.byte() % (sizeof(ids) / sizeof(ids[0]))];
 }
@@ -72,7 +76,8 @@ ListEntry untouchedRow()
 
 bool sameBytes(const ListEntry& a, const ListEntry& b)
 {
-    return std::equal(reinterpret_cast<const uint8_t*>(&a), reinterpret_cast<const uint8_t*>(&a + 1),
+    return std::equal(reinterpret_cast<const uint8_t*>(&a),
+                      reinterpret_cast<const uint8_t*>(&a + 1),
                       reinterpret_cast<const uint8_t*>(&b));
 }
 
@@ -226,8 +231,8 @@ void SessionDriver::receive(ByteReader& in)
     const uint8_t sub = in.byte();
     const uint8_t lengthMode = in.byte();
     const std::vector<uint8_t> data = in.block();
-    std::vector<uint8_t> packet = {0xA0, 0x50, 0x00, group,
-                                   static_cast<uint8_t>(4 + data.size()), command, sub};
+    std::vector<uint8_t> packet = {
+        0xA0, 0x50, 0x00, group, static_cast<uint8_t>(4 + data.size()), command, sub};
     packet.insert(packet.end(), data.begin(), data.end());
     packet.push_back(0x00); // the check value, which the layer does not read
     packet.push_back(0x00);
@@ -332,23 +337,57 @@ void SessionDriver::otherExport(ByteReader& in)
     const int32_t b = scriptArgument(in);
     switch (which)
     {
-    case 0: QV_IfInDiscSrc(a); break;
-    case 1: QV_SendToInforbar(a); break;
-    case 2: QV_Send_X_Y_To_Mpeg(a, b, a ^ b); break;
-    case 3: QV_DacMute(a); break;
-    case 4: QV_SetKey_Nothing(); break;
-    case 5: QV_iPodIdentify(); break;
-    case 6: QV_ScanOrClearDeviceData(a, b); break;
-    case 7: QV_ShowOrHideVideo(a, b); break;
-    case 8: QV_SetOSDHModule(a); break;
-    case 9: QV_ChangeBaud(a); break;
-    case 10: QV_ConnectDevice(); break;
-    case 11: QV_CloseSerial(); break;
-    case 12: QV_OpenSerial(u"COM5:"); break;
-    case 13: QV_SetViewHandAndRECT(window, a, b, a, b); break;
-    case 14: QV_SetDeviceType(a & 1); break;
-    case 15: QV_DisconnectDevice(); break;
-    default: QV_SetApplicationInfor(window, dataMessage, notifyMessage, a); break;
+    case 0:
+        QV_IfInDiscSrc(a);
+        break;
+    case 1:
+        QV_SendToInforbar(a);
+        break;
+    case 2:
+        QV_Send_X_Y_To_Mpeg(a, b, a ^ b);
+        break;
+    case 3:
+        QV_DacMute(a);
+        break;
+    case 4:
+        QV_SetKey_Nothing();
+        break;
+    case 5:
+        QV_iPodIdentify();
+        break;
+    case 6:
+        QV_ScanOrClearDeviceData(a, b);
+        break;
+    case 7:
+        QV_ShowOrHideVideo(a, b);
+        break;
+    case 8:
+        QV_SetOSDHModule(a);
+        break;
+    case 9:
+        QV_ChangeBaud(a);
+        break;
+    case 10:
+        QV_ConnectDevice();
+        break;
+    case 11:
+        QV_CloseSerial();
+        break;
+    case 12:
+        QV_OpenSerial(u"COM5:");
+        break;
+    case 13:
+        QV_SetViewHandAndRECT(window, a, b, a, b);
+        break;
+    case 14:
+        QV_SetDeviceType(a & 1);
+        break;
+    case 15:
+        QV_DisconnectDevice();
+        break;
+    default:
+        QV_SetApplicationInfor(window, dataMessage, notifyMessage, a);
+        break;
     }
 }
 

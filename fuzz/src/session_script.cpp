@@ -10,10 +10,10 @@ namespace
 /** Script bytes at and above this one stand for a full word or an edge value. */
 constexpr uint8_t firstSpecial = 0xE0;
 constexpr std::array<int32_t, 31> edgeArguments = {
-    -1,      INT_MIN, INT_MAX, 0xFFFF,  0xFFFE, 0xFFFD, 0x10000,  0x7FFF,
-    0x8000,  255,     256,     -2,      65534,  21,     22,       1000,
-    30000,   30001,   -30001,  8073246, 8073247, 100000, 0x12345678, 0x7FFFFFFE,
-    0xFF00,  0x1FF,   -255,    -256,    -65535, 0xFFFF00, 1 << 24};
+    -1,     INT_MIN, INT_MAX, 0xFFFF,  0xFFFE,  0xFFFD,   0x10000,    0x7FFF,
+    0x8000, 255,     256,     -2,      65534,   21,       22,         1000,
+    30000,  30001,   -30001,  8073246, 8073247, 100000,   0x12345678, 0x7FFFFFFE,
+    0xFF00, 0x1FF,   -255,    -256,    -65535,  0xFFFF00, 1 << 24};
 } // namespace
 
 int32_t scriptArgument(ByteReader& in)

@@ -30,8 +30,7 @@ enum class SessionOp : uint8_t
 
 /** The response groups a receive step picks from (the script byte modulo
     their number); the last entry takes the group byte from the script. */
-constexpr uint8_t answerGroups[] = {0x82, 0x82, 0x82, 0x82, 0x83, 0x85,
-                                    0x86, 0x8C, 0x8F, 0x00};
+constexpr uint8_t answerGroups[] = {0x82, 0x82, 0x82, 0x82, 0x83, 0x85, 0x86, 0x8C, 0x8F, 0x00};
 /** Number of entries in answerGroups. */
 constexpr uint8_t answerGroupCount = sizeof(answerGroups);
 

@@ -104,9 +104,9 @@ int32_t ListPageWindow::storeFolderRecord(uint32_t parentNumber, uint32_t number
     // hold the shown level: the window then falls back to the nearest folder
     // that survives, with an empty page.
     const std::vector<LevelStep> path = currentPath();
-    const int32_t result = root->storeFolderRecord(parentNumber, number, name, kind, typeValue,
-                                                   childCount, folderCount, firstFolder,
-                                                   firstFile, lastFile);
+    const int32_t result =
+        root->storeFolderRecord(parentNumber, number, name, kind, typeValue, childCount,
+                                folderCount, firstFolder, firstFile, lastFile);
     keepCurrentAlive(path);
     return result;
 }

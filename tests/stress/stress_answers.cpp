@@ -19,7 +19,8 @@ std::vector<uint8_t> folderRecord(uint32_t number, uint32_t parent, uint32_t chi
                                   uint32_t lastFile, const std::u16string& name)
 {
     std::vector<uint8_t> data;
-    for (uint32_t word : {number, parent, childCount, folderCount, firstFolder, firstFile, lastFile})
+    for (uint32_t word :
+         {number, parent, childCount, folderCount, firstFolder, firstFile, lastFile})
         append(data, qvtest::le16(word));
     data.push_back(0); // byte 21, not read
     append(data, qvtest::utf16le(name));

@@ -139,8 +139,8 @@ std::vector<int> StressSession::takeNotificationCodes()
 void expectBoundedRequests(const std::vector<RecordRequest>& requests)
 {
     for (const RecordRequest& request : requests)
-        EXPECT_LE(request.count, 21u) << (request.folders ? "folders" : "files") << " from "
-                                      << request.first;
+        EXPECT_LE(request.count, 21u)
+            << (request.folders ? "folders" : "files") << " from " << request.first;
 }
 
 } // namespace stress
