@@ -97,7 +97,7 @@ int runHeadUnit(const HeadUnitOptions& options, std::istream* script)
     NotificationLog log;
     MediaHost host(layer->entryPoints(), services, log, options.rows);
     if (script != nullptr)
-        return ScriptRunner(host, log, std::cout, options.timeoutSeconds).run(*script);
+        return ScriptRunner(host, log, std::cout, std::cerr, options.timeoutSeconds).run(*script);
     return TerminalUi(host, log).run();
 }
 

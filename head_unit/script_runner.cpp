@@ -10,8 +10,8 @@ namespace headunit
 {
 
 ScriptRunner::ScriptRunner(MediaHost& host, NotificationLog& log, std::ostream& out,
-                           int timeoutSeconds)
-    : host(host), log(log), out(out), timeoutMilliseconds(timeoutSeconds * 1000)
+                           std::ostream& errors, int timeoutSeconds)
+    : host(host), log(log), out(out), errors(errors), timeoutMilliseconds(timeoutSeconds * 1000)
 {
 }
 
@@ -53,7 +53,7 @@ bool ScriptRunner::readScript(std::istream& script, std::vector<ScriptStep>& ste
             steps.push_back(step);
             break;
         case HostCommand::LineKind::Error:
-            out << "script line " << number << ": " << error << std::endl;
+            errors << "head-unit: script line " << number << ": " << error << std::endl;
             return false;
         }
     }

@@ -27,8 +27,10 @@ public:
         kBadScript = 2,
     };
 
-    /** A runner for host; screens go to out; a command waits at most timeoutSeconds. */
-    ScriptRunner(MediaHost& host, NotificationLog& log, std::ostream& out, int timeoutSeconds);
+    /** A runner for host; screens go to out, script errors to errors; a command waits at most
+        timeoutSeconds. */
+    ScriptRunner(MediaHost& host, NotificationLog& log, std::ostream& out, std::ostream& errors,
+                 int timeoutSeconds);
 
     /** Reads the whole script (a bad line stops everything before the start-up, with its
         line number in the message), then runs it and shuts down at its end or at "quit". */
@@ -52,6 +54,7 @@ private:
     MediaHost& host;
     NotificationLog& log;
     std::ostream& out;
+    std::ostream& errors;
     int timeoutMilliseconds;
     uint64_t logMark = 0;
 };
