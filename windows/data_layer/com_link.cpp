@@ -137,12 +137,19 @@ void ComLink::readLoop()
     uint8_t buffer[qvwire::kMaxFrameSize];
     for (;;)
     {
+        // Ask for what the driver already holds, or else for one byte: a read
+        // completes when all it asked for is there (or its wait runs out), so
+        // it never sits on bytes that arrived.
+        const DWORD waiting = bytesWaiting();
+        const DWORD wanted = waiting == 0               ? 1
+                             : waiting < sizeof(buffer) ? waiting
+                                                        : DWORD(sizeof(buffer));
         OVERLAPPED transfer{};
         transfer.hEvent = event.get();
         ResetEvent(event.get());
-        const BOOL started = ReadFile(port_.handle(), buffer, sizeof(buffer), nullptr, &transfer);
         DWORD bytes = 0;
-        const Outcome outcome = finishTransfer(started, transfer, bytes);
+        const Outcome outcome = finishTransfer(
+            ReadFile(port_.handle(), buffer, wanted, nullptr, &transfer), transfer, bytes);
         if (outcome == Outcome::Stopped)
             return;
         if (outcome == Outcome::Failed)
@@ -155,6 +162,15 @@ void ComLink::readLoop()
         decoder_.feed(buffer, bytes, onFrame_);
         statistics_.setDecoderCounts(decoder_.counts());
     }
+}
+
+DWORD ComLink::bytesWaiting() const
+{
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(port_.handle(), &errors, &status))
+        return 0;
+    return status.cbInQue;
 }
 
 ComLink::Outcome ComLink::writeFrame(const qvwire::Frame& frame, OVERLAPPED& transfer)

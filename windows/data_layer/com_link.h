@@ -59,6 +59,7 @@ private:
     };
 
     void readLoop();
+    DWORD bytesWaiting() const;
     void writeLoop();
     Outcome writeFrame(const qvwire::Frame& frame, OVERLAPPED& transfer);
     Outcome finishTransfer(BOOL started, OVERLAPPED& transfer, DWORD& bytes);

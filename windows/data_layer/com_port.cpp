@@ -19,7 +19,7 @@ const int standardBauds[] = {50,      75,      110,     134,     150,     200,  
 /** The driver's own buffers, ample for a few frames of 256 bytes each way. */
 constexpr DWORD driverBufferBytes = 4096;
 
-/** Reads wait for the first byte up to this long, then return what is there. */
+/** A read waits for its bytes up to this long, then returns with what came. */
 constexpr DWORD readWaitMilliseconds = 1000;
 
 void setRawLine(DCB& dcb, int baud)
@@ -91,8 +91,8 @@ int ComPort::configure(int baud)
     setRawLine(dcb, baud);
     if (!SetCommState(handle_, &dcb))
         return QV_DL_ERROR_CONFIGURE_FAILED;
-    // A read returns as soon as bytes are there, or empty after the wait;
-    // writes have no time limit (a close cancels them).
+    // A read returns once bytes are there, or after the wait with none; writes
+    // have no time limit (a close cancels them).
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD;
     timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
