@@ -39,7 +39,11 @@ void armRootRequest(IpodDevice& device)
 int32_t IpodDevice::pollTick()
 {
     armRootRequest(*this);
-    if (!hasPublishedRows(*this))
+    // Nothing to complete before a page has been published, unless a browse
+    // is waiting for its page: a partial publish empties the host rows when
+    // the page's first record is the one missing, and that record must still
+    // be asked for again.
+    if (!hasPublishedRows(*this) && pageRequested == 0)
         return 0;
     ListSlot folders, files;
     bool needFolders = false, needFiles = false;

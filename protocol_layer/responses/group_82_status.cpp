@@ -157,6 +157,11 @@ void handleModeCodeReport(IpodDevice& device, uint8_t, uint8_t subCommand)
     if (subCommand != 3)
     {
         device.listModel.resetTree();
+        // The content has to be described anew: while the source is active,
+        // the next poll asks for the root's record again (timer 12), as it
+        // does after activation, so that browsing can go on.
+        if (device.ipodServiceActive != 0)
+            device.rowRetryEnabled = 1;
         return;
     }
     device.exitMode3();

@@ -120,6 +120,69 @@ TEST_F(ListPollingTest, RootIsNotAskedForBeforeTheFirstReport)
     EXPECT_FALSE(device().isTimerRunning(timers::rowRetry));
 }
 
+TEST_F(ListPollingTest, PageWhoseFirstRecordIsLostIsAskedForAgain)
+{
+    showRoot();
+    board.withholdFolder(10); // the first item of the Albums page
+    command(19, 2);
+    board.answerAll();
+    ASSERT_TRUE(hostRows().empty()) << "the partial publish shows the rows before folder 10";
+    ASSERT_EQ(device().pageRequested, 1);
+    takeNotifications();
+    clearSent();
+
+    command(pollCommand);
+    const std::vector<RecordRequest> asked = board.requestsSent();
+    ASSERT_FALSE(asked.empty()) << "the waiting page is asked for although no row is shown";
+    EXPECT_EQ(asked.front().kind, RecordRequest::Kind::folders);
+    EXPECT_EQ(asked.front().first, 10u);
+
+    board.addFolder(10, 2, u"Album 10", 0, 0, 1010, 1);
+    board.answerAll();
+    const std::vector<Notification> published = takeNotifications();
+    ASSERT_GE(published.size(), 2u);
+    EXPECT_THAT(std::vector<Notification>(published.end() - 2, published.end()),
+                ElementsAre(Pair(75, 35), Pair(26, 6)));
+    EXPECT_EQ(hostRows().size(), 10u);
+}
+
+/** The board's tree reset: group 0x82, command 0x43, sub-command 1. */
+const std::vector<uint8_t> treeResetAnswer = {0xA0, 0x50, 0x00, 0x82, 0x04, 0x43, 0x01, 0, 0};
+
+TEST_F(ListPollingTest, TreeResetWhileActiveAsksForTheRootAgain)
+{
+    // The root described as at start-up: the first report, a poll that arms
+    // timer 12, and the queued record that ends the retry.
+    deliver(currentItemAnswer(5, 1));
+    command(pollCommand);
+    device().timerCallback(timers::rowRetry);
+    deliver(folderRecordAnswer(board.folder(1), 3));
+    ASSERT_NE(device().listModel.rootRange(), nullptr);
+    ASSERT_EQ(device().rowRetryEnabled, 0) << "the retry ended with the root's record";
+
+    deliver(treeResetAnswer);
+    ASSERT_EQ(device().listModel.rootRange(), nullptr);
+    command(pollCommand);
+    EXPECT_EQ(device().pendingRowId, 1);
+    ASSERT_TRUE(device().isTimerRunning(timers::rowRetry));
+    clearSent();
+    device().timerCallback(timers::rowRetry);
+    EXPECT_THAT(sentHex(), ElementsAre(queuedFolderRequestHex(1)));
+
+    deliver(folderRecordAnswer(board.folder(1), 3));
+    EXPECT_NE(device().listModel.rootRange(), nullptr) << "the root is described again";
+    EXPECT_EQ(device().rowRetryEnabled, 0);
+}
+
+TEST_F(ListPollingTest, TreeResetWhileInactiveArmsNoRetry)
+{
+    describeRoot();
+    QV_ActiveDevice(1, 0);
+    deliver(treeResetAnswer);
+    EXPECT_EQ(device().listModel.rootRange(), nullptr);
+    EXPECT_EQ(device().rowRetryEnabled, 0);
+}
+
 /** One flat list report and what command 84 makes of it. */
 struct FlatListCase
 {
