@@ -81,6 +81,7 @@ MediaHost::MediaHost(const LayerEntryPoints& layer, HeadUnitServices& services,
       rowBuffer(static_cast<std::size_t>(this->rowCount), emptyEntry())
 {
     model.status = "not connected";
+    model.list.title = kDefaultRootTitle;
 }
 
 MediaHost::~MediaHost()

@@ -110,8 +110,9 @@ std::vector<ScreenLine> ScreenLayout::infoBarLines(const InfoBarState& bar)
         const std::string type = mediaTypeName(bar.mediaType);
         if (!type.empty())
             heading += "   " + type;
-        heading +=
-            "   track " + std::to_string(bar.trackValueB) + "/" + std::to_string(bar.trackValueA);
+        if (bar.trackValueA > 0)
+            heading += "   track " + std::to_string(bar.trackValueB) + "/" +
+                       std::to_string(bar.trackValueA);
     }
     if (bar.serviceMessages > 0)
         heading += "   service message " + std::to_string(bar.lastServiceMessage);
