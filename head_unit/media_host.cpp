@@ -207,6 +207,8 @@ ScreenModel MediaHost::screen() const
 {
     ScreenModel out = model;
     out.infoBar = services.infoBar();
+    // The layer tells the media type only to the info bar.
+    out.playing.mediaType = out.infoBar.mediaType;
     return out;
 }
 

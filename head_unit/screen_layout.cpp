@@ -86,6 +86,9 @@ std::vector<ScreenLine> ScreenLayout::playingLines(const NowPlaying& playing)
     std::vector<ScreenLine> lines;
     std::string heading =
         "Now playing: " + playStateName(playing.playState) + " " + clock(playing.playTimeSeconds);
+    const std::string type = mediaTypeName(playing.mediaType);
+    if (!type.empty())
+        heading += "   " + type;
     if (playing.trackCount > 0)
         heading += "   track " + std::to_string(playing.trackNumber) + " of " +
                    std::to_string(playing.trackCount);

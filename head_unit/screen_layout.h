@@ -34,7 +34,7 @@ public:
         per row (cursor "> ", folders ending in "/", marks "[playing]" and "[highlighted]"). */
     static std::vector<ScreenLine> listLines(const ListScreen& list);
 
-    /** Now playing: state, time, track numbers, then title, artist and album. */
+    /** Now playing: state, time, media type, track numbers, then title, artist and album. */
     static std::vector<ScreenLine> playingLines(const NowPlaying& playing);
 
     /** The info bar as the host service received it. */

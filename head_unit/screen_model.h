@@ -62,6 +62,9 @@ struct NowPlaying
     int trackCount = 0;
     /** File number of the playing item; -1 before the first report. */
     int playingItem = -1;
+    /** Media type of the playing item as the info bar has it: 2 audio, 3 other, 4 video;
+        0 before it is known. */
+    int mediaType = 0;
 };
 
 /** Everything the head unit shows. */

@@ -147,9 +147,10 @@ TEST(ScreenLayoutTest, NowPlayingShowsStateTimeTrackAndTexts)
     playing.title = "09 Mañana";
     playing.artist = "Mötley Façade";
     playing.album = "Live à Montréal";
+    playing.mediaType = 2;
     const auto lines = ScreenLayout::playingLines(playing);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].text, "Now playing: playing 1:02:05   track 9 of 12   file 90");
+    EXPECT_EQ(lines[0].text, "Now playing: playing 1:02:05   audio   track 9 of 12   file 90");
     EXPECT_EQ(lines[1].text, "  Title:  09 Mañana");
     EXPECT_EQ(lines[2].text, "  Artist: Mötley Façade");
     EXPECT_EQ(lines[3].text, "  Album:  Live à Montréal");

@@ -213,7 +213,9 @@ TEST_F(TourTest, NowPlayingShowsTheTitleArtistAndAlbumAfterPlaying)
     EXPECT_EQ(played.lineStartingWith("  Album:"), "  Album:  Live à Montréal");
     EXPECT_EQ(played.lineStartingWith("Now playing: playing").empty(), false)
         << played.lineStartingWith("Now playing:");
-    EXPECT_NE(played.lineStartingWith("Now playing:").find("track 9 of 12"), std::string::npos);
+    EXPECT_NE(played.lineStartingWith("Now playing:").find("audio   track 9 of 12"),
+              std::string::npos)
+        << played.lineStartingWith("Now playing:");
 
     const Screen& skipped = screen(9);
     EXPECT_EQ(skipped.lineStartingWith("  Title:"), "  Title:  12 Naïve");
