@@ -49,7 +49,7 @@ protected:
         }
         else
         {
-            QV_OpenSerial(u"COM5:");
+            QV_OpenSerial(TEXT("COM5:"));
             currentDevice->notifyMessageId = notifyMessage;
             QV_SetViewHandAndRECT(window.hwnd(), 0, 0, 800, 480);
         }

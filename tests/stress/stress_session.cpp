@@ -3,6 +3,7 @@
 #include "exports/qv_media_protocol_layer.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace stress
 {
@@ -51,7 +52,7 @@ void StressSession::startDevice(int32_t rows)
     dl.reset();
     QV_SetDeviceType(0);
     QV_SetListInfo(rows, 1);
-    QV_OpenSerial(u"COM5:");
+    QV_OpenSerial(TEXT("COM5:"));
     device().notifyMessageId = notifyMessage;
     QV_SetViewHandAndRECT(window.hwnd(), 0, 0, 800, 480);
     QV_ActiveDevice(1, 1);
@@ -112,7 +113,9 @@ std::vector<HostRow> StressSession::hostRows()
         }
         EXPECT_EQ(0, row.name[254]) << "row " << i;
         EXPECT_EQ(0, row.name[255]) << "row " << i;
-        out.push_back(HostRow{row.number, std::u16string(row.name), row.isFolder, row.position});
+        const WCHAR* nameEnd = std::find(std::begin(row.name), std::end(row.name), WCHAR(0));
+        out.push_back(HostRow{row.number, std::u16string(std::begin(row.name), nameEnd),
+                              row.isFolder, row.position});
     }
     return out;
 }
