@@ -1,0 +1,352 @@
+// The whole stack over a serial link, as a head unit uses it: the board
+// simulator on a pseudo-terminal, COM5: pointed at it, the real data layer,
+// and the protocol layer loaded by name and driven through its exports in the
+// host's start-up order, with every notification and every announced packet
+// arriving through the host window on the real message loop.
+
+#include "host_codes.h"
+#include "sample_content.h"
+#include "stack_session.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace e2e
+{
+namespace
+{
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pair;
+
+/** Bound for one step over an undisturbed link; the start-up waits for the
+    3-second record polling and then the 3-second root request. */
+constexpr int startUpBoundMs = 20000;
+/** Bound for one step after the start-up. */
+constexpr int stepBoundMs = 10000;
+/** The root folder. */
+constexpr uint32_t root = 1;
+
+/** A board text as UTF-8, as the info bar's juce::String holds it. */
+juce::String juceText(const std::u16string& text)
+{
+    return juce::String::fromUTF8(utf8(SampleContent::shownText(text)).c_str());
+}
+
+class HostTour : public testing::Test
+{
+protected:
+    /** The session's start-up, then the root's first page (command 19 with 1). */
+    void startAtTheRoot()
+    {
+        ASSERT_TRUE(session.startUp(startUpBoundMs)) << "trace: " << session.tracePath();
+        ASSERT_TRUE(session.browse(command::enterFolder, root, stepBoundMs));
+        ASSERT_EQ(rowTexts(host().rows()), content.page(root, 0, StackSession::pageRows));
+    }
+
+    /** The session's head unit. */
+    HeadUnitHost& host() { return session.host(); }
+
+    /** The data layer's counts now. */
+    QvDataLayerStatistics link() { return host().dataLayer().statistics(); }
+
+    SampleContent content;
+    StackSession session{{}};
+};
+
+TEST_F(HostTour, StartUpShowsThePlayingItemThenTheRootPagesWrapBothWays)
+{
+    EXPECT_EQ(LayerLibrary::exportCount(), 24);
+    ASSERT_THAT(session.layer().missingExports(), IsEmpty());
+    EXPECT_EQ(host().layer().connectDevice(), 1) << "no device before the start-up";
+
+    ASSERT_TRUE(session.startUp(startUpBoundMs)) << "trace: " << session.tracePath();
+    ASSERT_TRUE(host().dataLayer().isRealDataLayer()) << "the data layer from lib/ is loaded";
+    const QvDataLayerStatistics atStart = link();
+    EXPECT_EQ(atStart.connected, 1) << "COM5: opened on the simulator's terminal";
+    EXPECT_EQ(atStart.serviceActive, 1);
+    EXPECT_EQ(host().layer().connectDevice(), 0);
+    EXPECT_GT(host().packetsReceived(), 0);
+
+    // The board reports file 1 (in the root) as the current item; once the
+    // root is described, the page that holds it is shown with it marked.
+    const std::vector<std::pair<int, intptr_t>> startUp = host().notificationsSince(0);
+    EXPECT_THAT(startUp, Contains(Pair(note::ipodReady, 0)));
+    EXPECT_THAT(startUp, Contains(Pair(note::playingItem, 1)));
+    EXPECT_THAT(startUp, Contains(Pair(note::pageTotal, 25)));
+    const std::vector<HostRow> first = host().rows();
+    EXPECT_EQ(rowTexts(first), content.page(root, 16, StackSession::pageRows));
+    EXPECT_THAT(playingRows(first), ElementsAre(1u));
+    EXPECT_THAT(highlightedRows(first), ElementsAre(1u));
+    EXPECT_THAT(host().services().generalInfoBar,
+                Contains(qvtest::RecordingHostBackend::GeneralInfoBar{1, 1}))
+        << "the source start announces itself to the info bar";
+    EXPECT_EQ(host().caption(caption::version), u"03.01.06");
+
+    // The root's first page, by the host's own request.
+    const size_t mark = host().mark();
+    ASSERT_TRUE(session.browse(command::enterFolder, root, stepBoundMs));
+    EXPECT_EQ(rowTexts(host().rows()), content.page(root, 0, StackSession::pageRows));
+    const std::vector<std::pair<int, intptr_t>> entered = host().notificationsSince(mark);
+    ASSERT_GE(entered.size(), 4u);
+    EXPECT_EQ(entered.front(), std::make_pair(note::folderShown, intptr_t{1}));
+    EXPECT_THAT(entered, Contains(Pair(note::listPlaced, 0)));
+    EXPECT_EQ(entered[entered.size() - 2], std::make_pair(note::pageTotal, intptr_t{25}));
+    EXPECT_EQ(entered.back(), std::make_pair(note::pagePublished, intptr_t{6}));
+    EXPECT_EQ(host().command(command::listPosition), 1);
+    EXPECT_EQ(host().command(command::listTotal), 25);
+    EXPECT_EQ(host().command(command::levelFolders), 23);
+    EXPECT_EQ(host().caption(caption::folderTitle), u"") << "the root's title is the host's";
+
+    // The root has 23 folders and 2 files. Forward from its third page wraps
+    // to the first; backward from the first goes to a last page of nine
+    // items that begins among the folders (the root has fewer files than a
+    // page).
+    struct PageStep
+    {
+        int code;
+        uint32_t firstPlace;
+        const char* what;
+    };
+    const PageStep steps[] = {
+        {command::pageForward, 10, "second page"},
+        {command::pageForward, 20, "third page: folders 22 to 24, both files"},
+        {command::pageForward, 0, "forward wraps to the first page"},
+        {command::pageBackward, 16, "backward wraps to the last nine items"},
+        {command::pageBackward, 6, "one page back"},
+    };
+    for (const PageStep& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(session.browse(step.code, 0, stepBoundMs));
+        EXPECT_EQ(rowTexts(host().rows()),
+                  content.page(root, step.firstPlace, StackSession::pageRows));
+        EXPECT_EQ(host().command(command::listPosition), static_cast<int>(step.firstPlace) + 1);
+    }
+}
+
+TEST_F(HostTour, FolderPlayTextsSkipsPlayingItemAndShutDown)
+{
+    ASSERT_NO_FATAL_FAILURE(startAtTheRoot());
+    const uint32_t artist = content.subFolderNamed(root, u"Mötley Façade");
+    const uint32_t album = content.subFolderNamed(artist, u"Live à Montréal");
+    ASSERT_NE(album, boardsim::kNoNumber);
+    const boardsim::FolderInfo& albumInfo = content.folder(album);
+    ASSERT_EQ(albumInfo.fileCount, 12) << "the album pages as the steps below expect";
+
+    // Into the artist, then the album; the caption names the shown folder.
+    size_t mark = host().mark();
+    ASSERT_TRUE(session.browse(command::enterFolder, static_cast<int>(artist), stepBoundMs));
+    EXPECT_EQ(rowTexts(host().rows()), content.page(artist, 0, StackSession::pageRows));
+    EXPECT_EQ(host().notificationsSince(mark).front(),
+              std::make_pair(note::folderShown, intptr_t{0}));
+    EXPECT_EQ(host().caption(caption::folderTitle), content.folder(artist).name);
+    ASSERT_TRUE(session.browse(command::enterFolder, static_cast<int>(album), stepBoundMs));
+    EXPECT_EQ(rowTexts(host().rows()), content.page(album, 0, StackSession::pageRows));
+    EXPECT_EQ(host().caption(caption::folderTitle), albumInfo.name);
+    EXPECT_EQ(host().command(command::listTotal), 12);
+
+    // Twelve files: the second page holds two; forward wraps to the first;
+    // backward from the first goes to the page of files that begins at the
+    // greatest multiple of the page size not above the last file's number.
+    const uint32_t lastFile = albumInfo.lastFile();
+    const uint32_t lastPageFile = lastFile / StackSession::pageRows * StackSession::pageRows;
+    ASSERT_TRUE(session.browse(command::pageForward, 0, stepBoundMs));
+    EXPECT_EQ(rowTexts(host().rows()), content.page(album, 10, StackSession::pageRows));
+    ASSERT_TRUE(session.browse(command::pageForward, 0, stepBoundMs));
+    EXPECT_EQ(rowTexts(host().rows()), content.page(album, 0, StackSession::pageRows));
+    ASSERT_TRUE(session.browse(command::pageBackward, 0, stepBoundMs));
+    EXPECT_EQ(rowTexts(host().rows()),
+              content.page(album, lastPageFile - albumInfo.firstFile, StackSession::pageRows));
+
+    // Play the album's second file: the board reports it, its texts reach the
+    // captions and (in one push) the info bar, and the list shows its page.
+    const uint32_t playing = albumInfo.firstFile + 1;
+    const std::u16string title = SampleContent::shownText(content.file(playing).name);
+    mark = host().mark();
+    host().command(command::playRow, 2);
+    ASSERT_GE(host().waitForNotification(note::playingItem, mark, stepBoundMs,
+                                         [&](intptr_t v) { return v == playing; }),
+              0);
+    ASSERT_GE(host().waitForNotification(note::pagePublished, mark, stepBoundMs), 0);
+    const auto textsShown = [&]
+    {
+        for (const auto& shot : host().services().infoBar)
+            if (shot.changeMask == 1 && shot.text1 == juceText(title) &&
+                shot.text2 == juceText(content.folder(artist).name) &&
+                shot.text3 == juceText(albumInfo.name))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(host().waitUntil(textsShown, stepBoundMs))
+        << "title, artist and album reach the info bar together";
+    int number = 0;
+    EXPECT_EQ(host().caption(caption::playingTitle, &number), title);
+    EXPECT_EQ(number, static_cast<int>(playing));
+    EXPECT_EQ(host().caption(caption::trackTitle), title);
+    EXPECT_EQ(host().caption(caption::artist), content.folder(artist).name);
+    EXPECT_EQ(host().caption(caption::album), albumInfo.name);
+    const std::vector<HostRow> playingPage = host().rows();
+    EXPECT_EQ(rowTexts(playingPage), content.page(album, 1, StackSession::pageRows))
+        << "the page begins at the playing file";
+    EXPECT_THAT(playingRows(playingPage), ElementsAre(playing));
+
+    // While it plays the play time reaches the info bar with the play state
+    // (1, playing) in the top byte.
+    const auto playTimeShown = [&]
+    {
+        for (const auto& general : host().services().generalInfoBar)
+            if (general.kind == 0 && (static_cast<uint32_t>(general.value) >> 24) == 1)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(host().waitUntil(playTimeShown, stepBoundMs));
+
+    // Three quick presses of next become one skip by three.
+    const uint64_t quickBefore = link().quickFramesSent;
+    mark = host().mark();
+    for (int press = 0; press < 3; ++press)
+    {
+        host().command(command::skipForward);
+        qvtest::pumpMessages(100);
+    }
+    const uint32_t skippedTo = playing + 3;
+    ASSERT_GE(host().waitForNotification(note::playingItem, mark, stepBoundMs,
+                                         [&](intptr_t v) { return v == skippedTo; }),
+              0);
+    std::vector<intptr_t> reported;
+    for (const auto& n : host().notificationsSince(mark))
+        if (n.first == note::playingItem)
+            reported.push_back(n.second);
+    EXPECT_THAT(reported, ElementsAre(skippedTo)) << "no track in between was played";
+    EXPECT_EQ(link().quickFramesSent - quickBefore, 1u) << "one skip packet";
+    const std::u16string skippedTitle = SampleContent::shownText(content.file(skippedTo).name);
+    EXPECT_TRUE(host().waitUntil(
+        [&] { return host().caption(caption::playingTitle) == skippedTitle; }, stepBoundMs));
+
+    // Up to the artist, then back to the playing item.
+    ASSERT_TRUE(session.browse(command::parentFolder, 0, stepBoundMs));
+    EXPECT_EQ(rowTexts(host().rows()), content.page(artist, 0, StackSession::pageRows));
+    mark = host().mark();
+    EXPECT_EQ(host().command(command::showPlayingItem), 1);
+    ASSERT_GE(host().waitForNotification(note::pagePublished, mark, stepBoundMs), 0);
+    const std::vector<HostRow> backAtItem = host().rows();
+    EXPECT_THAT(playingRows(backAtItem), ElementsAre(skippedTo));
+    EXPECT_EQ(host().caption(caption::folderTitle), albumInfo.name);
+
+    // Deactivation stops the board (one more quick packet) and tells the data
+    // layer; the disconnect closes the line, and the simulator ends with it.
+    host().deactivate();
+    EXPECT_EQ(link().serviceActive, 0);
+    EXPECT_TRUE(
+        host().waitUntil([&] { return link().quickFramesSent - quickBefore == 2; }, stepBoundMs));
+    EXPECT_NE(host().disconnect(), 0);
+    EXPECT_EQ(link().connected, 0);
+    EXPECT_EQ(host().layer().connectDevice(), 1) << "the device is gone";
+    EXPECT_EQ(host().services().generalInfoBar.back(),
+              (qvtest::RecordingHostBackend::GeneralInfoBar{2, 1}));
+    ASSERT_TRUE(session.finishBoard(stepBoundMs)) << "the simulator ends once the line closes";
+
+    // The board saw exactly one skip packet: forward by 3, as the host's
+    // three presses asked.
+    std::vector<std::vector<uint8_t>> skips;
+    for (const BoardTrace::Frame& frame : session.trace().frames())
+    {
+        const std::vector<uint8_t>& bytes = frame.bytes;
+        if (frame.fromHost && bytes.size() > 6 && bytes[3] == 0x01 && bytes[5] == 0x03)
+            skips.push_back(std::vector<uint8_t>(bytes.begin(), bytes.end() - 2));
+    }
+    ASSERT_EQ(skips.size(), 1u) << "trace: " << session.tracePath();
+    EXPECT_THAT(skips[0], ElementsAre(0xA0, 0x50, 0x00, 0x01, 0x06, 0x03, 0x06, 0x03, 0x00))
+        << "the packet without its check value";
+    EXPECT_EQ(session.trace().fromHost("Cmd1Sub3Packet").size(), 1u) << "the stop packet";
+}
+
+TEST_F(HostTour, TheRemainingExportsActOverTheLiveLink)
+{
+    ASSERT_NO_FATAL_FAILURE(startAtTheRoot());
+    const LayerExports& layer = host().layer();
+
+    // A page that begins at a given item: folder 12. The root's first page
+    // had its next page fetched ahead, so nothing is left to ask for (1).
+    size_t mark = host().mark();
+    EXPECT_EQ(layer.setUpdateStartId(12, 1), 1);
+    ASSERT_GE(host().waitForNotification(note::pagePublished, mark, stepBoundMs), 0);
+    EXPECT_EQ(rowTexts(host().rows()), content.page(root, 10, StackSession::pageRows));
+
+    // Notifications go to the window the host names.
+    qvtest::NotificationWindow view;
+    layer.setViewHandAndRect(view.hwnd(), 0, 0, 800, 480);
+    mark = host().mark();
+    host().command(command::pageForward);
+    ASSERT_TRUE(host().waitUntil(
+        [&]
+        {
+            for (const auto& n : view.notifications(HeadUnitHost::notifyMessage))
+                if (n.first == note::pagePublished)
+                    return true;
+            return false;
+        },
+        stepBoundMs));
+    EXPECT_EQ(rowTexts(host().rows()), content.page(root, 20, StackSession::pageRows));
+    EXPECT_TRUE(host().notificationsSince(mark).empty());
+    layer.setViewHandAndRect(host().windowHandle(), 0, 0, 800, 480);
+
+    // With the info bar switched off the track texts reach the captions only;
+    // the play time still goes to the info bar.
+    EXPECT_EQ(layer.sendToInforbar(0), 0);
+    const size_t mediaPushes = host().services().infoBar.size();
+    const size_t generalPushes = host().services().generalInfoBar.size();
+    mark = host().mark();
+    host().command(command::playRow, 1); // the root's first file
+    ASSERT_GE(host().waitForNotification(note::album, mark, stepBoundMs), 0);
+    ASSERT_GE(host().waitForNotification(note::playTime, mark, stepBoundMs), 0);
+    ASSERT_TRUE(host().waitUntil(
+        [&] { return host().services().generalInfoBar.size() > generalPushes; }, stepBoundMs));
+    EXPECT_EQ(host().services().infoBar.size(), mediaPushes);
+    EXPECT_EQ(host().caption(caption::trackTitle), SampleContent::shownText(content.file(1).name));
+    EXPECT_EQ(layer.sendToInforbar(1), 0);
+
+    // The board's own rate again, a mute value and a screen position, and the
+    // operations that do nothing for the iPod: the link and the list go on.
+    EXPECT_EQ(layer.changeBaud(115200), 0);
+    layer.dacMute(1);
+    layer.sendXYToMpeg(100, 200, 1);
+    layer.setKeyNothing();
+    layer.setOsdhModule(1);
+    layer.showOrHideVideo(0, 0);
+    layer.scanOrClearDeviceData(0, 0);
+    layer.iPodIdentify();
+    ASSERT_TRUE(session.browse(command::enterFolder, root, stepBoundMs));
+    EXPECT_EQ(rowTexts(host().rows()), content.page(root, 0, StackSession::pageRows));
+
+    // Closing the serial line ends the simulator with it. The device stays:
+    // it takes another port (one the data layer refuses, so as not to open a
+    // terminal that may now belong to someone else) and is disconnected.
+    host().deactivate();
+    EXPECT_EQ(layer.closeSerial(), 0);
+    EXPECT_EQ(link().connected, 0);
+    ASSERT_TRUE(session.finishBoard(stepBoundMs));
+    EXPECT_EQ(layer.openSerial(TEXT("COM0:")), QV_DL_ERROR_BAD_ARGUMENT);
+    EXPECT_NE(host().disconnect(), 0);
+
+    const auto sentByHost = [&](std::vector<uint8_t> head)
+    {
+        int count = 0;
+        for (const BoardTrace::Frame& frame : session.trace().frames())
+            if (frame.fromHost && frame.bytes.size() >= head.size() &&
+                std::equal(head.begin(), head.end(), frame.bytes.begin()))
+                ++count;
+        return count;
+    };
+    EXPECT_EQ(sentByHost({0xA0, 0x50, 0x00, 0x01, 0x05, 0x62, 0x01, 0x01}), 1) << "the mute";
+    EXPECT_EQ(sentByHost({0xA0, 0x50, 0x00, 0x04, 0x08, 0x01, 0x01, 100, 0, 200, 0}), 1)
+        << "the screen position";
+}
+
+} // namespace
+} // namespace e2e

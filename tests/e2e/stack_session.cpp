@@ -1,0 +1,70 @@
+#include "stack_session.h"
+
+#include "host_codes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace e2e
+{
+
+namespace
+{
+/** "<suite>.<test>" of the running test, or "session" outside a test. */
+std::string runningTestName()
+{
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    if (info == nullptr)
+        return "session";
+    return std::string(info->test_suite_name()) + "." + info->name();
+}
+} // namespace
+
+StackSession::StackSession(const std::vector<std::string>& boardOptions)
+    : traceFile(std::string(E2E_TRACE_DIR) + "/" + runningTestName() + ".trace")
+{
+    std::filesystem::create_directories(E2E_TRACE_DIR);
+    // The real data layer beside the protocol layer, whatever the test run set.
+    setenv("QV_DLL_PATH", E2E_LIBRARY_DIR, 1);
+    std::vector<std::string> options = boardOptions;
+    options.insert(options.end(), {"--trace", traceFile});
+    board = std::make_unique<BoardProcess>(E2E_BOARD_SIM, options);
+    setenv("QV_SERIAL_COM5", board->terminalPath().c_str(), 1);
+    layerLibrary = std::make_unique<LayerLibrary>();
+    headUnit = std::make_unique<HeadUnitHost>(*layerLibrary, pageRows);
+    boardTrace = std::make_unique<BoardTrace>(std::string());
+}
+
+StackSession::~StackSession()
+{
+    // The host first (it disconnects a device still there), then the layer it
+    // used, then the simulator.
+    headUnit.reset();
+    layerLibrary.reset();
+    board.reset();
+}
+
+bool StackSession::startUp(int timeoutMilliseconds)
+{
+    const size_t mark = headUnit->mark();
+    headUnit->startUp();
+    return headUnit->waitForNotification(note::pagePublished, mark, timeoutMilliseconds) >= 0;
+}
+
+bool StackSession::browse(int code, int arg, int timeoutMilliseconds)
+{
+    const size_t mark = headUnit->mark();
+    headUnit->command(code, arg);
+    return headUnit->waitForNotification(note::pagePublished, mark, timeoutMilliseconds) >= 0;
+}
+
+bool StackSession::finishBoard(int timeoutMilliseconds)
+{
+    const bool ended = board->waitForExit(timeoutMilliseconds);
+    boardTrace = std::make_unique<BoardTrace>(traceFile);
+    return ended;
+}
+
+} // namespace e2e
