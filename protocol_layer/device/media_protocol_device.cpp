@@ -49,12 +49,7 @@ MediaProtocolDevice::MediaProtocolDevice()
 
 MediaProtocolDevice::~MediaProtocolDevice()
 {
-    stopTimer(timers::skipDebounce);
-    stopTimer(timers::textPush);
-    stopTimer(timers::rowRetry);
-    stopTimer(timers::playRetry);
-    stopTimer(timers::countdown);
-    stopTimer(timers::recordPoll);
+    // The juce::MultiTimer part stops every timer as it is destroyed.
     if (timerDevice == this)
         timerDevice = nullptr;
     if (DiscApi::getInstance()->getDiscSetupDataCallBack() == this)

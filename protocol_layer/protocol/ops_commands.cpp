@@ -102,12 +102,21 @@ int32_t IpodDevice::sendGroup6Cmd1B(int32_t v) { return packets::Group6Cmd1Value
 int32_t IpodDevice::sendGroup6Cmd2() { return packets::Group6Cmd2Packet(commandPacket); }
 int32_t IpodDevice::sendGroup6Cmd9() { return packets::Group6Cmd9Packet(commandPacket); }
 
+namespace
+{
+/** The current level's first file; 1 without a level, 2 without its range. */
+int32_t currentFirstFile(const ListPageWindow& window, uint32_t& firstFile)
+{
+    uint32_t folder = 0, childCount = 0, folderCount = 0, firstFolder = 0, lastFile = 0;
+    return window.currentLevelRange(folder, childCount, folderCount, firstFolder, firstFile,
+                                    lastFile);
+}
+} // namespace
+
 int32_t IpodDevice::playListItem(int32_t number)
 {
-    uint32_t folder = 0, childCount = 0, folderCount = 0, firstFolder = 0, firstFile = 0,
-             lastFile = 0;
-    const int32_t range = listModel.currentLevelRange(folder, childCount, folderCount, firstFolder,
-                                                      firstFile, lastFile);
+    uint32_t firstFile = 0;
+    const int32_t range = currentFirstFile(listModel, firstFile);
     if (range != 0)
         return range;
     return packets::PlayFilePacket(commandPacket, u(number));
@@ -115,10 +124,8 @@ int32_t IpodDevice::playListItem(int32_t number)
 
 int32_t IpodDevice::playListItemInView(int32_t row)
 {
-    uint32_t folder = 0, childCount = 0, folderCount = 0, firstFolder = 0, firstFile = 0,
-             lastFile = 0;
-    const int32_t range = listModel.currentLevelRange(folder, childCount, folderCount, firstFolder,
-                                                      firstFile, lastFile);
+    uint32_t firstFile = 0;
+    const int32_t range = currentFirstFile(listModel, firstFile);
     if (range != 0)
         return range;
     return packets::PlayFilePacket(commandPacket, u(row) + firstFile - 1);
