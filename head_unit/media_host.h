@@ -3,9 +3,9 @@
 #include "head_unit_services.h"
 #include "host_command.h"
 #include "host_window.h"
-#include "list_entry.h"
 #include "notification_log.h"
 #include "protocol_layer_library.h"
+#include "qv_list_entry.h"
 #include "screen_model.h"
 
 #include "hxgui.h"

@@ -4,8 +4,8 @@
 #include "timed_loop.h"
 #include "wire_time.h"
 
-#include "exports/qv_media_protocol_layer.h"
 #include "protocol/command_packets.h"
+#include "qv_media_protocol_layer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "timed_loop.h"
 
 #include "browse/browse_flows.h"
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include "layer_session.h"
 
 #include "exports/device_selection.h"
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 #include "sample_library.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include "sample_library.h"
 #include "timed_loop.h"
 
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "device/ipod_device.h"
 #include "device/timer_ids.h"
 #include "exports/device_selection.h"
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 #include "qv_wire.h"
 #include "qvtest/test_data_layer.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "browse/list_entry.h"
 #include "browse/list_page_window.h"
 #include "browse/list_slot.h"
+#include "qv_list_entry.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,9 +6,9 @@
 #include "device/ipod_device.h"
 #include "device/timer_ids.h"
 #include "exports/device_selection.h"
-#include "exports/qv_media_protocol_layer.h"
 #include "hxcom/disc_api.h"
 #include "hxgui.h"
+#include "qv_media_protocol_layer.h"
 #include "qv_windows_seams.h"
 #include "qvtest/test_data_layer.h"
 

@@ -2,8 +2,8 @@
 
 #include "browse/browse_node.h"
 #include "browse/folder_range.h"
-#include "browse/list_entry.h"
 #include "browse/list_slot.h"
+#include "qv_list_entry.h"
 
 #include <cstdint>
 #include <memory>

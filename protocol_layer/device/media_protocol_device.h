@@ -1,9 +1,9 @@
 #pragma once
 
-#include "browse/list_entry.h"
 #include "hxcom/disc_setup_data_callback.h"
 #include "hxcom/info_media.h"
 #include "hxgui.h"
+#include "qv_list_entry.h"
 #include "qv_windows.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // result when there is none, and otherwise hands over to one device
 // operation, the dispatcher, the receive path or the list and caption readers.
 
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 
 #include "device/command_dispatcher.h"
 #include "exports/device_selection.h"
@@ -18,36 +18,36 @@ constexpr int startupBaud = 115200;
 constexpr int startupAttempts = 11;
 constexpr DWORD startupRetryDelayMs = 100;
 constexpr size_t portNameLength = 20;
-constexpr size_t captionBufferLength = 256;
-constexpr size_t captionTextLimit = 254;
+constexpr size_t captionBufferLength = QV_CAPTION_BUFFER_LENGTH;
+constexpr size_t captionTextLimit = captionBufferLength - 2;
 } // namespace
 
-QV_EXPORT int QV_ActiveDevice(int deviceId, int active)
+QV_API int QV_CALL QV_ActiveDevice(int deviceId, int active)
 {
     return currentDevice ? currentDevice->activeDevice(deviceId & 0xFF, active) : 0;
 }
 
-QV_EXPORT int QV_ChangeBaud(int baud)
+QV_API int QV_CALL QV_ChangeBaud(int baud)
 {
     return currentDevice ? dataLayer::setBaud(baud) : 0;
 }
 
-QV_EXPORT int QV_CloseSerial()
+QV_API int QV_CALL QV_CloseSerial()
 {
     return currentDevice ? currentDevice->closeSerial() : 0;
 }
 
-QV_EXPORT int QV_ConnectDevice()
+QV_API int QV_CALL QV_ConnectDevice()
 {
     return currentDevice ? 0 : 1;
 }
 
-QV_EXPORT int QV_DacMute(int value)
+QV_API int QV_CALL QV_DacMute(int value)
 {
     return currentDevice ? currentDevice->dacMute(value) : 0;
 }
 
-QV_EXPORT int QV_DisconnectDevice()
+QV_API int QV_CALL QV_DisconnectDevice()
 {
     if (currentDevice == nullptr)
         return 0;
@@ -59,12 +59,13 @@ QV_EXPORT int QV_DisconnectDevice()
     return 1;
 }
 
-QV_EXPORT void QV_GetCaption(int captionId, WCHAR** buffer, int* number)
+QV_API void QV_CALL QV_GetCaption(int captionId, WCHAR** buffer, int* number)
 {
     if (currentDevice == nullptr || buffer == nullptr || *buffer == nullptr)
         return;
     int32_t storedNumber = 0;
-    const std::u16string text = currentDevice->getCaption(captionId, number ? &storedNumber : nullptr);
+    const std::u16string text =
+        currentDevice->getCaption(captionId, number ? &storedNumber : nullptr);
     if (number != nullptr && captionId >= 0 && captionId <= 3)
         *number = storedNumber;
     const size_t n = std::min(text.size(), captionTextLimit);
@@ -73,7 +74,7 @@ QV_EXPORT void QV_GetCaption(int captionId, WCHAR** buffer, int* number)
     std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), out);
 }
 
-QV_EXPORT int QV_GetListData(int* count, ListEntry* rows)
+QV_API int QV_CALL QV_GetListData(int* count, ListEntry* rows)
 {
     if (currentDevice == nullptr)
         return -1;
@@ -84,12 +85,12 @@ QV_EXPORT int QV_GetListData(int* count, ListEntry* rows)
     return result;
 }
 
-QV_EXPORT int QV_IfInDiscSrc(int inSource)
+QV_API int QV_CALL QV_IfInDiscSrc(int inSource)
 {
     return currentDevice ? currentDevice->setInDiscSource(inSource) : 0;
 }
 
-QV_EXPORT int QV_OpenSerial(const WCHAR* port)
+QV_API int QV_CALL QV_OpenSerial(const WCHAR* port)
 {
     if (currentDevice == nullptr)
         currentDevice = selectDevice(0);
@@ -98,12 +99,12 @@ QV_EXPORT int QV_OpenSerial(const WCHAR* port)
     return currentDevice->openSerial(port, startupBaud);
 }
 
-QV_EXPORT int QV_OperateCommand(int code, int arg)
+QV_API int QV_CALL QV_OperateCommand(int code, int arg)
 {
     return currentDevice ? operateCommand(*currentDevice, code, arg) : 1;
 }
 
-QV_EXPORT int QV_ReceiveDataFromUart(int handle, int length)
+QV_API int QV_CALL QV_ReceiveDataFromUart(int handle, int length)
 {
     if (currentDevice == nullptr)
         return 0;
@@ -112,12 +113,12 @@ QV_EXPORT int QV_ReceiveDataFromUart(int handle, int length)
     return currentDevice->receiveDataFromUart(&h, &n);
 }
 
-QV_EXPORT int QV_ScanOrClearDeviceData(int a, int b)
+QV_API int QV_CALL QV_ScanOrClearDeviceData(int a, int b)
 {
     return currentDevice ? currentDevice->scanOrClearDeviceData(a, b) : 0;
 }
 
-QV_EXPORT int QV_SendToInforbar(int enable)
+QV_API int QV_CALL QV_SendToInforbar(int enable)
 {
     if (currentDevice == nullptr)
         return 1;
@@ -125,13 +126,13 @@ QV_EXPORT int QV_SendToInforbar(int enable)
     return 0;
 }
 
-QV_EXPORT int QV_Send_X_Y_To_Mpeg(int x, int y, int flag)
+QV_API int QV_CALL QV_Send_X_Y_To_Mpeg(int x, int y, int flag)
 {
     return currentDevice ? currentDevice->sendXYToMpeg(x, y, flag) : 0;
 }
 
-QV_EXPORT void QV_SetApplicationInfor(HWND hostWindow, UINT dataMessage, UINT notifyMessage,
-                                      int extra)
+QV_API void QV_CALL QV_SetApplicationInfor(HWND hostWindow, UINT dataMessage, UINT notifyMessage,
+                                           int extra)
 {
     if (currentDevice == nullptr)
         currentDevice = selectDevice(0);
@@ -158,18 +159,18 @@ QV_EXPORT void QV_SetApplicationInfor(HWND hostWindow, UINT dataMessage, UINT no
     currentDevice->runInitialQueries();
 }
 
-QV_EXPORT int QV_SetDeviceType(int deviceType)
+QV_API int QV_CALL QV_SetDeviceType(int deviceType)
 {
     currentDevice = selectDevice(deviceType);
     return currentDevice ? 1 : 0;
 }
 
-QV_EXPORT int QV_SetKey_Nothing()
+QV_API int QV_CALL QV_SetKey_Nothing()
 {
     return currentDevice ? currentDevice->setKeyNothing() : 0;
 }
 
-QV_EXPORT int QV_SetListInfo(int rowCount, int reportToInfoBar)
+QV_API int QV_CALL QV_SetListInfo(int rowCount, int reportToInfoBar)
 {
     currentDevice = selectDevice(0);
     if (currentDevice == nullptr)
@@ -178,17 +179,17 @@ QV_EXPORT int QV_SetListInfo(int rowCount, int reportToInfoBar)
     return 0;
 }
 
-QV_EXPORT int QV_SetOSDHModule(int module)
+QV_API int QV_CALL QV_SetOSDHModule(int module)
 {
     return currentDevice ? currentDevice->setOsdhModule(module) : 0;
 }
 
-QV_EXPORT int QV_SetUpdateStartID(int id, int isFolder)
+QV_API int QV_CALL QV_SetUpdateStartID(int id, int isFolder)
 {
     return currentDevice ? currentDevice->setUpdateStartId(id, isFolder) : 0;
 }
 
-QV_EXPORT void QV_SetViewHandAndRECT(HWND window, int left, int top, int right, int bottom)
+QV_API void QV_CALL QV_SetViewHandAndRECT(HWND window, int left, int top, int right, int bottom)
 {
     if (currentDevice == nullptr)
         return;
@@ -196,12 +197,12 @@ QV_EXPORT void QV_SetViewHandAndRECT(HWND window, int left, int top, int right, 
     currentDevice->viewRect = {{left, top, right, bottom}};
 }
 
-QV_EXPORT int QV_ShowOrHideVideo(int a, int b)
+QV_API int QV_CALL QV_ShowOrHideVideo(int a, int b)
 {
     return currentDevice ? currentDevice->showOrHideVideo(a, b) : 0;
 }
 
-QV_EXPORT int QV_iPodIdentify()
+QV_API int QV_CALL QV_iPodIdentify()
 {
     return currentDevice ? currentDevice->identifyDevice() : 0;
 }

@@ -1,5 +1,5 @@
 // The host list row: 532 bytes with fixed offsets, little-endian.
-#include "browse/list_entry.h"
+#include "qv_list_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // follows it (or not) by the host's follow option.
 
 #include "browse_fixture.h"
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

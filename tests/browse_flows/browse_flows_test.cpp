@@ -3,7 +3,7 @@
 // through QV_ReceiveDataFromUart, and the host list read with QV_GetListData.
 
 #include "browse_fixture.h"
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 #include "qvtest/wide_text.h"
 
 #include <gmock/gmock.h>

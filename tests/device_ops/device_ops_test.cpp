@@ -4,7 +4,7 @@
 
 #include "device_test_fixture.h"
 
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 #include "qv_windows_seams.h"
 #include "qvtest/platform_seams.h"
 

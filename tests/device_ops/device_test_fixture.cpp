@@ -1,7 +1,7 @@
 #include "device_test_fixture.h"
 
 #include "exports/device_selection.h"
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 #include "qvtest/bytes.h"
 
 namespace qvtest

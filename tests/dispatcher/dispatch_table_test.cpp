@@ -7,7 +7,7 @@
 
 #include "device/command_dispatcher.h"
 #include "device/timer_ids.h"
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 #include "qvtest/recording_host.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "data_layer_probe.h"
 #include "layer_library.h"
 
-#include "browse/list_entry.h"
+#include "qv_list_entry.h"
 #include "qvtest/notification_window.h"
 #include "qvtest/recording_host.h"
 

@@ -3,7 +3,7 @@
 // The protocol layer as a host loads it: by name, with its 24 exports looked up
 // one by one.
 
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 
 #include <string>
 #include <vector>

@@ -3,8 +3,8 @@
 // A stand-in for the protocol layer's exports: it records the calls the head unit makes and
 // answers queries, captions and list reads from values the test sets.
 
-#include "list_entry.h"
 #include "protocol_layer_library.h"
+#include "qv_list_entry.h"
 
 #include <map>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "boardsim/content_tree.h"
 #include "boardsim/sample_library.h"
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 #include "qv_wire.h"
 #include "qvtest/test_data_layer.h"
 

@@ -8,7 +8,7 @@
 #include "device/ipod_device.h"
 #include "device/timer_ids.h"
 #include "exports/device_selection.h"
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 #include "qvtest/notification_window.h"
 #include "qvtest/platform_seams.h"
 #include "qvtest/recording_host.h"

@@ -5,7 +5,7 @@
 #include "browse/list_page_window.h"
 #include "browse_fixture.h"
 #include "device/timer_ids.h"
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 #include "qvtest/wide_text.h"
 
 #include <gmock/gmock.h>

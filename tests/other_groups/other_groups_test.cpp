@@ -3,7 +3,7 @@
 
 #include "board_answer_fixture.h"
 
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 #include "qvtest/platform_seams.h"
 
 #include <sstream>

@@ -3,8 +3,8 @@
 
 #include "device/ipod_device.h"
 #include "exports/device_selection.h"
-#include "exports/qv_media_protocol_layer.h"
 #include "hxcom/disc_api.h"
+#include "qv_media_protocol_layer.h"
 #include "qvtest/bytes.h"
 #include "qvtest/notification_window.h"
 #include "qvtest/platform_seams.h"
@@ -253,8 +253,8 @@ TEST_F(SpineTest, SetupDataIdsMapToDeviceSettings)
         callback->onSetupDataChanged(c.hostId, 9);
         ASSERT_EQ(dl.sent().size(), 1u) << c.hostId;
         EXPECT_EQ(qvtest::hex(dl.sent()[0].bytes),
-                  qvtest::hex({0xA0, 0x50, 0x00, 0x03, 0x05, static_cast<uint8_t>(c.setting), 0x01,
-                               0x09}));
+                  qvtest::hex(
+                      {0xA0, 0x50, 0x00, 0x03, 0x05, static_cast<uint8_t>(c.setting), 0x01, 0x09}));
         EXPECT_EQ(ipodInstance->deviceSettings[static_cast<size_t>(c.setting - 1)], 9);
     }
     dl.clearSent();
@@ -337,9 +337,9 @@ TEST_F(SpineTest, ActivationAndDeactivationReachTheDataLayer)
     EXPECT_EQ(ipodInstance->deviceSettings[2], 200) << "the settings cache survives";
     EXPECT_EQ(dl.serviceActiveCalls(), (std::vector<int>{1, 0}));
     EXPECT_EQ(sleeps.sleeps(), std::vector<DWORD>{100});
-    EXPECT_EQ(sentHex(dl), (std::vector<std::string>{"A0 50 00 01 05 43 01 05",
-                                                     "A0 50 00 01 04 42 01",
-                                                     "A0 50 00 01 04 01 03 quick"}));
+    EXPECT_EQ(sentHex(dl),
+              (std::vector<std::string>{"A0 50 00 01 05 43 01 05", "A0 50 00 01 04 42 01",
+                                        "A0 50 00 01 04 01 03 quick"}));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "board_answer_fixture.h"
 
 #include "exports/device_selection.h"
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 #include "qvtest/wide_text.h"
 
 namespace boardtest

@@ -5,7 +5,7 @@
 #include "board_answer_fixture.h"
 
 #include "device/timer_ids.h"
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 
 #include <algorithm>
 #include <cstring>

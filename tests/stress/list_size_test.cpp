@@ -4,7 +4,7 @@
 #include "stress_answers.h"
 #include "stress_session.h"
 
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 
 #include <climits>
 

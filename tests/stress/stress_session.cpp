@@ -1,6 +1,6 @@
 #include "stress_session.h"
 
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 
 #include <algorithm>
 #include <iterator>

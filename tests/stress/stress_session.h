@@ -6,8 +6,8 @@
 // row read is ended within its 256 characters and the rows never exceed the
 // host list.
 
-#include "browse/list_entry.h"
 #include "device/ipod_device.h"
+#include "qv_list_entry.h"
 #include "qvtest/notification_window.h"
 #include "qvtest/platform_seams.h"
 #include "qvtest/recording_host.h"

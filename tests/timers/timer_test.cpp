@@ -6,7 +6,7 @@
 #include "device_test_fixture.h"
 
 #include "device/timer_ids.h"
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "browse_fixture.h"
 
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 #include "qvtest/bytes.h"
 #include "qvtest/wide_text.h"
 

@@ -4,8 +4,8 @@
 // layer, a recording host backend, a notification window, recorded sleeps and
 // a scripted board.
 
-#include "browse/list_entry.h"
 #include "device/ipod_device.h"
+#include "qv_list_entry.h"
 #include "qvtest/notification_window.h"
 #include "qvtest/platform_seams.h"
 #include "qvtest/recording_host.h"

@@ -1,6 +1,6 @@
 #include "scripted_board.h"
 
-#include "exports/qv_media_protocol_layer.h"
+#include "qv_media_protocol_layer.h"
 
 #include <stdexcept>
 
