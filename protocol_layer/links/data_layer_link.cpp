@@ -34,6 +34,15 @@ const EntryPoint setBaudEntry{"DATALAYER_SetBaud",
 const WCHAR* const libraryName = TEXT("QV_Media_DataLayer.dll");
 const WCHAR* const missingLibraryMessage = TEXT("Cannot find QV_Media_DataLayer.dll!\n");
 
+/** The entry point of the loaded library, or none after writing its message. */
+template <typename Function> Function lookUp(const EntryPoint& entry)
+{
+    FARPROC address = GetProcAddress(dataLayerModule, entry.name);
+    if (address == nullptr)
+        OutputDebugStringW(entry.missingMessage);
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(address));
+}
+
 /** Calls the entry point with the arguments, or reports what is missing. */
 template <typename Function, typename... Args>
 int32_t call(const EntryPoint& entry, Args... args)
@@ -43,13 +52,8 @@ int32_t call(const EntryPoint& entry, Args... args)
         OutputDebugStringW(missingLibraryMessage);
         return 1;
     }
-    FARPROC address = GetProcAddress(dataLayerModule, entry.name);
-    if (address == nullptr)
-    {
-        OutputDebugStringW(entry.missingMessage);
-        return entry.missingCode;
-    }
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(address))(args...);
+    Function function = lookUp<Function>(entry);
+    return function != nullptr ? function(args...) : entry.missingCode;
 }
 
 using ConnectFunction = int (*)(const WCHAR*, int);
@@ -79,9 +83,13 @@ namespace dataLayer
 
 int32_t connect(LPCWSTR port, int32_t baud)
 {
-    if (dataLayerModule != nullptr)
-        FreeLibrary(dataLayerModule);
+    // The new handle is taken before the old one is released: a data layer
+    // that is already loaded stays mapped, with its threads and the window
+    // it announces received packets to, and only one reference is kept.
+    HMODULE previous = dataLayerModule;
     dataLayerModule = LoadLibraryW(libraryName);
+    if (previous != nullptr)
+        FreeLibrary(previous);
     if (dataLayerModule == nullptr)
     {
         OutputDebugStringW(missingLibraryMessage);
@@ -97,10 +105,16 @@ int32_t disconnect()
         OutputDebugStringW(missingLibraryMessage);
         return 1;
     }
-    call<VoidFunction>(disconnectEntry);
+    // The data layer's own result is not looked at. Without its disconnect
+    // entry it is unloaded all the same, and the missing entry's code returned.
+    int32_t result = 0;
+    if (VoidFunction disconnectLink = lookUp<VoidFunction>(disconnectEntry))
+        disconnectLink();
+    else
+        result = disconnectEntry.missingCode;
     FreeLibrary(dataLayerModule);
     dataLayerModule = nullptr;
-    return 0;
+    return result;
 }
 
 int32_t sendCommandToMpeg(uint8_t* packet, int32_t length)

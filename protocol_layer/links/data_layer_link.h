@@ -6,16 +6,19 @@
 #include <cstdint>
 
 /** The link to QV_Media_DataLayer.dll, which owns the serial line to the
-    board. The library is loaded by dataLayerConnect and released by
-    dataLayerDisconnect; every entry point is looked up by name at each call.
+    board. The library is loaded by connect and released by disconnect; every
+    entry point is looked up by name at each call.
     A missing library gives 1, a missing entry point 1 or 2, each with its
     debug message; otherwise the data layer's own result passes back. */
 namespace dataLayer
 {
 
-/** Loads the data layer (replacing any loaded one) and connects the port. */
+/** Loads the data layer and connects the port. The new handle replaces the
+    stored one, which is released only after it: a data layer already loaded
+    stays loaded across the connect. */
 int32_t connect(LPCWSTR port, int32_t baud);
-/** Disconnects and unloads the data layer; 0, or 1 when it was not loaded. */
+/** Disconnects and unloads the data layer: 0; 1 when it was not loaded, or
+    when it has no disconnect entry (it is unloaded all the same). */
 int32_t disconnect();
 /** Normal send of a command packet. */
 int32_t sendCommandToMpeg(uint8_t* packet, int32_t length);

@@ -1,27 +1,60 @@
 #include "data_layer_probe.h"
 
+#include <dlfcn.h>
+#include <string>
+
 namespace e2e
 {
 
-DataLayerProbe::DataLayerProbe() : module(LoadLibraryW(TEXT("QV_Media_DataLayer.dll")))
+namespace
 {
-    if (module != nullptr)
-        getStatistics = reinterpret_cast<decltype(&DATALAYER_GetStatistics)>(
-            reinterpret_cast<void (*)()>(GetProcAddress(module, "DATALAYER_GetStatistics")));
-}
 
-DataLayerProbe::~DataLayerProbe()
+using GetStatisticsFunction = decltype(&DATALAYER_GetStatistics);
+
+/** Calls look with the library's DATALAYER_GetStatistics (none when the
+    library lacks it), holding a reference of the library only meanwhile. */
+template <typename Look> void withStatisticsEntry(Look look)
 {
+    HMODULE module = LoadLibraryW(TEXT("QV_Media_DataLayer.dll"));
+    GetStatisticsFunction getStatistics = nullptr;
+    if (module != nullptr)
+        getStatistics = reinterpret_cast<GetStatisticsFunction>(
+            reinterpret_cast<void (*)()>(GetProcAddress(module, "DATALAYER_GetStatistics")));
+    look(getStatistics);
     if (module != nullptr)
         FreeLibrary(module);
+}
+
+} // namespace
+
+bool DataLayerProbe::isRealDataLayer() const
+{
+    bool real = false;
+    withStatisticsEntry([&](GetStatisticsFunction getStatistics)
+                        { real = getStatistics != nullptr; });
+    return real;
 }
 
 QvDataLayerStatistics DataLayerProbe::statistics() const
 {
     QvDataLayerStatistics counts{};
-    if (getStatistics != nullptr)
-        getStatistics(&counts);
+    withStatisticsEntry(
+        [&](GetStatisticsFunction getStatistics)
+        {
+            if (getStatistics != nullptr)
+                getStatistics(&counts);
+        });
     return counts;
+}
+
+bool DataLayerProbe::isMapped()
+{
+    const std::string file = std::string(E2E_LIBRARY_DIR) + "/libQV_Media_DataLayer.so";
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr)
+        return false;
+    dlclose(handle);
+    return true;
 }
 
 } // namespace e2e

@@ -7,30 +7,23 @@
 namespace e2e
 {
 
-/** Holds a reference to the loaded "QV_Media_DataLayer.dll" (the same module
-    the protocol layer loaded, found the same way) and reads its statistics.
-    Only the real data layer has DATALAYER_GetStatistics. */
+/** Reads the statistics of the loaded "QV_Media_DataLayer.dll" (the same
+    module the protocol layer loaded, found the same way). Each look takes a
+    reference of the library for its own duration only, so that the probe
+    never keeps the data layer loaded behind the protocol layer's back. Only
+    the real data layer has DATALAYER_GetStatistics. */
 class DataLayerProbe
 {
 public:
-    /** Loads the data layer by name and looks up DATALAYER_GetStatistics. */
-    DataLayerProbe();
-
-    /** Releases the reference. */
-    ~DataLayerProbe();
-
-    DataLayerProbe(const DataLayerProbe&) = delete;
-    DataLayerProbe& operator=(const DataLayerProbe&) = delete;
-
     /** Whether the loaded data layer is the real one (it has statistics). */
-    bool isRealDataLayer() const { return getStatistics != nullptr; }
+    bool isRealDataLayer() const;
 
     /** The counts of the current link; all zero when there are none. */
     QvDataLayerStatistics statistics() const;
 
-private:
-    HMODULE module = nullptr;
-    decltype(&DATALAYER_GetStatistics) getStatistics = nullptr;
+    /** Whether the real data layer from the build's lib/ is mapped into the
+        process now, by anyone. */
+    static bool isMapped();
 };
 
 } // namespace e2e

@@ -43,7 +43,6 @@ HeadUnitHost::~HeadUnitHost()
     }
     window->setHandler(nullptr);
     window.reset();
-    probe.reset();
 }
 
 void HeadUnitHost::startUp()
@@ -52,7 +51,6 @@ void HeadUnitHost::startUp()
     exports->setDeviceType(0);
     exports->setListInfo(rowCount, reportToInfoBar);
     exports->setApplicationInfor(window->hwnd(), dataMessage, notifyMessage, 0);
-    probe = std::make_unique<DataLayerProbe>();
     exports->activeDevice(deviceId, 1);
     command(startSourceCommand, 0);
 }

@@ -109,7 +109,7 @@ public:
     qvtest::RecordingHostBackend& services() { return *backend; }
 
     /** The data layer the layer loaded; there is one from startUp() on. */
-    const DataLayerProbe& dataLayer() const { return *probe; }
+    const DataLayerProbe& dataLayer() const { return probe; }
 
 private:
     void onMessage(const qvtest::NotificationWindow::Message& message);
@@ -118,7 +118,7 @@ private:
     const int rowCount;
     std::unique_ptr<qvtest::RecordingHostBackend> backend;
     std::unique_ptr<qvtest::NotificationWindow> window;
-    std::unique_ptr<DataLayerProbe> probe;
+    DataLayerProbe probe;
     long received = 0;
     bool connected = false;
     mutable int listDirection = 0;

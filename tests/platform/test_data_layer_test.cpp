@@ -215,6 +215,40 @@ TEST_F(DataLayerTest, AnnouncesQueuedPacketsToTheRegisteredWindowWhenAsked)
     EXPECT_THAT(host.notifications(dataMessage), ElementsAre(std::make_pair(announced, 5)));
 }
 
+TEST(DataLayerLifetime, TheLibraryForgetsItsWindowWhenUnloaded)
+{
+    // The test holds no reference of its own: the library lives exactly as
+    // long as someone has it loaded, and what it was told goes with it.
+    constexpr UINT dataMessage = WM_USER + 1;
+    qvtest::NotificationWindow host;
+    TestDataLayer dataLayer;
+    dataLayer.setAnnounceReceived(true);
+    EXPECT_EQ(dataLayer.loadsAndUnloads(), std::make_pair(0, 0));
+
+    HMODULE first = LoadLibraryW(TEXT("QV_Media_DataLayer.dll"));
+    ASSERT_NE(first, nullptr);
+    entryPoint<SetWindowMessageFunction>(first, "DATALAYER_SetWindowMessage")(host.hwnd(),
+                                                                              dataMessage);
+    HMODULE second = LoadLibraryW(TEXT("QV_Media_DataLayer.dll"));
+    FreeLibrary(first);
+    const int kept = dataLayer.queueReceived({1, 2, 3, 4, 5, 6, 7});
+    EXPECT_EQ(dataLayer.loadsAndUnloads(), std::make_pair(1, 0)) << "still loaded by the second";
+
+    FreeLibrary(second);
+    EXPECT_EQ(dataLayer.loadsAndUnloads(), std::make_pair(1, 1));
+    HMODULE again = LoadLibraryW(TEXT("QV_Media_DataLayer.dll"));
+    ASSERT_NE(again, nullptr);
+    dataLayer.queueReceived({8, 9, 10, 11, 12, 13, 14});
+    qvtest::pumpMessages(50);
+    EXPECT_THAT(host.notifications(dataMessage), ElementsAre(std::make_pair(kept, 7)))
+        << "the library loaded afresh has no window to announce to";
+    EXPECT_EQ(dataLayer.loadsAndUnloads(), std::make_pair(2, 1));
+    EXPECT_THAT(dataLayer.windowMessageCalls(),
+                ElementsAre(std::make_pair(host.hwnd(), dataMessage)))
+        << "the record of the calls stays with the test";
+    FreeLibrary(again);
+}
+
 TEST(DataLayerVariants, TheFullLibraryHasEveryEntryPoint)
 {
     TestDataLayer dataLayer("full");

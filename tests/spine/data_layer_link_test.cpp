@@ -26,7 +26,7 @@ uint8_t packet[256] = {0xA0, 0x50, 0x00, 0x01, 0x04, 0x01, 0x01};
 std::vector<MissingEntryCase> missingEntryCases()
 {
     return {
-        {"DATALAYER_Disconnect", "Cannot find Interface DL_Disconnect in QV_Media_DataLayer.dll!\n", 0,
+        {"DATALAYER_Disconnect", "Cannot find Interface DL_Disconnect in QV_Media_DataLayer.dll!\n", 1,
          [] { return dataLayer::disconnect(); }},
         {"DATALAYER_SendCommandToMPEG",
          "Cannot find Interface DATALAYER_SendCommandToMPEG in QV_Media_DataLayer.dll!\n", 1,
@@ -63,6 +63,19 @@ TEST(DataLayerLink, EachMissingEntryPointWritesItsMessageAndReturnsItsCode)
         EXPECT_EQ(debug.lines()[0], c.message);
         dataLayer::disconnect();
     }
+}
+
+TEST(DataLayerLink, ADataLayerWithoutDisconnectIsUnloadedAllTheSame)
+{
+    qvtest::TestDataLayer dl("no_DATALAYER_Disconnect");
+    ASSERT_EQ(dataLayer::connect(TEXT("COM5:"), 115200), 0);
+    qvtest::DebugOutputCapture debug;
+    EXPECT_EQ(dataLayer::disconnect(), 1);
+    EXPECT_FALSE(dataLayer::isLoaded());
+    EXPECT_EQ(dl.loadsAndUnloads(), std::make_pair(1, 1));
+    EXPECT_EQ(debug.lines(),
+              std::vector<std::string>{
+                  "Cannot find Interface DL_Disconnect in QV_Media_DataLayer.dll!\n"});
 }
 
 TEST(DataLayerLink, MissingConnectEntryPoint)

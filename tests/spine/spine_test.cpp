@@ -220,6 +220,65 @@ TEST_F(SpineTest, DisconnectReportsAndAFreshDeviceFollows)
     EXPECT_FALSE(ipodInstance->hasHostList());
 }
 
+/** A board report of group 0x86 that the layer answers with notification 91
+    and the sub-command byte. */
+const std::vector<uint8_t> boardReport = qvtest::response(0x86, 0x01, 0x07);
+
+TEST_F(SpineTest, OpeningThePortAgainKeepsTheDataLayerAndItsWindow)
+{
+    // The host's start-up, then QV_OpenSerial for the same port. The data
+    // layer stays loaded across the second connect: it still announces a
+    // board frame to the host window, and the layer answers it.
+    dl.setAnnounceReceived(true);
+    window.setHandler(
+        [](const qvtest::NotificationWindow::Message& message)
+        {
+            if (message.message == dataMessage)
+                QV_ReceiveDataFromUart(static_cast<int>(message.wParam),
+                                       static_cast<int>(message.lParam));
+        });
+    QV_SetDeviceType(0);
+    QV_SetListInfo(10, 0);
+    QV_SetApplicationInfor(window.hwnd(), dataMessage, notifyMessage, 0);
+    ASSERT_EQ(QV_OpenSerial(TEXT("COM5:")), 0);
+    ASSERT_EQ(dl.connectCalls().size(), 2u);
+
+    const int handle = dl.queueReceived(boardReport);
+    ASSERT_TRUE(
+        qvtest::pumpUntil([&] { return !window.notifications(notifyMessage).empty(); }, 10000))
+        << "the board frame never reached the host";
+    EXPECT_EQ(window.notifications(dataMessage),
+              (std::vector<std::pair<int, intptr_t>>{
+                  {handle, static_cast<intptr_t>(boardReport.size())}}));
+    EXPECT_EQ(window.notifications(notifyMessage),
+              (std::vector<std::pair<int, intptr_t>>{{91, 7}}));
+    EXPECT_EQ(dl.loadsAndUnloads(), std::make_pair(1, 0)) << "loaded once, never unloaded";
+
+    // The reference of the first connect was released: the disconnect
+    // unloads the data layer.
+    window.setHandler(nullptr);
+    EXPECT_NE(QV_DisconnectDevice(), 0);
+    EXPECT_EQ(dl.loadsAndUnloads(), std::make_pair(1, 1));
+}
+
+TEST_F(SpineTest, EveryConnectReplacesTheHandleWithoutKeepingAReference)
+{
+    QV_SetDeviceType(0);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(QV_OpenSerial(TEXT("COM7:")), 0);
+    dl.failConnects(1);
+    EXPECT_EQ(QV_OpenSerial(TEXT("COM7:")), 7) << "a failed connect keeps the library too";
+    EXPECT_EQ(dl.loadsAndUnloads(), std::make_pair(1, 0));
+    EXPECT_EQ(QV_CloseSerial(), 0);
+    EXPECT_EQ(dl.loadsAndUnloads(), std::make_pair(1, 1));
+    EXPECT_EQ(dl.disconnectCalls(), 1);
+
+    // Loaded afresh by the next connect, unloaded once more by the disconnect.
+    ASSERT_EQ(QV_OpenSerial(TEXT("COM7:")), 0);
+    EXPECT_NE(QV_DisconnectDevice(), 0);
+    EXPECT_EQ(dl.loadsAndUnloads(), std::make_pair(2, 2));
+}
+
 TEST_F(SpineTest, DisconnectWithoutInfoBarReportingSendsNothing)
 {
     QV_SetListInfo(4, 0);

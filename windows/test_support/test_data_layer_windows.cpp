@@ -1,12 +1,11 @@
-// The test data layer on Windows. The variant is loaded by its full path, and
-// its directory is added to the DLL search, so that the layer's
-// LoadLibraryW("QV_Media_DataLayer.dll") gets the very same module: Windows
-// hands out an already loaded module of that name, and otherwise finds the
-// variant in that directory.
+// The test data layer on Windows. The variant's directory is added to the DLL
+// search, so that the layer's LoadLibraryW("QV_Media_DataLayer.dll") finds
+// the variant there.
 
 #include "qvtest/test_data_layer.h"
 
 #include "data_layer_recorder.h"
+#include "test_data_layer_records.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -26,11 +25,6 @@ std::wstring widen(const std::string& text)
     return wide;
 }
 
-HMODULE moduleOf(void* library)
-{
-    return static_cast<HMODULE>(library);
-}
-
 } // namespace
 
 const int TestDataLayer::unknownHandleCode = DataLayerRecorder::unknownHandleCode;
@@ -40,33 +34,23 @@ std::string TestDataLayer::directory(const std::string& variant)
     return std::string(QVTEST_DATALAYER_ROOT) + "/" + variant;
 }
 
-TestDataLayer::TestDataLayer(const std::string& variant)
+TestDataLayer::TestDataLayer(const std::string& variant) : recorder(&testRecordFor(variant))
 {
+    // The library is loaded once to see that it can be, and released again:
+    // from then on only the protocol layer holds it.
     const std::string dir = directory(variant);
     const std::string file = dir + "/QV_Media_DataLayer.dll";
     HMODULE module = LoadLibraryW(widen(file).c_str());
     if (module == nullptr)
         throw std::runtime_error("cannot load the test data layer " + file + ": error " +
                                  std::to_string(GetLastError()));
-    using RecorderFunction = DataLayerRecorder* (*)();
-    auto find = reinterpret_cast<RecorderFunction>(
-        reinterpret_cast<void*>(GetProcAddress(module, "TESTDL_Recorder")));
-    if (find == nullptr)
-    {
-        FreeLibrary(module);
-        throw std::runtime_error(file + " has no TESTDL_Recorder");
-    }
-    library = module;
-    recorder = find();
+    FreeLibrary(module);
     SetDllDirectoryW(widen(dir).c_str());
     _putenv_s("QV_DLL_PATH", dir.c_str());
     reset();
 }
 
-TestDataLayer::~TestDataLayer()
-{
-    FreeLibrary(moduleOf(library));
-}
+TestDataLayer::~TestDataLayer() = default;
 
 void TestDataLayer::reset()
 {
@@ -139,6 +123,11 @@ std::vector<int> TestDataLayer::getCommandDataCalls() const
 std::vector<std::string> TestDataLayer::calls() const
 {
     return recorder->calls();
+}
+
+std::pair<int, int> TestDataLayer::loadsAndUnloads() const
+{
+    return recorder->loadsAndUnloads();
 }
 
 } // namespace qvtest

@@ -1,6 +1,7 @@
 #include "qvtest/test_data_layer.h"
 
 #include "data_layer_recorder.h"
+#include "test_data_layer_records.h"
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -16,29 +17,21 @@ std::string TestDataLayer::directory(const std::string& variant)
     return std::string(QVTEST_DATALAYER_ROOT) + "/" + variant;
 }
 
-TestDataLayer::TestDataLayer(const std::string& variant)
+TestDataLayer::TestDataLayer(const std::string& variant) : recorder(&testRecordFor(variant))
 {
+    // The library is loaded once to see that it can be, and released again:
+    // from then on only the protocol layer holds it.
     const std::string dir = directory(variant);
     const std::string file = dir + "/libQV_Media_DataLayer.so";
-    library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
         throw std::runtime_error("cannot load the test data layer " + file + ": " + dlerror());
-    using RecorderFunction = DataLayerRecorder* (*)();
-    auto find = reinterpret_cast<RecorderFunction>(dlsym(library, "TESTDL_Recorder"));
-    if (find == nullptr)
-    {
-        dlclose(library);
-        throw std::runtime_error(file + " has no TESTDL_Recorder");
-    }
-    recorder = find();
+    dlclose(library);
     setenv("QV_DLL_PATH", dir.c_str(), 1);
     reset();
 }
 
-TestDataLayer::~TestDataLayer()
-{
-    dlclose(library);
-}
+TestDataLayer::~TestDataLayer() = default;
 
 void TestDataLayer::reset()
 {
@@ -111,6 +104,11 @@ std::vector<int> TestDataLayer::getCommandDataCalls() const
 std::vector<std::string> TestDataLayer::calls() const
 {
     return recorder->calls();
+}
+
+std::pair<int, int> TestDataLayer::loadsAndUnloads() const
+{
+    return recorder->loadsAndUnloads();
 }
 
 } // namespace qvtest

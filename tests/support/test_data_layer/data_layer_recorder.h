@@ -1,12 +1,18 @@
 #pragma once
 
-// The state of the test data layer: every call the protocol layer makes, the
+// The record of the test data layer: every call the protocol layer makes, the
 // packets it sent, the packets a test queued for it to fetch, and the scripted
-// results. The class is header-only on purpose: the data-layer library keeps
-// the one instance (TESTDL_Recorder), and qvtest::TestDataLayer reaches that
-// same instance through its own dlopen handle, running these member functions
-// on it directly. All members lock, so a test thread and the message thread
-// may both use it.
+// results. The class is header-only on purpose: qvtest::TestDataLayer owns one
+// record per variant in the test program, and the data-layer library finds
+// that same record through the environment (TESTDL_Recorder), running these
+// member functions on it directly. All members lock, so a test thread and the
+// message thread may both use it.
+//
+// What the protocol layer told the library itself (the window that received
+// packets are announced to) belongs to the loaded library, as in the real data
+// layer: it is forgotten when the library is unloaded, and the record counts
+// the loads and unloads, so that a test sees a library that was unloaded
+// behind its back.
 
 #include "qv_windows.h"
 
@@ -20,6 +26,11 @@
 
 namespace qvtest
 {
+
+/** The environment variable through which a test hands its record to a
+    variant of the library is this prefix and the variant's name; its value is
+    the record's address in decimal. */
+constexpr const char* recordVariablePrefix = "QVTEST_DATALAYER_RECORD_";
 
 class DataLayerRecorder
 {
@@ -85,12 +96,15 @@ public:
         return s.sendResult;
     }
 
-    /** DATALAYER_SetWindowMessage: remembers where received packets are announced. */
+    /** DATALAYER_SetWindowMessage: remembers where received packets are
+        announced, for as long as the library stays loaded. */
     int setWindowMessage(HWND window, UINT message)
     {
         std::lock_guard<std::mutex> lock(mutex);
         log("DATALAYER_SetWindowMessage");
         s.windowMessages.emplace_back(window, message);
+        s.announceWindow = window;
+        s.announceMessage = message;
         return 0;
     }
 
@@ -130,11 +144,30 @@ public:
         return 0;
     }
 
+    // ---- the library's lifetime ---------------------------------------------------
+
+    /** The library was mapped into the process. */
+    void moduleLoaded()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++s.loads;
+    }
+
+    /** The library was unmapped: what the protocol layer told it is gone. */
+    void moduleUnloaded()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++s.unloads;
+        s.announceWindow = nullptr;
+        s.announceMessage = 0;
+    }
+
     // ---- the test's controls ---------------------------------------------------
 
     /** Queues a packet for GetCommandData and returns its handle. When
-        announcing is on and a window was registered, posts the registered
-        message to it with the handle and the length, as the real data layer does. */
+        announcing is on and the loaded library has a window registered, posts
+        the registered message to it with the handle and the length, as the
+        real data layer does. */
     int queueReceived(const std::vector<uint8_t>& bytes)
     {
         HWND window = nullptr;
@@ -144,8 +177,11 @@ public:
             std::lock_guard<std::mutex> lock(mutex);
             handle = s.nextHandle++;
             s.received[handle] = bytes;
-            if (s.announce && !s.windowMessages.empty())
-                std::tie(window, message) = s.windowMessages.back();
+            if (s.announce)
+            {
+                window = s.announceWindow;
+                message = s.announceMessage;
+            }
         }
         if (window != nullptr)
             PostMessageW(window, message, static_cast<WPARAM>(handle),
@@ -238,6 +274,13 @@ public:
         return s.calls;
     }
 
+    /** How often the library was loaded and unloaded. */
+    std::pair<int, int> loadsAndUnloads() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return {s.loads, s.unloads};
+    }
+
 private:
     /** The UTF-16 units of a wide text (WCHAR is not char16_t everywhere). */
     static std::u16string utf16Units(const WCHAR* text)
@@ -264,6 +307,10 @@ private:
         int connectFailureCode = 0;
         int sendResult = 0;
         bool announce = false;
+        HWND announceWindow = nullptr;
+        UINT announceMessage = 0;
+        int loads = 0;
+        int unloads = 0;
     };
 
     void log(const char* entryPoint) { s.calls.emplace_back(entryPoint); }
@@ -274,5 +321,6 @@ private:
 
 } // namespace qvtest
 
-/** The data-layer library's one recorder. */
+/** The record the library writes to: the test's record for its variant, or
+    the library's own when no test made one. */
 extern "C" __attribute__((visibility("default"))) qvtest::DataLayerRecorder* TESTDL_Recorder();

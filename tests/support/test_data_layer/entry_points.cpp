@@ -1,9 +1,12 @@
-// The eight entry points of the data-layer library, each recorded by the one
-// DataLayerRecorder. A variant of the library is built without one of them
-// (QVTEST_WITHOUT_<entry point>), to exercise the protocol layer's handling of
-// a missing entry point.
+// The eight entry points of the data-layer library, each recorded in the
+// test's DataLayerRecorder for this variant. A variant of the library is built
+// without one of them (QVTEST_WITHOUT_<entry point>), to exercise the protocol
+// layer's handling of a missing entry point.
 
 #include "data_layer_recorder.h"
+
+#include <cstdlib>
+#include <string>
 
 #ifdef _WIN32
 // Nothing is marked for export, so the linker exports every function, the
@@ -13,10 +16,48 @@
 #define QVTEST_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
+namespace
+{
+
+/** The address a test left in the environment for this variant, or 0. */
+uintptr_t recordAddressFromTest()
+{
+    const std::string name = std::string(qvtest::recordVariablePrefix) + QVTEST_DATALAYER_VARIANT;
+#ifdef _WIN32
+    char value[32] = {};
+    const DWORD length = GetEnvironmentVariableA(name.c_str(), value, sizeof value);
+    if (length == 0 || length >= sizeof value)
+        return 0;
+#else
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr)
+        return 0;
+#endif
+    return static_cast<uintptr_t>(std::strtoull(value, nullptr, 10));
+}
+
+/** Tells the record when the library is mapped and unmapped. */
+struct ModuleLifetime
+{
+    ModuleLifetime() { TESTDL_Recorder()->moduleLoaded(); }
+    ~ModuleLifetime() { TESTDL_Recorder()->moduleUnloaded(); }
+    ModuleLifetime(const ModuleLifetime&) = delete;
+    ModuleLifetime& operator=(const ModuleLifetime&) = delete;
+};
+
+/** The record of a library that no test handed one to. Made before, and
+    destroyed after, moduleLifetime. */
+qvtest::DataLayerRecorder ownRecord;
+
+const ModuleLifetime moduleLifetime;
+
+} // namespace
+
 qvtest::DataLayerRecorder* TESTDL_Recorder()
 {
-    static qvtest::DataLayerRecorder recorder;
-    return &recorder;
+    if (const uintptr_t address = recordAddressFromTest())
+        return reinterpret_cast<qvtest::DataLayerRecorder*>(address);
+    return &ownRecord;
 }
 
 #ifndef QVTEST_WITHOUT_DATALAYER_Connect

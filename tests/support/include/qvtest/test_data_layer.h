@@ -15,11 +15,16 @@ namespace qvtest
 
 class DataLayerRecorder;
 
-/** Opens one variant of the test data layer ("full", or "no_<entry point>"
-    lacking that one entry point) and points QV_DLL_PATH at its directory, so
-    that LoadLibraryW("QV_Media_DataLayer.dll") loads the very same library.
-    Construction resets the library's records. The library's state outlives
-    this object: it belongs to the loaded library, shared by every handle. */
+/** One variant of the test data layer ("full", or "no_<entry point>" lacking
+    that one entry point): points QV_DLL_PATH at its directory, so that
+    LoadLibraryW("QV_Media_DataLayer.dll") loads that variant, and reads and
+    scripts the variant's record. Construction resets the record.
+
+    This object holds no handle of the library: the library is loaded and
+    unloaded by whoever loads it, as the real data layer is, and what it was
+    told (the window to announce packets to) goes with it when it is unloaded.
+    The record belongs to the test program and is shared by every object of
+    the same variant; it counts the library's loads and unloads. */
 class TestDataLayer
 {
 public:
@@ -33,10 +38,10 @@ public:
     /** Result of DATALAYER_GetCommandData for an unknown or already used handle. */
     static const int unknownHandleCode;
 
-    /** Opens the variant; throws std::runtime_error when it cannot be loaded. */
+    /** Selects the variant; throws std::runtime_error when it cannot be loaded. */
     explicit TestDataLayer(const std::string& variant = "full");
 
-    /** Closes this object's handle of the library. */
+    /** Leaves the record and the library as they are. */
     ~TestDataLayer();
 
     TestDataLayer(const TestDataLayer&) = delete;
@@ -52,7 +57,9 @@ public:
 
     /** When on, queueReceived also posts the message registered with
         DATALAYER_SetWindowMessage to its window (wParam handle, lParam length),
-        as the real data layer announces an arrived packet. Off by default. */
+        as the real data layer announces an arrived packet. Off by default.
+        Nothing is posted after the library that was told the window has been
+        unloaded. */
     void setAnnounceReceived(bool on);
 
     /** Every packet sent so far, in order. */
@@ -88,11 +95,14 @@ public:
     /** The names of the entry points called, in calling order. */
     std::vector<std::string> calls() const;
 
+    /** How often the library was mapped into the process and unmapped from it
+        since the reset. */
+    std::pair<int, int> loadsAndUnloads() const;
+
     /** The directory of a variant's libQV_Media_DataLayer.so. */
     static std::string directory(const std::string& variant);
 
 private:
-    void* library = nullptr;
     DataLayerRecorder* recorder = nullptr;
 };
 

@@ -1,0 +1,61 @@
+// The host opens the port again after the start-up (QV_OpenSerial): the data
+// layer stays loaded across the second connect, so that it still announces
+// the board's frames to the host window, and the disconnect unloads it.
+
+#include "host_codes.h"
+#include "sample_content.h"
+#include "stack_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace e2e
+{
+namespace
+{
+
+/** Bound for the start-up, which waits for the record polling. */
+constexpr int startUpBoundMs = 20000;
+/** Bound for one browse step. */
+constexpr int stepBoundMs = 10000;
+/** The root folder. */
+constexpr uint32_t root = 1;
+
+TEST(Reconnect, OpeningThePortAgainKeepsTheBoardsFramesComing)
+{
+    SampleContent content;
+    StackSession session({});
+    ASSERT_TRUE(session.startUp(startUpBoundMs)) << "trace: " << session.tracePath();
+    HeadUnitHost& host = session.host();
+    ASSERT_TRUE(host.dataLayer().isRealDataLayer());
+    ASSERT_TRUE(DataLayerProbe::isMapped());
+
+    // The simulator ends when the line goes down; the test holds the line up
+    // while the data layer closes the terminal and opens it again.
+    const char* terminal = std::getenv("QV_SERIAL_COM5");
+    ASSERT_NE(terminal, nullptr);
+    const int line = open(terminal, O_RDWR | O_NOCTTY);
+    ASSERT_GE(line, 0);
+    EXPECT_EQ(host.layer().openSerial(TEXT("COM5:")), 0);
+
+    const long before = host.packetsReceived();
+    const bool published = session.browse(command::enterFolder, root, stepBoundMs);
+    close(line);
+    ASSERT_TRUE(published) << "the board's frames no longer reach the host; trace: "
+                           << session.tracePath();
+    EXPECT_GT(host.packetsReceived(), before);
+    EXPECT_EQ(rowTexts(host.rows()), content.page(root, 0, StackSession::pageRows));
+    EXPECT_EQ(host.dataLayer().statistics().connected, 1);
+
+    host.deactivate();
+    EXPECT_NE(host.disconnect(), 0);
+    EXPECT_FALSE(DataLayerProbe::isMapped())
+        << "the disconnect unloads the data layer: no reference is left behind";
+    ASSERT_TRUE(session.finishBoard(stepBoundMs));
+}
+
+} // namespace
+} // namespace e2e
