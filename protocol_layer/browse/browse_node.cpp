@@ -12,6 +12,22 @@ bool holdsFolder(const BrowseNode* slot)
            slot->isFolder != browse::fileKind;
 }
 
+/** An empty child slot reads as a node in its initial state: number 0xFFFF,
+    a file. A folder whose children outnumber its sub-folders but that has no
+    files (first and last file 0xFFFF) has such a spare slot where file 0xFFFF
+    would sit, and findChild finds it there. */
+bool emptySlotMatches(uint32_t n, uint8_t kind)
+{
+    return n == browse::noNumber && kind == browse::fileKind;
+}
+
+/** The node that every empty child slot reads as. Never changed. */
+const BrowseNode& emptySlot()
+{
+    static const BrowseNode node;
+    return node;
+}
+
 /** True for a slot whose node has child slots of its own. */
 bool holdsChildSlots(const BrowseNode* slot)
 {
@@ -65,7 +81,9 @@ const BrowseNode* BrowseNode::findChild(uint32_t n, uint8_t kind) const
     if (index >= childSlotCount)
         return nullptr;
     const BrowseNode* slot = childSlots[index].get();
-    return (slot != nullptr && slot->number == n && slot->isFolder == kind) ? slot : nullptr;
+    if (slot == nullptr)
+        return emptySlotMatches(n, kind) ? &emptySlot() : nullptr;
+    return (slot->number == n && slot->isFolder == kind) ? slot : nullptr;
 }
 
 BrowseNode* BrowseNode::findChild(uint32_t n, uint8_t kind)

@@ -45,7 +45,9 @@ public:
 
     /** This node when its number and kind match; else the child in the slot
         that the numbering gives (n, kind) when that slot holds exactly this
-        item; else none. An index computation, not a search. */
+        item; else none. An index computation, not a search. A slot that is
+        still empty holds the empty item (0xFFFF, file): it is found as a
+        shared node in the initial state, which the caller must not change. */
     const BrowseNode* findChild(uint32_t n, uint8_t kind) const;
     /** As the const findChild. */
     BrowseNode* findChild(uint32_t n, uint8_t kind);

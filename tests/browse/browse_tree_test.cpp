@@ -183,6 +183,32 @@ TEST_F(BrowseTree, FilesAreFoundOnlyThroughDescribedFoldersThatHaveFiles)
     EXPECT_EQ(nullptr, root().findContainer(13, folder));
 }
 
+TEST_F(BrowseTree, TheSpareSlotOfAFolderWithoutFilesHoldsTheEmptyItem)
+{
+    // Three children, two sub-folders, no files: the third slot is spare. As
+    // a slot still empty it holds the empty item, number 0xFFFF of kind file,
+    // where the numbering puts file 0xFFFF.
+    window.storeFolderRecord(none, 1, u"", folder, 0, 3, 2, 2, none, none);
+    ASSERT_EQ(3u, root().slotCount());
+    const BrowseNode* spare = root().findChild(none, file);
+    ASSERT_NE(nullptr, spare);
+    EXPECT_EQ(none, spare->number);
+    EXPECT_EQ(file, spare->isFolder);
+    EXPECT_EQ(nullptr, spare->folderRange());
+    EXPECT_TRUE(spare->name.empty());
+    EXPECT_EQ(spare, root().findNode(none, file));
+    EXPECT_EQ(nullptr, root().findChild(none, folder));
+    EXPECT_EQ(nullptr, root().findChild(2, folder)) << "an empty folder slot is still missing";
+
+    // Without a spare slot (children = sub-folders) nothing sits there.
+    window.storeFolderRecord(1, 1, u"", folder, 0, 2, 2, 2, none, none);
+    EXPECT_EQ(nullptr, root().findChild(none, file));
+    // A folder with files holds the empty item only in a slot of file 0xFFFF.
+    describeFolder(window, none, 1, exampleRoot);
+    EXPECT_EQ(nullptr, root().findChild(none, file));
+    EXPECT_EQ(nullptr, root().findChild(5, file)) << "a missing file is not the empty item";
+}
+
 TEST_F(BrowseTree, AFileBelowAnUndescribedSubFolderIsNotFound)
 {
     describeFolder(window, none, 1, exampleRoot);

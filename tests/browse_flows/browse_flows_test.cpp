@@ -286,6 +286,47 @@ TEST_F(BrowseFlowsTest, EnterFolderBeforeAnyLevelIsDescribedDoesNothing)
     EXPECT_THAT(takeNotifications(), IsEmpty());
 }
 
+/** A root of ten empty sub-folders (2 to 11) and one child more, with no
+    files: the board's description of a folder whose child count exceeds its
+    sub-folders. Its eleventh slot is spare and holds the empty item (number
+    0xFFFF, a file), where the numbering puts file 0xFFFF. */
+class SpareSlotTest : public BrowseFixture
+{
+protected:
+    void SetUp() override
+    {
+        BrowseFixture::SetUp();
+        deliver(folderRecordAnswer({1, noNumber, u"", 11, 10, 2, noNumber, noNumber}));
+        command(rootAtCurrent);
+        for (uint32_t n = 2; n <= 11; ++n)
+            deliver(folderRecordAnswer({n, 1, u"Folder", 0, 0, 0, noNumber, noNumber}));
+        ASSERT_EQ(hostRows().size(), 10u);
+        takeNotifications();
+        clearSent();
+    }
+};
+
+TEST_F(SpareSlotTest, ThePublishedPageAsksAheadForNoFile)
+{
+    command(rootAtCurrent);
+    EXPECT_THAT(takeNotifications(),
+                ElementsAre(Pair(23, 1), Pair(44, 0), Pair(75, 11), Pair(26, 6)));
+    EXPECT_THAT(sentHex(), IsEmpty()) << "the spare slot is no file to fetch";
+}
+
+TEST_F(SpareSlotTest, TheEmptyItemCountsAsOnTheLevel)
+{
+    ASSERT_EQ(device().currentItemId, 0xFFFF) << "nothing plays";
+    EXPECT_EQ(QV_OperateCommand(27, 0), 1);
+}
+
+TEST_F(SpareSlotTest, StartingAtTheFirstFileFindsNothingToAskFor)
+{
+    dl.setSendResult(5);
+    EXPECT_EQ(QV_SetUpdateStartID(0, 0), 1) << "complete, nothing to ask ahead for";
+    EXPECT_THAT(sentHex(), IsEmpty());
+}
+
 /** One case of the result of QV_SetUpdateStartID. */
 struct StartIdCase
 {
