@@ -38,7 +38,9 @@ int32_t IpodDevice::flushPendingSkip(bool send)
             result = packets::SkipBackwardManyPacket(commandPacket,
                                                      static_cast<uint32_t>(-pendingSkip));
     }
-    pendingSkip = 0;
+    // Without the send the timer is only stopped: the presses stay queued.
+    if (send)
+        pendingSkip = 0;
     return result;
 }
 

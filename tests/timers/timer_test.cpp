@@ -83,6 +83,13 @@ TEST_F(TimerTest, FlushWithoutSendOnlyStopsTheTimer)
     device().flushPendingSkip(false);
     EXPECT_TRUE(dl.sent().empty());
     EXPECT_FALSE(device().isTimerRunning(timers::skipDebounce));
+    EXPECT_EQ(device().pendingSkip, 2) << "the presses stay queued";
+
+    // The next press restarts the timer, and its flush sends all three.
+    device().queueSkipForward();
+    device().flushPendingSkip(true);
+    EXPECT_EQ(sentPackets(), Packets{"A0 50 00 01 06 03 06 03 00 quick"});
+    EXPECT_EQ(device().pendingSkip, 0);
 }
 
 // ---- timer 13: play retries -----------------------------------------------------
