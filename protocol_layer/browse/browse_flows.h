@@ -50,9 +50,15 @@ void completePageAfterFolderRecord(IpodDevice& device, uint32_t folderNumber);
 /** Stores a folder record in the browse tree; 1 when refused (its parent
     folder is not in the tree). A record that changes the description of a
     folder above the shown level discards the shown level with the folder's
-    old children: the window then first moves up to that folder, so that it
-    never shows a discarded level. */
+    old children: the window moves to that folder's first page, and the host
+    is told as after a browse step (showMovedLevel). */
 int32_t storeFolderDescription(IpodDevice& device, const FolderRecord& record);
+
+/** The browse flow after the window has moved by itself (the shown level was
+    discarded and the window shows another folder's first page): the folder
+    title (caption 4, code 23), then the requests for the page's missing
+    records, or the publish of the complete page and the requests ahead. */
+void showMovedLevel(IpodDevice& device);
 
 /** The host's item type of a file from its type byte: 2 for types 1 to 3, 4
     for type 4, 3 for any other (a type of -1, an unknown file, included). The

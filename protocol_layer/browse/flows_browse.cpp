@@ -190,6 +190,13 @@ int32_t runBrowseStep(IpodDevice& device, int32_t step, uint32_t number, uint8_t
     return runStep(device, step, number, isFolder).refused ? 0 : 1;
 }
 
+void showMovedLevel(IpodDevice& device)
+{
+    // The window has moved already: the flow goes on with its page, as for
+    // a step without a move.
+    runFlow(device, unknownStep, 0, 0);
+}
+
 void postLevelTitle(IpodDevice& device)
 {
     uint32_t level = browse::rootFolder;

@@ -96,18 +96,23 @@ int32_t ListPageWindow::storeFolderRecord(uint32_t parentNumber, uint32_t number
                                           const std::u16string& name, uint8_t kind,
                                           uint8_t typeValue, uint32_t childCount,
                                           uint32_t folderCount, uint32_t firstFolder,
-                                          uint32_t firstFile, uint32_t lastFile)
+                                          uint32_t firstFile, uint32_t lastFile,
+                                          bool* shownLevelMoved)
 {
+    if (shownLevelMoved != nullptr)
+        *shownLevelMoved = false;
     if (!root)
         return 1;
     // A changed description discards the folder's whole subtree, which may
-    // hold the shown level: the window then falls back to the nearest folder
-    // that survives, with an empty page.
+    // hold the shown level: the window then moves to the nearest folder that
+    // survives, and shows its first page.
     const std::vector<LevelStep> path = currentPath();
     const int32_t result =
         root->storeFolderRecord(parentNumber, number, name, kind, typeValue, childCount,
                                 folderCount, firstFolder, firstFile, lastFile);
-    keepCurrentAlive(path);
+    const bool moved = keepCurrentAlive(path);
+    if (shownLevelMoved != nullptr)
+        *shownLevelMoved = moved;
     return result;
 }
 
@@ -121,7 +126,7 @@ std::vector<ListPageWindow::LevelStep> ListPageWindow::currentPath() const
     return path;
 }
 
-void ListPageWindow::keepCurrentAlive(const std::vector<LevelStep>& path)
+bool ListPageWindow::keepCurrentAlive(const std::vector<LevelStep>& path)
 {
     BrowseNode* node = root.get();
     for (const LevelStep& step : path)
@@ -129,11 +134,22 @@ void ListPageWindow::keepCurrentAlive(const std::vector<LevelStep>& path)
         BrowseNode* child = node->findChild(step.number, step.kind);
         if (child == nullptr || child == node || child != step.node)
         {
-            current = node;
-            emptySlots();
-            return;
+            showFirstPage(*node);
+            return true;
         }
         node = child;
+    }
+    return false;
+}
+
+void ListPageWindow::showFirstPage(BrowseNode& level)
+{
+    current = &level;
+    emptySlots();
+    if (const FolderRange* range = level.folderRange())
+    {
+        const Item start = firstItem(*range);
+        fillPage(start.number, start.kind);
     }
 }
 

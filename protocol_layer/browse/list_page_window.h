@@ -31,11 +31,16 @@ public:
     // ---- the tree ---------------------------------------------------------
 
     /** Stores a folder record in the tree (see BrowseNode::storeFolderRecord);
-        1 when refused (the caller fetches the parent folder). */
+        1 when refused (the caller fetches the parent folder). A changed
+        description of a folder above the shown level discards the shown
+        level with the folder's old children: the nearest folder that survives
+        (the re-described one) then becomes the current level, showing the
+        first page of its new description, and shownLevelMoved (when given)
+        is set, so that the caller can tell the host. */
     int32_t storeFolderRecord(uint32_t parentNumber, uint32_t number, const std::u16string& name,
                               uint8_t kind, uint8_t typeValue, uint32_t childCount,
                               uint32_t folderCount, uint32_t firstFolder, uint32_t firstFile,
-                              uint32_t lastFile);
+                              uint32_t lastFile, bool* shownLevelMoved = nullptr);
     /** Stores a file record in the tree (see BrowseNode::storeFileRecord). */
     int32_t storeFileRecord(uint32_t parentNumber, uint32_t number, const std::u16string& name,
                             uint8_t kind, uint8_t typeValue);
@@ -145,8 +150,12 @@ private:
     /** The folders below the root down to the current level, root side first. */
     std::vector<LevelStep> currentPath() const;
     /** After a store: when a folder on the path has lost its subtree, the
-        nearest one that survives becomes the current level, with an empty page. */
-    void keepCurrentAlive(const std::vector<LevelStep>& path);
+        nearest one that survives becomes the current level and shows its
+        first page; true then. */
+    bool keepCurrentAlive(const std::vector<LevelStep>& path);
+    /** Makes level the current level and fills its first page (an empty page
+        when it is not described). */
+    void showFirstPage(BrowseNode& level);
     /** The current level's description, or none. */
     const FolderRange* currentRange() const;
     /** The child of the current level that a slot shows, or none. */

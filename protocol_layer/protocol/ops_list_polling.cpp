@@ -62,16 +62,11 @@ int32_t IpodDevice::sendCmd97AndResetList()
 {
     packets::Cmd97Packet(commandPacket);
     const uint32_t count = static_cast<uint32_t>(flatListCount);
-    // The root holds the files 1 to count and no folders.
-    FolderRecord root;
-    root.number = browse::rootFolder;
-    root.parent = 0;
-    root.childCount = count;
-    root.folderCount = 0;
-    root.firstFolder = 0;
-    root.firstFile = 1;
-    root.lastFile = count;
-    storeFolderDescription(*this, root);
+    // The root holds the files 1 to count and no folders. A sub-folder shown
+    // goes with the root's old children: the window then shows the root's
+    // first page, whose records the request below brings.
+    listModel.storeFolderRecord(0, browse::rootFolder, u"", browse::folderKind, 0, count, 0, 0, 1,
+                                count);
     postLevelTitle(*this);
     currentItemId = flatListItem;
     pageRequested = 1;

@@ -3,7 +3,9 @@
 // file.
 
 #include "browse_fixture.h"
+#include "qv_media_protocol_layer.h"
 #include "qvtest/bytes.h"
+#include "qvtest/wide_text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -75,29 +77,167 @@ TEST_F(RecordAnswersTest, ModeCode11PublishesAtEveryFileRecord)
     EXPECT_THAT(takeNotifications(), ElementsAre(Pair(44, 0), Pair(75, 24), Pair(26, 6)));
 }
 
-TEST_F(RecordAnswersTest, NewDescriptionOfAnOuterFolderMovesTheListUpToIt)
+std::u16string caption(int id)
 {
+    WCHAR text[256] = {};
+    WCHAR* buffer = text;
+    QV_GetCaption(id, &buffer, nullptr);
+    return qvtest::utf16(text);
+}
+
+/** The numbers of the host rows. */
+std::vector<uint32_t> rowNumbers(const std::vector<Row>& rows)
+{
+    std::vector<uint32_t> numbers;
+    for (const Row& row : rows)
+        numbers.push_back(row.number);
+    return numbers;
+}
+
+/** Numbers first, first + 1, ..., first + count - 1. */
+std::vector<uint32_t> numbersFrom(uint32_t first, uint32_t count)
+{
+    std::vector<uint32_t> numbers;
+    for (uint32_t i = 0; i < count; ++i)
+        numbers.push_back(first + i);
+    return numbers;
+}
+
+/** A folder above the shown one (album 10 in folder 2 "Albums") described
+    anew by the board: the shown folder goes with the old children. */
+struct AncestorCase
+{
+    const char* what;
+    /** Gives the board the folder's new description (and its new children). */
+    void (*redescribe)(ScriptedBoard& board);
+    /** Album 10's page still waits for its file when the record comes. */
+    bool albumPageAwaited;
+    /** The folder the list shows afterwards, and its title. */
+    uint32_t shownFolder;
+    std::u16string title;
+    /** What the moved page asks for, and the rows it is published with. */
+    std::vector<RecordRequest> requests;
+    std::vector<uint32_t> rows;
+    int childCount;
+};
+
+void PrintTo(const AncestorCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class AncestorRedescribedTest : public RecordAnswersTest,
+                                public testing::WithParamInterface<AncestorCase>
+{
+};
+
+TEST_P(AncestorRedescribedTest, TheListMovesToItsNewFirstPageAndTellsTheHost)
+{
+    const AncestorCase& c = GetParam();
     showRoot();
     command(19, 2);
     board.answerAll();
+    if (c.albumPageAwaited)
+        board.withholdFile(1010);
     command(19, 10);
     board.answerAll();
+    ASSERT_EQ(device().pageRequested, c.albumPageAwaited ? 1 : 0);
+    ASSERT_EQ(caption(4), u"Album 10");
+    takeNotifications();
+    board.takeRequests();
+
+    c.redescribe(board);
+    deliver(folderRecordAnswer(board.folder(c.shownFolder)));
+    uint32_t level = 0;
+    ASSERT_EQ(device().listModel.currentLevelNumber(level), 0);
+    EXPECT_EQ(level, c.shownFolder) << "album 10 went with the old children";
+    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(23, c.shownFolder == 1 ? 1 : 0)));
+    EXPECT_EQ(caption(4), c.title) << "the title of the folder now shown";
+    const std::vector<RecordRequest> requests = board.takeRequests();
+    EXPECT_EQ(requests, c.requests) << "the records of its new first page";
+    EXPECT_EQ(device().pageRequested, 1);
+
+    for (const std::vector<uint8_t>& answer : board.answersTo(requests))
+        deliver(answer);
+    const std::vector<Notification> published = takeNotifications();
+    ASSERT_GE(published.size(), 3u);
+    EXPECT_THAT(std::vector<Notification>(published.end() - 3, published.end()),
+                ElementsAre(Pair(44, 0), Pair(75, c.childCount), Pair(26, 6)))
+        << "published complete once its records are in";
+    EXPECT_EQ(rowNumbers(hostRows()), c.rows);
+    EXPECT_EQ(command(42), c.childCount);
+    EXPECT_EQ(device().pageRequested, 0);
+}
+
+void shrinkAlbums(ScriptedBoard& board)
+{
+    board.addFolder(2, 1, u"Albums", 10, 5, 0, 0); // albums 10 to 14, no files
+}
+
+void growAlbums(ScriptedBoard& board)
+{
+    board.addFolder(2, 1, u"Albums", 10, 31, 200, 5); // album 40 is new
+    board.addFolder(40, 2, u"Album 40", 0, 0, 1040, 1);
+}
+
+void growRoot(ScriptedBoard& board)
+{
+    board.addFolder(1, 0, u"", 2, 4, 100, 21); // file 120 is new
+}
+
+using Kind = RecordRequest::Kind;
+
+// The root's title is the host's own: caption 4 keeps the album's.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AncestorRedescribedTest,
+    testing::Values(
+        AncestorCase{"the parent with fewer children, album 10's page awaited", shrinkAlbums,
+                     true, 2, u"Albums", {{Kind::folders, 10, 5}}, numbersFrom(10, 5), 5},
+        AncestorCase{"the parent with one more child, album 10's page awaited", growAlbums,
+                     true, 2, u"Albums", {{Kind::folders, 10, 21}}, numbersFrom(10, 10), 36},
+        AncestorCase{"the parent with one more child, album 10's page shown", growAlbums,
+                     false, 2, u"Albums", {{Kind::folders, 10, 21}}, numbersFrom(10, 10), 36},
+        AncestorCase{"the root with one more child, album 10's page awaited", growRoot,
+                     true, 1, u"Album 10", {{Kind::folders, 2, 4}, {Kind::files, 100, 21}},
+                     {2, 3, 4, 5, 100, 101, 102, 103, 104, 105}, 25}));
+// clang-format on
+
+TEST_F(RecordAnswersTest, TheShownFolderDescribedAnewStaysShownAsItWas)
+{
+    // Albums 10 to 19 are shown; the board then describes folder 2 itself
+    // with five albums. The window keeps the page, whose later albums have
+    // no place in the folder any more: nothing is sent or posted, and the host
+    // rows stay as published.
+    showRoot();
+    command(19, 2);
+    board.answerAll();
+    const std::vector<Row> shown = hostRows();
+    ASSERT_EQ(rowNumbers(shown), numbersFrom(10, 10));
     takeNotifications();
     clearSent();
 
-    FolderDescription albums = board.folder(2);
-    albums.childCount += 1;
-    albums.folderCount += 1; // a new album: folder 2's children are made anew
-    deliver(folderRecordAnswer(albums));
+    shrinkAlbums(board);
+    deliver(folderRecordAnswer(board.folder(2)));
     uint32_t level = 0;
     ASSERT_EQ(device().listModel.currentLevelNumber(level), 0);
-    EXPECT_EQ(level, 2u) << "folder 10 went with folder 2's old children";
+    EXPECT_EQ(level, 2u);
     EXPECT_THAT(takeNotifications(), IsEmpty());
+    EXPECT_THAT(sentHex(), IsEmpty());
+    EXPECT_EQ(hostRows(), shown);
+    EXPECT_EQ(caption(4), u"Albums");
+    EXPECT_EQ(device().listModel.findOnPage(19, 1), 9);
+    EXPECT_EQ(device().listModel.isPageComplete(), 0);
 
-    command(19, 11); // not known again yet
-    command(16);
-    EXPECT_THAT(takeNotifications(),
-                ElementsAre(Pair(23, 1), Pair(44, 0), Pair(75, 24), Pair(26, 6)));
+    // The polling asks for the folder's children again; as the page is not
+    // awaited, their records publish nothing.
+    command(22);
+    const std::vector<RecordRequest> requests = board.takeRequests();
+    EXPECT_THAT(requests, ElementsAre(RecordRequest{Kind::folders, 10, 5}));
+    for (const std::vector<uint8_t>& answer : board.answersTo(requests))
+        deliver(answer);
+    EXPECT_THAT(takeNotifications(), IsEmpty());
+    EXPECT_EQ(hostRows(), shown);
 }
 
 /** The media type that a playing file's record gives, by its type byte. */

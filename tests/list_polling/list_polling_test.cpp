@@ -226,11 +226,13 @@ TEST_F(ListPollingTest, FlatListWhileAFolderIsShownMovesTheListToTheRoot)
     showRoot();
     command(19, 3);
     board.answerAll();
-    deliver(flatListReport(2, 5));
+    deliver(flatListReport(12, 12));
     takeNotifications();
+    clearSent();
     command(flatListCommand);
     EXPECT_THAT(takeNotifications(), ElementsAre(Pair(23, 1)))
         << "the shown folder went with the root's old children";
+    EXPECT_THAT(sentHex(), ElementsAre(flatListRequest, fileRequestHex(0, 12)));
     WCHAR text[256] = {};
     WCHAR* buffer = text;
     QV_GetCaption(4, &buffer, nullptr);
@@ -238,6 +240,19 @@ TEST_F(ListPollingTest, FlatListWhileAFolderIsShownMovesTheListToTheRoot)
     uint32_t level = 0;
     ASSERT_EQ(device().listModel.currentLevelNumber(level), 0);
     EXPECT_EQ(level, 1u);
+
+    // The list shows the root's first page, published once its ten files are
+    // in (the playing file 12 lies beyond it).
+    for (uint32_t n = 1; n <= 10; ++n)
+        deliver(fileRecordAnswer({n, 1, u"Flat", 1}));
+    const std::vector<Notification> published = takeNotifications();
+    ASSERT_GE(published.size(), 3u);
+    EXPECT_THAT(std::vector<Notification>(published.end() - 3, published.end()),
+                ElementsAre(Pair(44, 0), Pair(75, 12), Pair(26, 6)));
+    std::vector<Row> expected;
+    for (uint32_t n = 1; n <= 10; ++n)
+        expected.push_back(fileRow(n, u"Flat", 2, n));
+    EXPECT_EQ(hostRows(), expected);
 }
 
 TEST_F(ListPollingTest, FlatListBeforeAnyLevelCountsAsTheRoot)

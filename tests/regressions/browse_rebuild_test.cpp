@@ -1,7 +1,8 @@
 // A folder record that changes the description of a folder above the shown
 // level discards the subtree that holds it. The window must not keep showing
-// the freed level: it falls back to the nearest folder that survives, with an
-// empty page, and every later move and query works on live nodes.
+// the freed level: it moves to the nearest folder that survives, showing the
+// first page of its new description, and every later move and query works on
+// live nodes.
 #include "browse/list_page_window.h"
 
 #include <gtest/gtest.h>
@@ -45,30 +46,43 @@ protected:
 TEST_F(BrowseRebuildTest, RootRedescribedWhileADeepFolderIsShownFallsBackToTheRoot)
 {
     // Seven children instead of six: everything below the root is discarded.
-    ASSERT_EQ(0, window.storeFolderRecord(0, 1, u"", folder, 0, 7, 2, 2, 1, 5));
+    bool moved = false;
+    ASSERT_EQ(0, window.storeFolderRecord(0, 1, u"", folder, 0, 7, 2, 2, 1, 5, &moved));
 
+    EXPECT_TRUE(moved);
     EXPECT_EQ(1u, shownFolder());
     EXPECT_EQ(window.rootNode(), window.currentNode());
-    for (const ListSlot& slot : window.pageSlots())
-        EXPECT_TRUE(slot.isEmpty());
-    EXPECT_EQ(0, window.fillPage(2, folder));
+    // The root's new first page: folders 2 and 3, then files 1 and 2.
     EXPECT_EQ(0, window.findOnPage(2, folder));
+    EXPECT_EQ(1, window.findOnPage(3, folder));
+    EXPECT_EQ(2, window.findOnPage(1, file));
+    EXPECT_EQ(3, window.findOnPage(2, file));
+    EXPECT_EQ(0, window.isPageComplete()) << "its children are to be fetched";
+    EXPECT_EQ(0, window.fillPage(2, folder));
 }
 
 TEST_F(BrowseRebuildTest, ParentRedescribedFallsBackToThatParent)
 {
-    ASSERT_EQ(0, window.storeFolderRecord(1, 2, u"Two", folder, 0, 4, 1, 4, 5, 7));
+    bool moved = false;
+    ASSERT_EQ(0, window.storeFolderRecord(1, 2, u"Two", folder, 0, 4, 1, 4, 5, 7, &moved));
 
+    EXPECT_TRUE(moved);
     EXPECT_EQ(2u, shownFolder());
-    EXPECT_EQ(-1, window.findOnPage(7, file));
+    // Its new first page: folder 4, then files 5 to 7.
+    EXPECT_EQ(0, window.findOnPage(4, folder));
+    EXPECT_EQ(1, window.findOnPage(5, file));
+    EXPECT_EQ(3, window.findOnPage(7, file));
     uint32_t position = 0, childCount = 0;
     EXPECT_EQ(0, window.pagePosition(position, childCount));
+    EXPECT_EQ(1u, position);
     EXPECT_EQ(4u, childCount);
 }
 
 TEST_F(BrowseRebuildTest, TheShownFolderRedescribedStaysShown)
 {
-    ASSERT_EQ(0, window.storeFolderRecord(2, 4, u"Four", folder, 0, 4, 0, 0, 7, 10));
+    bool moved = true;
+    ASSERT_EQ(0, window.storeFolderRecord(2, 4, u"Four", folder, 0, 4, 0, 0, 7, 10, &moved));
+    EXPECT_FALSE(moved);
 
     EXPECT_EQ(4u, shownFolder());
     // Its children are unknown again; the page still names them, to be fetched.
