@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 MediaProtocolDevice* timerDevice = nullptr;
 
@@ -306,22 +308,32 @@ void MediaProtocolDevice::setListInfo(int32_t count, int32_t reportFlag)
 {
     reportToInfoBar = static_cast<uint8_t>(reportFlag & 0xFF);
     listCount = count;
-    // A count that cannot be made into an array (negative, or rows that would
-    // not fit in 32 bits of memory) leaves the device without a host list and
-    // the page window without slots.
-    if (count < 0 || static_cast<int64_t>(count) > maxHostRows)
+    // A count that cannot be made into an array (negative, rows that would
+    // not fit in 32 bits of memory, or rows and page slots the memory cannot
+    // hold) leaves the device without a host list and the page window without
+    // slots.
+    if (count >= 0 && static_cast<int64_t>(count) <= maxHostRows)
     {
-        listItems = std::vector<ListEntry>();
-        hostListMade = false;
-        setListCapacity(0);
-        return;
+        try
+        {
+            std::vector<ListEntry> rows(static_cast<size_t>(count));
+            for (ListEntry& row : rows)
+                presetRow(row);
+            setListCapacity(count);
+            listItems = std::move(rows);
+            hostListMade = true;
+            return;
+        }
+        catch (const std::bad_alloc&)
+        {
+        }
+        catch (const std::length_error&)
+        {
+        }
     }
-    std::vector<ListEntry> rows(static_cast<size_t>(count));
-    for (ListEntry& row : rows)
-        presetRow(row);
-    listItems = std::move(rows);
-    hostListMade = true;
-    setListCapacity(count);
+    listItems = std::vector<ListEntry>();
+    hostListMade = false;
+    setListCapacity(0);
 }
 
 int32_t MediaProtocolDevice::getListData(int32_t* count, ListEntry* rows) const

@@ -179,7 +179,9 @@ public:
     int32_t setInfoBarEnabled(int32_t enabled);
 
     // Host list and captions.
-    /** Makes the host list of count rows and sizes the pages (QV_SetListInfo). */
+    /** Makes the host list of count rows and sizes the pages (QV_SetListInfo).
+        A count whose rows cannot be made (negative, too large, or more than
+        the memory holds) leaves no host list and pages of no slots. */
     void setListInfo(int32_t count, int32_t reportFlag);
     /** Copies the host rows into the caller's array; 0 without host list,
         else listDirection. */

@@ -108,7 +108,7 @@ public:
     /** What the host services recorded (info bar, settings). */
     qvtest::RecordingHostBackend& services() { return *backend; }
 
-    /** The data layer the layer loaded; there is one from startUp() on. */
+    /** A look at the data layer the layer loaded (from startUp() on). */
     const DataLayerProbe& dataLayer() const { return probe; }
 
 private:
