@@ -39,10 +39,12 @@ void armRootRequest(IpodDevice& device)
 int32_t IpodDevice::pollTick()
 {
     armRootRequest(*this);
-    // Nothing to complete before a page has been published, unless a browse
-    // is waiting for its page: a partial publish empties the host rows when
-    // the page's first record is the one missing, and that record must still
-    // be asked for again.
+    // With every host row empty nothing has been published yet, and nothing
+    // is asked for. A browse that waits for its page (pageRequested) is asked
+    // for all the same: when the board's answer with the page's first record
+    // is lost, the partial publishes leave every host row empty, and without
+    // this repeat no one would ever ask for that record again; the browse
+    // would stop for good after one lost answer.
     if (!hasPublishedRows(*this) && pageRequested == 0)
         return 0;
     ListSlot folders, files;

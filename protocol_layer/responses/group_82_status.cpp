@@ -157,9 +157,12 @@ void handleModeCodeReport(IpodDevice& device, uint8_t, uint8_t subCommand)
     if (subCommand != 3)
     {
         device.listModel.resetTree();
-        // The content has to be described anew: while the source is active,
-        // the next poll asks for the root's record again (timer 12), as it
-        // does after activation, so that browsing can go on.
+        // The board has dropped its tree: every level, the root's description
+        // included, must be described anew. While the source is active the
+        // root's record is asked for again, as after activation: the next
+        // poll arms the timer-12 request for folder 1. Without it the page
+        // being loaded waits for a level that is gone, no one asks for the
+        // root again, and browsing stops for good after the board's reset.
         if (device.ipodServiceActive != 0)
             device.rowRetryEnabled = 1;
         return;
