@@ -15,8 +15,10 @@
    QV_SetDeviceType(0), QV_SetListInfo, QV_SetApplicationInfor or
    QV_OpenSerial, after QV_SetDeviceType with another type, and after
    QV_DisconnectDevice. Where a result is "the operation's", it means nothing
-   beyond what is said. The codes of QV_OperateCommand, the notification codes
-   and the caption ids are in qv_media_codes.h. */
+   beyond what is said. No export lets an exception out: when its work fails
+   for want of memory, an export gives its without-device result. The codes of
+   QV_OperateCommand, the notification codes and the caption ids are in
+   qv_media_codes.h. */
 #ifndef QV_MEDIA_PROTOCOL_LAYER_H
 #define QV_MEDIA_PROTOCOL_LAYER_H
 
@@ -105,7 +107,9 @@ typedef int(QV_CALL* QV_IfInDiscSrc_Fn)(int inSource);
 
 /** Loads the data layer and opens the link on port (such as L"COM5:") at
     115200 baud; makes the device when there is none. QV_SetApplicationInfor
-    opens COM5: itself: call this for another port. Result: 0 when the link
+    opens COM5: itself: call this for another port. A data layer already
+    loaded stays loaded, and keeps announcing received packets to the window
+    it was given. Result: 0 when the link
     is open, 1 when the data layer or its entry point is missing or no device
     could be made, otherwise the data layer's result. */
 QV_API int QV_CALL QV_OpenSerial(const WCHAR* port);
@@ -169,9 +173,9 @@ typedef int(QV_CALL* QV_SetKey_Nothing_Fn)(void);
     whether the device reports to the info bar (reportToInfoBar, its low
     byte). Makes the device when there is none and makes the iPod current.
     Call after QV_SetDeviceType(0), before QV_SetApplicationInfor; a later
-    call replaces the list. A count that cannot be made (negative, or above
-    8,073,246) leaves no host list. Result 0; 1 when no device could be
-    made. */
+    call replaces the list. A count that cannot be made (negative, above
+    8,073,246, or more rows than the memory holds) leaves no host list.
+    Result 0; 1 when no device could be made. */
 QV_API int QV_CALL QV_SetListInfo(int rowCount, int reportToInfoBar);
 typedef int(QV_CALL* QV_SetListInfo_Fn)(int rowCount, int reportToInfoBar);
 
