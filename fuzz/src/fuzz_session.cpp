@@ -10,8 +10,26 @@
 #include "hxgui.h"
 #include "qvtest/test_data_layer.h"
 
+#include <dlfcn.h>
+#include <string>
+
 namespace
 {
+
+/** A handle of the test data layer held for the whole run. libFuzzer keeps
+    pointers into the coverage counters of every instrumented library that has
+    been loaded, so the library must never be unmapped while it fuzzes (the
+    layer unloads its data layer at every disconnect). */
+struct KeptDataLayer
+{
+    KeptDataLayer()
+        : handle(dlopen(
+              (qvtest::TestDataLayer::directory("full") + "/libQV_Media_DataLayer.so").c_str(),
+              RTLD_NOW | RTLD_LOCAL))
+    {
+    }
+    void* handle;
+};
 
 /** Made once for the whole run and never torn down: the layer's start-up
     runs once per process, as in the host. */
@@ -19,6 +37,7 @@ struct FuzzHost
 {
     FuzzHost() { juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread(); }
     juce::ScopedJuceInitialiser_GUI juce;
+    KeptDataLayer keptDataLayer;
     qvtest::TestDataLayer dataLayer;
     qvfuzz::SessionDriver driver{dataLayer};
 };
