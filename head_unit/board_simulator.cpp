@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -128,6 +129,24 @@ bool BoardSimulator::readPtyLine(int fd, int timeoutMilliseconds, std::string& e
         return false;
     }
     pty = line.substr(std::strlen(kPtyPrefix));
+    return true;
+}
+
+bool BoardSimulator::hasEnded(std::string& why)
+{
+    if (pid <= 0)
+        return false;
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == 0 || (done < 0 && errno == EINTR))
+        return false;
+    pid = -1;
+    if (done < 0)
+        why = "the board simulator is gone";
+    else if (WIFSIGNALED(status))
+        why = "the board simulator ended: killed by signal " + std::to_string(WTERMSIG(status));
+    else
+        why = "the board simulator ended with exit status " + std::to_string(WEXITSTATUS(status));
     return true;
 }
 

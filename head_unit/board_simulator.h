@@ -31,6 +31,14 @@ public:
     /** Ends the simulator and waits for it. */
     void stop();
 
+    /** True when the simulator has ended by itself; it is reaped, and why says how it ended
+        ("the board simulator ended: killed by signal 9"). False while it runs, or when it
+        was never started. */
+    bool hasEnded(std::string& why);
+
+    /** The simulator's process id; -1 when it does not run. */
+    pid_t processId() const { return pid; }
+
     /** The pseudo-terminal the simulator serves. */
     const std::string& ptyPath() const { return pty; }
 

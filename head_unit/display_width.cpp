@@ -1,6 +1,9 @@
 #include "display_width.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 namespace headunit
 {
@@ -125,6 +128,36 @@ std::string DisplayWidth::fit(const std::string& text, int columns)
         end = i + length;
     }
     return text.substr(0, end);
+}
+
+std::string DisplayWidth::ellipsize(const std::string& text, int columns)
+{
+    if (columns <= 0)
+        return std::string();
+    if (DisplayWidth::columns(text) <= columns)
+        return text;
+    return fit(text, columns - 1) + kEllipsis;
+}
+
+std::string DisplayWidth::ellipsizeFront(const std::string& text, int columns)
+{
+    if (columns <= 0)
+        return std::string();
+    if (DisplayWidth::columns(text) <= columns)
+        return text;
+    // The characters' starts and widths, then the longest end that fits beside the ellipsis.
+    std::vector<std::pair<std::size_t, int>> characters;
+    for (std::size_t i = 0, length = 0; i < text.size(); i += length)
+        characters.emplace_back(i, columnsOf(decode(text, i, length)));
+    int used = 0;
+    std::size_t first = characters.size();
+    while (first > 0 && used + characters[first - 1].second <= columns - 1)
+        used += characters[--first].second;
+    // A combining mark cannot begin the text: it would sit on the ellipsis.
+    while (first < characters.size() && characters[first].second == 0)
+        ++first;
+    const std::size_t start = first < characters.size() ? characters[first].first : text.size();
+    return kEllipsis + text.substr(start);
 }
 
 std::string DisplayWidth::printable(const std::string& text)

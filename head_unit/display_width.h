@@ -11,12 +11,22 @@ namespace headunit
 class DisplayWidth
 {
 public:
+    /** The mark of a cut text. */
+    static constexpr const char* kEllipsis = "\u2026";
+
     /** The columns that text takes. */
     static int columns(const std::string& text);
 
     /** The longest start of text that fits in the given columns, never ending inside a
         character. */
     static std::string fit(const std::string& text, int columns);
+
+    /** The text cut to the given columns, ending in "…" when something was cut. */
+    static std::string ellipsize(const std::string& text, int columns);
+
+    /** The text cut to the given columns from its start, beginning with "…" when something
+        was cut, so that its end stays. */
+    static std::string ellipsizeFront(const std::string& text, int columns);
 
     /** The text with control characters (C0, DEL, C1) replaced by '?', so that a name cannot
         move the cursor or end a line. */

@@ -1,5 +1,9 @@
 #include "head_unit_options.h"
 
+#include "host_command.h"
+
+#include "boardsim/program_options.h"
+
 #include <cctype>
 
 namespace headunit
@@ -8,37 +12,53 @@ namespace headunit
 namespace
 {
 
-/** The simulator's fault options, passed on as they are. */
-const char* const kFaultOptions[] = {"--seed", "--drop", "--corrupt", "--delay", "--reset-after"};
+/** The options that take a value, besides the simulator's fault options. */
+const char* const kValueOptions[] = {"--script", "--port", "--board-sim", "--library",
+                                     "--trace",  "--rows", "--timeout"};
 
-bool isNumber(const std::string& text)
+bool takesValue(const std::string& arg)
+{
+    for (const char* name : kValueOptions)
+        if (arg == name)
+            return true;
+    return boardsim::ProgramOptions::isFaultOption(arg);
+}
+
+/** A whole number from low to high. */
+bool readNumber(const std::string& text, int low, int high, int& out)
 {
     if (text.empty() || text.size() > 9)
         return false;
     for (char c : text)
         if (!std::isdigit(static_cast<unsigned char>(c)))
             return false;
-    return true;
-}
-
-bool isFaultOption(const std::string& arg)
-{
-    for (const char* name : kFaultOptions)
-        if (arg == name)
-            return true;
-    return false;
-}
-
-/** A whole number from low to high. */
-bool readNumber(const std::string& text, int low, int high, int& out)
-{
-    if (!isNumber(text))
-        return false;
     const int value = std::stoi(text);
     if (value < low || value > high)
         return false;
     out = value;
     return true;
+}
+
+/** Words separated by ", ", on lines of at most width columns after an indent of two. */
+std::string wrapped(const std::string& words, std::size_t width)
+{
+    std::string text;
+    std::string line = " ";
+    std::size_t start = 0;
+    while (start < words.size())
+    {
+        std::size_t end = words.find(", ", start);
+        const bool last = end == std::string::npos;
+        const std::string word = words.substr(start, last ? std::string::npos : end - start + 1);
+        if (line.size() + 1 + word.size() > width)
+        {
+            text += line + "\n";
+            line = " ";
+        }
+        line += " " + word;
+        start = last ? words.size() : end + 2;
+    }
+    return text + line + "\n";
 }
 
 } // namespace
@@ -55,12 +75,17 @@ bool HeadUnitOptions::parse(const std::vector<std::string>& args, HeadUnitOption
             out.help = true;
             continue;
         }
-        if (i + 1 >= args.size())
+        if (!takesValue(arg))
         {
-            error = arg.rfind("--", 0) == 0 ? arg + " needs a value" : "unknown argument " + arg;
+            error = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg;
             return false;
         }
-        const std::string& value = args[i + 1];
+        if (i + 1 >= args.size())
+        {
+            error = arg + " needs a value";
+            return false;
+        }
+        const std::string& value = args[++i];
         if (arg == "--script")
             out.script = value;
         else if (arg == "--port")
@@ -75,35 +100,30 @@ bool HeadUnitOptions::parse(const std::vector<std::string>& args, HeadUnitOption
         {
             if (!readNumber(value, 1, 100, out.rows))
             {
-                error = "--rows needs a number from 1 to 100";
+                error = "--rows needs a whole number from 1 to 100, not \"" + value + "\"";
                 return false;
             }
+            out.rowsGiven = true;
         }
         else if (arg == "--timeout")
         {
             if (!readNumber(value, 1, 3600, out.timeoutSeconds))
             {
-                error = "--timeout needs a number of seconds from 1 to 3600";
+                error = "--timeout needs a whole number of seconds from 1 to 3600, not \"" + value +
+                        "\"";
                 return false;
             }
-        }
-        else if (isFaultOption(arg))
-        {
-            if (!isNumber(value))
-            {
-                error = arg + " needs a number";
-                return false;
-            }
-            out.faults.push_back(arg);
-            out.faults.push_back(value);
         }
         else
         {
-            error = "unknown option " + arg;
-            return false;
+            out.faults.push_back(arg);
+            out.faults.push_back(value);
         }
-        ++i;
     }
+    // The fault options as the simulator reads them, so that both programs agree on them.
+    boardsim::ProgramOptions simulator;
+    if (!boardsim::ProgramOptions::parse(out.faults, simulator, error))
+        return false;
     if (!out.port.empty() && (!out.faults.empty() || !out.library.empty() || !out.trace.empty() ||
                               !out.boardSim.empty()))
     {
@@ -116,6 +136,9 @@ bool HeadUnitOptions::parse(const std::vector<std::string>& args, HeadUnitOption
 
 std::string HeadUnitOptions::usage()
 {
+    std::string keys;
+    for (const std::string& line : HostCommand::keyHelp())
+        keys += "  " + line + "\n";
     return "usage: head-unit [--script FILE|-] [--rows N] [--timeout SECONDS]\n"
            "                 [--port DEVICE | [--board-sim PATH] [--library DIR] [--trace FILE|-]\n"
            "                  [--seed N] [--drop PERCENT] [--corrupt PERCENT] [--delay MS]\n"
@@ -127,22 +150,27 @@ std::string HeadUnitOptions::usage()
            "\n"
            "  --script FILE   run the commands of FILE (\"-\": standard input) and print each\n"
            "                  screen as plain text, instead of the terminal face\n"
-           "  --rows N        rows of the list screen (default 8)\n"
+           "  --rows N        rows of the list (the scripted face: 8; the terminal face: as\n"
+           "                  many as the terminal has room for, at most N)\n"
            "  --timeout S     how long a scripted command waits for its effect (default 20)\n"
            "  --port DEVICE   the decoder board's serial device (COM5: is pointed at it);\n"
            "                  without it the head unit starts the board simulator on a\n"
            "                  pseudo-terminal\n"
            "  --board-sim P   the simulator program (default: board-sim next to head-unit)\n"
-           "  --library DIR   let the simulator serve DIR instead of its sample library\n"
+           "  --library DIR   let the simulator serve the audio and video files of DIR\n"
            "  --trace FILE    the simulator's frame trace (\"-\": standard error)\n"
-           "  --seed, --drop, --corrupt, --delay, --reset-after\n"
-           "                  the simulator's faults (see board-sim --help)\n"
+           "  --seed N, --drop PERCENT, --corrupt PERCENT, --delay MS, --reset-after N\n"
+           "                  the simulator's faults, as board-sim --help describes them\n"
            "\n"
-           "Keys: Up/Down move, Enter opens a folder or plays a file, Backspace goes to the\n"
-           "parent, PgUp/PgDn turn pages, n/p skip, Space plays or pauses, g shows the playing\n"
-           "item, q quits. Script words: up, down, enter, back, pageup, pagedown, next, prev,\n"
-           "play, goto, quit, show; up, down, pageup, pagedown, next and prev take a count\n"
-           "(\"next 3\"); '#' starts a comment.\n";
+           "Keys of the terminal face:\n" +
+           keys +
+           "\n"
+           "Script words, one a line (N: a count, for wait seconds; '#' starts a comment):\n" +
+           wrapped(HostCommand::scriptWords(), 78) +
+           "\n"
+           "Exit status: 0 when every command had its effect; 1 when one did not come in time;\n"
+           "2 for a mistake on the command line or in the script; 3 when the layer, the port or\n"
+           "the simulator cannot be started.\n";
 }
 
 std::vector<std::string> HeadUnitOptions::simulatorArguments() const

@@ -13,6 +13,9 @@ struct HeadUnitOptions
     std::string script;
     /** Rows of the list screen (the layer's host list). */
     int rows = 8;
+    /** --rows was given: the terminal face shows at most that many rows, else as many as
+        the terminal has room for. */
+    bool rowsGiven = false;
     /** The decoder board's serial device; empty: start the simulator on a pseudo-terminal. */
     std::string port;
     /** The simulator program; empty: board-sim next to this program. */
@@ -21,15 +24,16 @@ struct HeadUnitOptions
     std::string library;
     /** The simulator's frame trace (a file, or "-" for standard error). */
     std::string trace;
-    /** The simulator's fault options, as "--name value" pairs. */
+    /** The simulator's fault options, as "--name value" pairs, checked by the simulator's own
+        rules. */
     std::vector<std::string> faults;
     /** How long a scripted command waits for its effect, in seconds. */
     int timeoutSeconds = 20;
     /** --help was given. */
     bool help = false;
 
-    /** Reads the arguments (without the program name). False with a message in error when
-        they are not understood. */
+    /** Reads the arguments (without the program name). False with a one-line message in
+        error when they are not understood. */
     static bool parse(const std::vector<std::string>& args, HeadUnitOptions& out,
                       std::string& error);
 

@@ -26,7 +26,14 @@ const MaskRow kMaskRows[] = {
     {32, [](InfoBarState& s, const InfoMedia& m) { s.modeCode = m.modeCode; }},
     {64, [](InfoBarState& s, const InfoMedia& m) { s.mediaType = m.mediaType; }},
     {128, [](InfoBarState& s, const InfoMedia& m) { s.videoTitle = m.videoTitle.toStdString(); }},
-    {256, [](InfoBarState& s, const InfoMedia& m) { s.mediaState = m.mediaState; }},
+    {256,
+     [](InfoBarState& s, const InfoMedia& m)
+     {
+         // The play status: the newest word on the state, as the packed play time is.
+         s.mediaState = m.mediaState;
+         s.hasPlayState = true;
+         s.playState = m.mediaState;
+     }},
     {512, [](InfoBarState& s, const InfoMedia& m) { s.mediaState = m.mediaState; }},
 };
 
@@ -44,7 +51,8 @@ void HeadUnitServices::sendGeneralToInfoBar(int kind, int value)
     {
     case kPlayTime:
         state.hasPlayTime = true;
-        state.timeState = static_cast<int>(packed >> 24);
+        state.hasPlayState = true;
+        state.playState = static_cast<int>(packed >> 24);
         state.hours = static_cast<int>((packed >> 16) & 0xFF);
         state.minutes = static_cast<int>((packed >> 8) & 0xFF);
         state.seconds = static_cast<int>(packed & 0xFF);
@@ -58,6 +66,14 @@ void HeadUnitServices::sendGeneralToInfoBar(int kind, int value)
     default:
         return;
     }
+    ++changes;
+}
+
+void HeadUnitServices::startNewItem()
+{
+    // The time shown belongs to the item before; the next packed play time is the new one's.
+    state.hasPlayTime = false;
+    state.hours = state.minutes = state.seconds = 0;
     ++changes;
 }
 

@@ -27,6 +27,9 @@ public:
     /** Stores a text setting (the device name among them). */
     void setSettingString(int settingId, const juce::String& text) override;
 
+    /** A new item plays: the info bar drops the play time of the one before. */
+    void startNewItem();
+
     /** The info bar as received so far. */
     const InfoBarState& infoBar() const { return state; }
 

@@ -1,5 +1,6 @@
 #include "host_command.h"
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 
@@ -10,20 +11,31 @@ namespace
 {
 
 const CommandInfo kCommands[] = {
-    {CommandId::CursorUp, "up", "Up", "move the cursor up", true},
-    {CommandId::CursorDown, "down", "Down", "move the cursor down", true},
-    {CommandId::Open, "enter", "Enter", "open the folder or play the file under the cursor", false},
-    {CommandId::Parent, "back", "Backspace", "go to the parent folder", false},
-    {CommandId::PageUp, "pageup", "PgUp", "previous page", true},
-    {CommandId::PageDown, "pagedown", "PgDn", "next page", true},
-    {CommandId::Next, "next", "n", "skip to the next track", true},
-    {CommandId::Previous, "prev", "p", "skip to the previous track", true},
-    {CommandId::PlayPause, "play", "Space", "play or pause", false},
-    {CommandId::ShowPlaying, "goto", "g", "show the playing item", false},
-    {CommandId::Quit, "quit", "q", "deactivate, disconnect and quit", false},
-    {CommandId::Show, "show", "", "print the screen as it is", false},
+    {CommandId::CursorUp, "up", "Up", "move the cursor up (across the page's top edge)", "up",
+     true},
+    {CommandId::CursorDown, "down", "Down", "move the cursor down (across the page's bottom edge)",
+     "down", true},
+    {CommandId::Open, "enter", "Enter", "open the folder or play the file under the cursor",
+     "open/play", false},
+    {CommandId::Parent, "back", "Backspace", "go to the parent folder", "back", false},
+    {CommandId::PageUp, "pageup", "PgUp", "previous page (the last from the first)", "page up",
+     true},
+    {CommandId::PageDown, "pagedown", "PgDn", "next page (the first from the last)", "page down",
+     true},
+    {CommandId::Next, "next", "n", "skip to the next track", "next", true},
+    {CommandId::Previous, "prev", "p", "skip to the previous track", "previous", true},
+    {CommandId::PlayPause, "play", "Space", "play or pause", "play/pause", false},
+    {CommandId::ShowPlaying, "goto", "g", "show the playing item", "playing", false},
+    {CommandId::Home, "home", "Home, h", "go to the top of the library", "top", false},
+    {CommandId::Help, "", "?", "show or hide this help", "help", false},
+    {CommandId::Log, "", "l", "show or hide the notification log", "log", false},
+    {CommandId::Quit, "quit", "q, Ctrl-C", "leave the source, deactivate, disconnect and quit",
+     "quit", false},
+    {CommandId::Show, "show", "", "print the screen as it is", "", false},
+    {CommandId::Wait, "wait", "", "let N seconds pass, then print the screen", "", true},
 };
 
+/** A count from 1 to kMaxCount. */
 bool toCount(const std::string& text, int& count)
 {
     if (text.empty() || text.size() > 2)
@@ -48,6 +60,8 @@ std::string trimmed(const std::string& text)
 
 const CommandInfo* HostCommand::findWord(const std::string& word)
 {
+    if (word.empty())
+        return nullptr;
     for (const CommandInfo& row : kCommands)
         if (word == row.word)
             return &row;
@@ -84,7 +98,7 @@ HostCommand::LineKind HostCommand::parseLine(const std::string& line, ScriptStep
     int count = 1;
     if (!countText.empty())
     {
-        if (!command->repeatable)
+        if (!command->takesCount)
         {
             error = "\"" + word + "\" takes no count";
             return LineKind::Error;
@@ -105,6 +119,67 @@ HostCommand::LineKind HostCommand::parseLine(const std::string& line, ScriptStep
     step.count = count;
     step.text = text;
     return LineKind::Step;
+}
+
+bool HostCommand::parseScript(const std::string& text, std::vector<ScriptStep>& steps,
+                              std::string& error)
+{
+    steps.clear();
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number)
+    {
+        ScriptStep step;
+        std::string lineError;
+        switch (parseLine(line, step, lineError))
+        {
+        case LineKind::Blank:
+            break;
+        case LineKind::Step:
+            steps.push_back(step);
+            break;
+        case LineKind::Error:
+            error = "line " + std::to_string(number) + ": " + lineError;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> HostCommand::keyHelp()
+{
+    std::size_t width = 0;
+    for (const CommandInfo& row : kCommands)
+        width = std::max(width, std::string(row.key).size());
+    std::vector<std::string> lines;
+    for (const CommandInfo& row : kCommands)
+    {
+        const std::string key = row.key;
+        if (!key.empty())
+            lines.push_back(key + std::string(width + 2 - key.size(), ' ') + row.help);
+    }
+    return lines;
+}
+
+std::vector<std::string> HostCommand::briefKeyHelp()
+{
+    std::vector<std::string> pairs;
+    for (const CommandInfo& row : kCommands)
+        if (*row.key != '\0')
+            pairs.push_back(std::string(row.key) + " " + row.brief);
+    return pairs;
+}
+
+std::string HostCommand::scriptWords()
+{
+    std::string words;
+    for (const CommandInfo& row : kCommands)
+    {
+        if (*row.word == '\0')
+            continue;
+        words += (words.empty() ? "" : ", ") + std::string(row.word) + (row.takesCount ? " N" : "");
+    }
+    return words;
 }
 
 std::size_t HostCommand::size()

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace headunit
 {
@@ -19,25 +20,32 @@ enum class CommandId
     Previous,
     PlayPause,
     ShowPlaying,
+    Home,
+    Help,
+    Log,
     Quit,
     Show,
+    Wait,
 };
 
 /** One command: its script word, its key in the terminal face and a line of help. */
 struct CommandInfo
 {
     CommandId id;
-    /** The word in a script. */
+    /** The word in a script (empty: terminal only). */
     const char* word;
     /** The key in the terminal face, as the help shows it (empty: script only). */
     const char* key;
     /** What it does. */
     const char* help;
-    /** Whether a script may repeat it with a count ("next 3"). */
-    bool repeatable;
+    /** What it does in a word or two, for a small screen. */
+    const char* brief;
+    /** Whether a script may give it a count: how many times ("next 3"), or for wait the
+        seconds. */
+    bool takesCount;
 };
 
-/** One line of a script: a command and how many times to give it. */
+/** One line of a script: a command and how many times to give it (for wait: seconds). */
 struct ScriptStep
 {
     CommandId id = CommandId::Show;
@@ -70,6 +78,20 @@ public:
     /** Reads "word [count]"; text after '#' is a comment. A blank or comment-only line is
         Blank; an unknown word, a bad count or extra words are an Error with a message. */
     static LineKind parseLine(const std::string& line, ScriptStep& step, std::string& error);
+
+    /** Reads a whole script: its steps, or false with the first bad line's number and
+        message in error ("line 3: unknown command \"jump\""). */
+    static bool parseScript(const std::string& text, std::vector<ScriptStep>& steps,
+                            std::string& error);
+
+    /** The keys of the terminal face, one "key  what it does" line each. */
+    static std::vector<std::string> keyHelp();
+
+    /** The keys of the terminal face as short "key what" pairs, for a small screen. */
+    static std::vector<std::string> briefKeyHelp();
+
+    /** The script words, with "N" after those that take a count, separated by ", ". */
+    static std::string scriptWords();
 
     /** The number of commands. */
     static std::size_t size();

@@ -11,14 +11,17 @@ struct InfoBarState
 {
     /** True after the source announced itself (general value 1), false after it left (2). */
     bool sourceShown = false;
-    /** True once a packed play time has arrived. */
+    /** True once a packed play time has arrived for the current item. */
     bool hasPlayTime = false;
-    /** Play state carried in the packed play time (bits 24 to 31). */
-    int timeState = 0;
     /** Hours, minutes and seconds of the packed play time. */
     int hours = 0;
     int minutes = 0;
     int seconds = 0;
+    /** True once a play state has arrived. */
+    bool hasPlayState = false;
+    /** The play state as last told: by the packed play time (bits 24 to 31) or by the media
+        record's media state, whichever came later. */
+    int playState = 0;
 
     /** True once a media record has arrived. */
     bool hasMedia = false;

@@ -11,11 +11,15 @@
 #include "notification_log.h"
 #include "protocol_layer_library.h"
 #include "script_runner.h"
+#include "serial_port_check.h"
 #include "terminal_ui.h"
 
 #include "hxgui.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -30,8 +34,46 @@ using namespace headunit;
 constexpr int kUsageError = 2;
 constexpr int kStartFailed = 3;
 
+/** The terminal face shows at most this many rows unless --rows says fewer. */
+constexpr int kMostTerminalRows = 100;
+
 /** How long the simulator may take to name its line. */
 constexpr int kSimulatorStartMilliseconds = 10000;
+/** How often the head unit looks whether the simulator still runs. */
+constexpr int kSimulatorWatchMilliseconds = 500;
+
+/** Reaps the simulator should it end while the head unit runs, and tells the host why the
+    board has gone quiet. */
+class SimulatorWatch : private juce::Timer
+{
+public:
+    SimulatorWatch(BoardSimulator& simulator, MediaHost& host) : simulator(simulator), host(host)
+    {
+        if (simulator.processId() > 0)
+            startTimer(kSimulatorWatchMilliseconds);
+    }
+
+    ~SimulatorWatch() override { stopTimer(); }
+
+private:
+    void timerCallback() override
+    {
+        std::string why;
+        if (!simulator.hasEnded(why))
+            return;
+        stopTimer();
+        host.noteBoardEnded(why);
+    }
+
+    BoardSimulator& simulator;
+    MediaHost& host;
+};
+
+int usageError(const std::string& error)
+{
+    std::cerr << "head-unit: " << error << " (see head-unit --help)\n";
+    return kUsageError;
+}
 
 /** The directory of this program. */
 std::string programDirectory()
@@ -59,11 +101,23 @@ void findLibrariesBesideTheProgram()
         setenv("QV_DLL_PATH", (programDirectory() + "/../lib").c_str(), 1);
 }
 
-/** Points COM5: at the board: the given device, or the simulator's pseudo-terminal. */
-bool connectBoard(const HeadUnitOptions& options, bool scripted, BoardSimulator& simulator)
+/** Points COM5: at the board: the given device, or the simulator's pseudo-terminal. board
+    says which, for the scripted face. */
+bool connectBoard(const HeadUnitOptions& options, bool scripted, BoardSimulator& simulator,
+                  std::string& board)
 {
     std::string device = options.port;
-    if (device.empty())
+    if (!device.empty())
+    {
+        std::string problem;
+        if (!SerialPortCheck::check(device, problem))
+        {
+            std::cerr << "head-unit: --port " << problem << "\n";
+            return false;
+        }
+        board = device;
+    }
+    else
     {
         std::vector<std::string> args = options.simulatorArguments();
         // Should the head unit end without closing the line properly, the simulator ends too.
@@ -76,12 +130,15 @@ bool connectBoard(const HeadUnitOptions& options, bool scripted, BoardSimulator&
             return false;
         }
         device = simulator.ptyPath();
+        board = "the board simulator (process " + std::to_string(simulator.processId()) + ") on " +
+                device;
     }
     setenv("QV_SERIAL_COM5", device.c_str(), 1);
     return true;
 }
 
-int runHeadUnit(const HeadUnitOptions& options, std::istream* script)
+int runHeadUnit(const HeadUnitOptions& options, std::istream* script, BoardSimulator& simulator,
+                const std::string& board)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
@@ -96,9 +153,11 @@ int runHeadUnit(const HeadUnitOptions& options, std::istream* script)
     HeadUnitServices services;
     NotificationLog log;
     MediaHost host(layer->entryPoints(), services, log, options.rows);
+    SimulatorWatch watch(simulator, host);
     if (script != nullptr)
-        return ScriptRunner(host, log, std::cout, std::cerr, options.timeoutSeconds).run(*script);
-    return TerminalUi(host, log).run();
+        return ScriptRunner(host, log, std::cout, std::cerr, options.timeoutSeconds, board)
+            .run(*script);
+    return TerminalUi(host, log, options.rowsGiven ? options.rows : kMostTerminalRows).run();
 }
 
 } // namespace
@@ -108,10 +167,7 @@ int main(int argc, char** argv)
     HeadUnitOptions options;
     std::string error;
     if (!HeadUnitOptions::parse(std::vector<std::string>(argv + 1, argv + argc), options, error))
-    {
-        std::cerr << "head-unit: " << error << "\n" << HeadUnitOptions::usage();
-        return kUsageError;
-    }
+        return usageError(error);
     if (options.help)
     {
         std::cout << HeadUnitOptions::usage();
@@ -127,25 +183,24 @@ int main(int argc, char** argv)
             script = &std::cin;
         else
         {
+            std::error_code ec;
+            if (std::filesystem::is_directory(options.script, ec))
+                return usageError("the script " + options.script + " is a directory");
             scriptFile.open(options.script);
             if (!scriptFile)
-            {
-                std::cerr << "head-unit: cannot read the script " << options.script << "\n";
-                return kUsageError;
-            }
+                return usageError("cannot read the script " + options.script + ": " +
+                                  std::strerror(errno));
             script = &scriptFile;
         }
     }
     else if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-    {
-        std::cerr << "head-unit: the terminal face needs a terminal; give --script for the "
-                     "plain-text face\n";
-        return kUsageError;
-    }
+        return usageError("the terminal face needs a terminal; give --script for the plain-text "
+                          "face");
 
     findLibrariesBesideTheProgram();
     BoardSimulator simulator;
-    if (!connectBoard(options, scripted, simulator))
+    std::string board;
+    if (!connectBoard(options, scripted, simulator, board))
         return kStartFailed;
-    return runHeadUnit(options, script);
+    return runHeadUnit(options, script, simulator, board);
 }

@@ -1,6 +1,7 @@
 #include "media_host.h"
 
 #include "notification_table.h"
+#include "page_planner.h"
 
 #include "hxgui.h"
 #include "qv_windows_seams.h"
@@ -30,11 +31,16 @@ enum OperateCode : int
     kQueryPlayTime = 30,
     kQueryTrackNumber = 31,
     kQueryPlayState = 33,
+    kQueryTrackLength = 40,
     kQueryListPosition = 41,
     kQueryListTotal = 42,
     kQueryFolderCount = 43,
     kStartSource = 47,
+    kGotoRoot = 48,
     kShowPlaying = 49,
+    kGetDeviceSetting = 51,
+    kHostStamp = 75,
+    kFollowOption = 76,
 };
 
 /** Caption ids of QV_GetCaption that the head unit shows. */
@@ -47,12 +53,22 @@ enum CaptionId : int
     kCaptionTrackTitle = 5,
 };
 
+/** Option 76: the list follows the playing item only after the host has left it alone. */
+constexpr int kFollowWhenLeftAlone = 2;
+/** The device setting asked for while the line is quiet: its answer goes no further than the
+    layer, but it is a packet from the board. */
+constexpr int kQuietLineSetting = 1;
+/** List commands that wait for the list to stop moving. */
+constexpr std::size_t kMostQueued = 8;
+
 constexpr uint32_t kNoNumber = 0xFFFF;
-constexpr int kRootFolder = 1;
+constexpr uint32_t kRootFolder = 1;
 /** A caption buffer holds 256 wide characters. */
 constexpr std::size_t kCaptionLength = 256;
 /** A row name holds 256 wide characters. */
 constexpr std::size_t kNameLength = sizeof(ListEntry::name) / sizeof(ListEntry::name[0]);
+
+constexpr const char* kUnknownFolders = "\u2026";
 
 /** The text of a UTF-16 buffer of at most length units, stopping at its first zero. */
 std::string utf8FromBuffer(const WCHAR* text, std::size_t length)
@@ -73,21 +89,37 @@ ListEntry emptyEntry()
     return entry;
 }
 
+uint32_t now()
+{
+    return GetTickCount();
+}
+
+/** True when the tick count t has been reached (ticks wrap). */
+bool reached(uint32_t t)
+{
+    return static_cast<int32_t>(now() - t) >= 0;
+}
+
 } // namespace
 
 MediaHost::MediaHost(const LayerEntryPoints& layer, HeadUnitServices& services,
                      NotificationLog& log, int rowCount)
-    : layer(layer), services(services), log(log), rowCount(std::max(1, rowCount)),
+    : layer(layer), services(services), log(log), rowCount(std::clamp(rowCount, 1, 100)),
       rowBuffer(static_cast<std::size_t>(this->rowCount), emptyEntry())
 {
     model.status = "not connected";
     model.list.title = kDefaultRootTitle;
+    model.list.path = {kDefaultRootTitle};
+    model.list.pageSize = this->rowCount;
 }
 
 MediaHost::~MediaHost()
 {
     shutDown();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Start and end
 
 void MediaHost::start()
 {
@@ -105,7 +137,17 @@ void MediaHost::start()
     layer.activeDevice(kDeviceId, 1);
     phase = Phase::WaitingForList;
     command(kStartSource);
-    model.status = "connecting to the iPod";
+    // Activation set the option back to its default; the start counts as the user's last
+    // action, so the list follows the playing item once it has been left alone from here on.
+    command(kFollowOption, kFollowWhenLeftAlone);
+    stampUserAction();
+    link.start(now());
+    lastStartTry = now();
+    trail = {TrailEntry{kDefaultRootTitle, kRootFolder, false, {}}};
+    model.list.loading = true;
+    updatePath();
+    updateStatus();
+    startTimer(kTickMs);
     ++changes;
 }
 
@@ -113,7 +155,11 @@ void MediaHost::shutDown()
 {
     if (!isRunning())
         return;
-    forgetPendingFolder();
+    stopTimer();
+    trip.reset();
+    awaitingPage = false;
+    queued.clear();
+    itemEffectCodes.clear();
     layer.ifInDiscSrc(0);
     layer.activeDevice(kDeviceId, 0);
     layer.disconnectDevice();
@@ -121,86 +167,965 @@ void MediaHost::shutDown()
     qvwin::setDebugOutputHook(nullptr);
     setHostServiceBackend(nullptr);
     phase = Phase::ShutDown;
-    model.status = "shut down: source left, device deactivated and disconnected";
+    model.list.loading = false;
+    updateStatus();
     ++changes;
 }
 
-MediaHost::Announcements MediaHost::perform(CommandId id)
+void MediaHost::noteBoardEnded(const std::string& why)
+{
+    boardNote = why;
+    log.addNote(why);
+    updateStatus();
+    ++changes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// User commands
+
+void MediaHost::perform(CommandId id)
 {
     if (!isRunning())
-        return {};
-    ListScreen& list = model.list;
-    const int rows = static_cast<int>(list.rows.size());
-    // Only the folder just opened is asked for again; any other move of the list replaces it.
-    if (id != CommandId::CursorUp && id != CommandId::CursorDown && id != CommandId::Show)
-        forgetPendingFolder();
-    // A new item is announced by its item report, its play status and its track numbers; any
-    // will do, as the board sends each once.
-    const Announcements newItem{kPlayStatus, kPlayingItem, kTrackNumbers};
+        return;
+    switch (id)
+    {
+    case CommandId::Show:
+    case CommandId::Wait:
+    case CommandId::Help:
+    case CommandId::Log:
+        return;
+    case CommandId::Quit:
+        shutDown();
+        return;
+    default:
+        break;
+    }
+    stampUserAction();
+    if (isListCommand(id))
+    {
+        if (trip || !queued.empty() || layerMovePending)
+        {
+            if (queued.size() < kMostQueued)
+                queued.push_back(id);
+            // The layer has moved the list on its own: back to the user's page first.
+            if (!trip && layerMovePending)
+            {
+                layerMovePending = false;
+                startTrip(restoreTrip());
+            }
+            return;
+        }
+        performListCommand(id);
+        return;
+    }
+    switch (id)
+    {
+    case CommandId::Next:
+        command(kSkipForward);
+        expectItemEffect({kPlayingItem, kPlayStatus, kTrackNumbers}, "a new item");
+        break;
+    case CommandId::Previous:
+        command(kSkipBackward);
+        expectItemEffect({kPlayingItem, kPlayStatus, kTrackNumbers}, "a new item");
+        break;
+    case CommandId::PlayPause:
+        command(kPlayPause);
+        expectItemEffect({kPlayStatus}, "the play status");
+        break;
+    default:
+        break;
+    }
+    ++changes;
+}
+
+bool MediaHost::isListCommand(CommandId id) const
+{
     switch (id)
     {
     case CommandId::CursorUp:
-        list.cursor = std::max(0, list.cursor - 1);
-        ++changes;
-        return {};
     case CommandId::CursorDown:
-        list.cursor = std::max(0, std::min(rows - 1, list.cursor + 1));
-        ++changes;
-        return {};
     case CommandId::Open:
-    {
-        if (list.cursor < 0 || list.cursor >= rows)
-            return {};
-        const ListRow& row = list.rows[static_cast<std::size_t>(list.cursor)];
-        const int number = static_cast<int>(row.number);
-        if (row.isFolder)
-        {
-            enterFolder(number);
-            return {kPageShown};
-        }
-        command(kPlayFile, number);
-        return newItem;
-    }
     case CommandId::Parent:
-        if (list.atRoot)
-            return {};
-        command(kParentFolder);
-        return {kPageShown};
     case CommandId::PageUp:
     case CommandId::PageDown:
-        command(id == CommandId::PageUp ? kPageBackward : kPageForward, 1);
-        // A folder of fewer items than a page less one does not page.
-        if (list.total >= rowCount - 1)
-            return {kPageShown};
-        return {};
-    case CommandId::Next:
-        command(kSkipForward);
-        return newItem;
-    case CommandId::Previous:
-        command(kSkipBackward);
-        return newItem;
-    case CommandId::PlayPause:
-        command(kPlayPause);
-        return {kPlayStatus};
     case CommandId::ShowPlaying:
-        if (command(kShowPlaying) == 1)
-            return {kPageShown};
-        return {};
-    case CommandId::Quit:
-        shutDown();
-        return {};
-    case CommandId::Show:
-        return {};
+    case CommandId::Home:
+        return true;
+    default:
+        return false;
     }
-    return {};
 }
 
-uint64_t MediaHost::notificationCount(const Announcements& codes) const
+void MediaHost::performListCommand(CommandId id)
 {
-    uint64_t total = 0;
+    model.list.note.clear();
+    // Before the first page there is nothing to move through.
+    if (!shown.valid && id != CommandId::Home && id != CommandId::ShowPlaying)
+        return;
+    switch (id)
+    {
+    case CommandId::CursorUp:
+        moveCursor(-1, id);
+        break;
+    case CommandId::CursorDown:
+        moveCursor(1, id);
+        break;
+    case CommandId::Open:
+        openUnderCursor();
+        break;
+    case CommandId::Parent:
+        goBack();
+        break;
+    case CommandId::Home:
+        goHome();
+        break;
+    case CommandId::PageUp:
+    case CommandId::PageDown:
+        if (!model.list.emptyFolder.empty())
+            break;
+        if (shown.total <= rowCount)
+            setNote("The folder fits on one page");
+        else
+            startTrip(pageTrip(id == CommandId::PageDown, CursorRule::FirstRow, id));
+        break;
+    case CommandId::ShowPlaying:
+        showPlaying(TripKind::Goto);
+        break;
+    default:
+        break;
+    }
+    ++changes;
+}
+
+void MediaHost::moveCursor(int step, CommandId id)
+{
+    ListScreen& list = model.list;
+    if (!list.emptyFolder.empty() || list.rows.empty())
+        return;
+    const int next = list.cursor + step;
+    if (next >= 0 && next < static_cast<int>(list.rows.size()))
+    {
+        list.cursor = next;
+        return;
+    }
+    // Across the page's edge: the next or previous page, with the cursor on its first or
+    // last row; a folder of one page wraps on the page.
+    if (shown.total > rowCount)
+        startTrip(pageTrip(step > 0, step > 0 ? CursorRule::FirstRow : CursorRule::LastRow, id));
+    else
+        list.cursor = step > 0 ? 0 : static_cast<int>(list.rows.size()) - 1;
+}
+
+void MediaHost::openUnderCursor()
+{
+    const ListScreen& list = model.list;
+    if (!list.emptyFolder.empty() || list.cursor < 0 ||
+        list.cursor >= static_cast<int>(list.rows.size()))
+        return;
+    const ListRow& row = list.rows[static_cast<std::size_t>(list.cursor)];
+    if (!row.isFolder)
+    {
+        command(kPlayFile, static_cast<int>(row.number));
+        expectItemEffect({kPlayingItem, kPlayStatus, kTrackNumbers}, "a new item");
+        return;
+    }
+    Trip t;
+    t.kind = TripKind::Enter;
+    t.first = LayerMove{LayerMove::Kind::EnterFolder, ItemRef{row.number, true}};
+    t.cursor = CursorRule::Highlight;
+    t.title = row.name;
+    t.command = CommandId::Open;
+    t.folder = row.number;
+    t.leftPlace = shownPlace();
+    startTrip(t);
+}
+
+void MediaHost::goBack()
+{
+    ListScreen& list = model.list;
+    if (!list.emptyFolder.empty())
+    {
+        // Out of the empty folder: its parent is on the screen still.
+        list.emptyFolder.clear();
+        return;
+    }
+    if (shown.atRoot)
+    {
+        setNote("At the top of the library");
+        return;
+    }
+    Trip t;
+    t.kind = TripKind::Back;
+    t.first = LayerMove{LayerMove::Kind::Parent, {}};
+    t.command = CommandId::Parent;
+    const std::size_t depth = trail.size();
+    const TrailEntry* left = depth >= 2 ? &trail[depth - 1] : nullptr;
+    const TrailEntry* parent = depth >= 2 ? &trail[depth - 2] : nullptr;
+    if (parent != nullptr && !parent->unknown && parent->place.valid)
+    {
+        t.goalPlace = parent->place.start;
+        t.cursor = CursorRule::Item;
+        t.cursorItem = parent->place.cursor;
+        t.title = depth == 2 ? rootTitle() : parent->title;
+    }
+    else if (left != nullptr && !left->unknown && left->folder != 0)
+    {
+        t.goalItem = ItemRef{left->folder, true};
+        t.cursor = CursorRule::Item;
+        t.cursorItem = *t.goalItem;
+    }
+    else
+    {
+        t.cursor = CursorRule::Highlight;
+        t.note = "Back: the folder left is not known here, as the list had followed the "
+                 "playing item";
+    }
+    startTrip(t);
+}
+
+void MediaHost::goHome()
+{
+    model.list.emptyFolder.clear();
+    Trip t;
+    t.kind = TripKind::Home;
+    t.first = LayerMove{LayerMove::Kind::Root, {}};
+    t.cursor = CursorRule::FirstRow;
+    t.title = rootTitle();
+    t.command = CommandId::Home;
+    startTrip(t);
+}
+
+void MediaHost::showPlaying(TripKind kind)
+{
+    const int playing = model.playing.playingItem;
+    if (playing < 0)
+    {
+        if (kind == TripKind::Goto)
+            setNote("Nothing is playing yet");
+        return;
+    }
+    model.list.emptyFolder.clear();
+    Trip t;
+    t.kind = kind;
+    t.first = LayerMove{LayerMove::Kind::PlayingItem, {}};
+    t.goalItem = ItemRef{static_cast<uint32_t>(playing), false};
+    t.cursor = CursorRule::Item;
+    t.cursorItem = *t.goalItem;
+    if (kind == TripKind::Goto)
+        t.command = CommandId::ShowPlaying;
+    startTrip(t);
+}
+
+void MediaHost::expectItemEffect(std::vector<int> codes, const char* what)
+{
+    if (!itemEffectCodes.empty())
+        return;
+    itemEffectBefore = 0;
     for (int code : codes)
-        total += notificationCount(code);
-    return total;
+        itemEffectBefore += notificationCount(code);
+    itemEffectCodes = std::move(codes);
+    itemEffectName = what;
+}
+
+void MediaHost::stampUserAction()
+{
+    lastActionMs = now();
+    // The layer keeps the list where it is for 30 s after the stamp.
+    command(kHostStamp, static_cast<int>(lastActionMs));
+    followedSinceAction = false;
+    followDue = false;
+}
+
+bool MediaHost::userIsBrowsing() const
+{
+    return now() - lastActionMs < kLeftAloneMs;
+}
+
+bool MediaHost::isBusy() const
+{
+    return trip.has_value() || !queued.empty() || layerMovePending || !itemEffectCodes.empty();
+}
+
+std::string MediaHost::awaitedEffect() const
+{
+    if (trip.has_value() || !queued.empty() || layerMovePending)
+        return "the page";
+    return itemEffectCodes.empty() ? std::string() : itemEffectName;
+}
+
+void MediaHost::setRows(int newCount)
+{
+    newCount = std::clamp(newCount, 1, 100);
+    if (newCount == rowCount)
+        return;
+    rowCount = newCount;
+    rowBuffer.assign(static_cast<std::size_t>(rowCount), emptyEntry());
+    model.list.pageSize = rowCount;
+    if (!isRunning())
+        return;
+    layer.setListInfo(rowCount, 1);
+    if (trip)
+    {
+        if (trip->command)
+            queued.push_front(*trip->command);
+        trip.reset();
+        awaitingPage = false;
+    }
+    if (phase == Phase::WaitingForList)
+    {
+        // The root is asked for again at the next tick, with the new page size.
+        lastStartTry = now() - kStartRetryMs;
+        return;
+    }
+    const Place place = shownPlace();
+    Trip t;
+    t.kind = TripKind::Resize;
+    if (place.valid)
+    {
+        t.first = LayerMove{LayerMove::Kind::ShowFrom, place.cursor};
+        t.goalItem = place.cursor;
+        t.cursor = CursorRule::Item;
+        t.cursorItem = place.cursor;
+    }
+    else
+    {
+        t.first = LayerMove{LayerMove::Kind::Root, {}};
+    }
+    startTrip(t);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The list's trips
+
+MediaHost::Trip MediaHost::pageTrip(bool forward, CursorRule cursor, CommandId id) const
+{
+    Trip t;
+    t.kind = TripKind::Page;
+    t.cursor = cursor;
+    t.command = id;
+    const int start = shown.position - 1;
+    t.goalPlace = forward ? PagePlanner::nextPageStart(start, shown.total, rowCount)
+                          : PagePlanner::previousPageStart(start, shown.total, rowCount);
+    return t;
+}
+
+MediaHost::Trip MediaHost::restoreTrip() const
+{
+    Trip t;
+    t.kind = TripKind::Restore;
+    t.quiet = true;
+    const Place place = shownPlace();
+    if (place.valid)
+    {
+        t.first = LayerMove{LayerMove::Kind::ShowFrom, place.first};
+        t.goalPlace = place.start;
+        t.cursor = CursorRule::Item;
+        t.cursorItem = place.cursor;
+    }
+    else
+    {
+        t.first = LayerMove{LayerMove::Kind::Root, {}};
+    }
+    return t;
+}
+
+void MediaHost::startTrip(Trip t)
+{
+    t.startedMs = now();
+    trip = std::move(t);
+    awaitingPage = false;
+    if (trip->first)
+        issue(*trip->first);
+    else
+        continueTrip();
+}
+
+void MediaHost::issue(const LayerMove& move)
+{
+    ++trip->moves;
+    trip->lastMove = move;
+    const uint32_t serial = ++callSerial;
+    PostMessageW(window->handle(), kCallBeginMessage, static_cast<WPARAM>(serial), 0);
+    switch (move.kind)
+    {
+    case LayerMove::Kind::EnterFolder:
+        command(kEnterFolder, static_cast<int>(move.item.number));
+        break;
+    case LayerMove::Kind::Parent:
+        command(kParentFolder);
+        break;
+    case LayerMove::Kind::Root:
+        command(kGotoRoot);
+        break;
+    case LayerMove::Kind::PlayingItem:
+        command(kShowPlaying);
+        break;
+    case LayerMove::Kind::Backward:
+        command(kPageBackward, 1);
+        break;
+    case LayerMove::Kind::Forward:
+        command(kPageForward, 1);
+        break;
+    case LayerMove::Kind::ShowFrom:
+        layer.setUpdateStartId(static_cast<int>(move.item.number), move.item.isFolder ? 1 : 0);
+        break;
+    }
+    PostMessageW(window->handle(), kCallEndMessage, static_cast<WPARAM>(serial), 0);
+    awaitingPage = true;
+    awaitedCall = serial;
+}
+
+void MediaHost::continueTrip()
+{
+    Trip& t = *trip;
+    if (!layerPage.valid || t.moves >= kMostMoves)
+    {
+        finishTrip();
+        return;
+    }
+    std::optional<int> goal = t.goalPlace;
+    if (!goal && t.goalItem)
+    {
+        if (const std::optional<int> place = layerPage.numbering.placeOf(*t.goalItem))
+            goal = PagePlanner::pageStart(*place, rowCount);
+        else if (!t.showedGoalItem)
+        {
+            // Where the item is in its folder shows on a page that holds it.
+            t.showedGoalItem = true;
+            issue(LayerMove{LayerMove::Kind::ShowFrom, *t.goalItem});
+            return;
+        }
+    }
+    if (goal && layerPage.total > 0)
+    {
+        const int target = std::min(*goal, PagePlanner::pageStart(layerPage.total - 1, rowCount));
+        if (const std::optional<PageMove> move = PagePlanner::nextMove(
+                layerPage.position - 1, target, layerPage.numbering, rowCount))
+        {
+            switch (move->kind)
+            {
+            case PageMove::Kind::Backward:
+                issue(LayerMove{LayerMove::Kind::Backward, {}});
+                break;
+            case PageMove::Kind::Forward:
+                issue(LayerMove{LayerMove::Kind::Forward, {}});
+                break;
+            case PageMove::Kind::ShowFrom:
+                issue(LayerMove{LayerMove::Kind::ShowFrom, move->item});
+                break;
+            }
+            return;
+        }
+    }
+    finishTrip();
+}
+
+void MediaHost::finishTrip()
+{
+    const Trip t = std::move(*trip);
+    trip.reset();
+    awaitingPage = false;
+    if (layerPage.valid)
+    {
+        const std::string emptyFolder = model.list.emptyFolder;
+        display(layerPage, t.cursor, t.cursorItem);
+        const TrailEntry root{rootTitle(), kRootFolder, false, {}};
+        switch (t.kind)
+        {
+        case TripKind::StartUp:
+        case TripKind::Home:
+            trail = {root};
+            break;
+        case TripKind::Enter:
+            if (!trail.empty())
+                trail.back().place = t.leftPlace;
+            trail.push_back(TrailEntry{
+                layerPage.title.empty() ? t.title : layerPage.title, t.folder, false, {}});
+            break;
+        case TripKind::Back:
+            if (trail.size() > 1)
+                trail.pop_back();
+            if (trail.back().unknown || layerPage.atRoot)
+                trail = layerPage.atRoot ? std::vector<TrailEntry>{root}
+                                         : std::vector<TrailEntry>{root,
+                                                                   {kUnknownFolders, 0, true, {}},
+                                                                   {layerPage.title, 0, false, {}}};
+            break;
+        case TripKind::Goto:
+        case TripKind::Follow:
+            if (t.changedFolder)
+                trail = layerPage.atRoot ? std::vector<TrailEntry>{root}
+                                         : std::vector<TrailEntry>{root,
+                                                                   {kUnknownFolders, 0, true, {}},
+                                                                   {layerPage.title, 0, false, {}}};
+            break;
+        case TripKind::Restore:
+            // The user's empty folder, if one was open, stays open.
+            model.list.emptyFolder = emptyFolder;
+            break;
+        case TripKind::Page:
+        case TripKind::Resize:
+            break;
+        }
+        if (!t.note.empty())
+            setNote(t.note);
+    }
+    if (t.kind == TripKind::StartUp)
+        phase = Phase::Ready;
+    updatePath();
+    updateStatus();
+    ++changes;
+    replayQueued();
+}
+
+void MediaHost::refuseTrip()
+{
+    const Trip t = std::move(*trip);
+    trip.reset();
+    awaitingPage = false;
+    model.list.loading = false;
+    if (t.moves > 1)
+    {
+        // A later move was refused: the page of the move before stays.
+        if (layerPage.valid)
+            display(layerPage, t.cursor, t.cursorItem);
+    }
+    else
+        switch (t.kind)
+        {
+        case TripKind::Enter:
+            // The layer opens no folder without items.
+            model.list.emptyFolder = t.title;
+            break;
+        case TripKind::Back:
+            setNote("Back: the layer cannot go up from here");
+            break;
+        case TripKind::Home:
+            setNote("The top of the library is not known yet");
+            break;
+        case TripKind::Goto:
+            setNote("The playing item is not in the list yet");
+            break;
+        case TripKind::Page:
+            setNote("The folder does not page");
+            break;
+        case TripKind::Restore:
+            // The user's place is gone (the iPod has described its library anew): the
+            // layer's page is shown as it comes.
+            layerMovePending = true;
+            break;
+        case TripKind::StartUp:
+        case TripKind::Follow:
+        case TripKind::Resize:
+            break;
+        }
+    updatePath();
+    ++changes;
+    replayQueued();
+}
+
+void MediaHost::abortTripForRestore()
+{
+    if (trip->command)
+        queued.push_front(*trip->command);
+    trip.reset();
+    awaitingPage = false;
+}
+
+void MediaHost::replayQueued()
+{
+    while (!trip && !queued.empty() && isRunning())
+    {
+        const CommandId next = queued.front();
+        queued.pop_front();
+        performListCommand(next);
+    }
+}
+
+bool MediaHost::moveIsRelative(const LayerMove& move) const
+{
+    return move.kind == LayerMove::Kind::Parent || move.kind == LayerMove::Kind::Backward ||
+           move.kind == LayerMove::Kind::Forward;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages and notifications
+
+void MediaHost::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!isRunning())
+        return;
+    switch (message)
+    {
+    case kDataMessage:
+        link.heard(now());
+        layer.receiveDataFromUart(static_cast<int>(wParam), static_cast<int>(lParam));
+        break;
+    case kNotifyMessage:
+        onNotification(static_cast<int>(wParam), static_cast<intptr_t>(lParam));
+        break;
+    case kCallBeginMessage:
+        openCall = static_cast<uint32_t>(wParam);
+        lastBegunCall = openCall;
+        callMovedList = false;
+        break;
+    case kCallEndMessage:
+        onCallEnd(static_cast<uint32_t>(wParam));
+        break;
+    default:
+        break;
+    }
+}
+
+void MediaHost::onCallEnd(uint32_t serial)
+{
+    if (openCall == serial)
+        openCall = 0;
+    // Neither a folder shown nor a page: the layer refused the move.
+    if (trip && awaitingPage && awaitedCall == serial && !callMovedList)
+        refuseTrip();
+}
+
+void MediaHost::onNotification(int code, intptr_t value)
+{
+    ++counts[code];
+    log.addNotification(code, value);
+    if (code != kPlayTime)
+        lastActivity = juce::Time::getMillisecondCounter();
+
+    switch (code)
+    {
+    case kFolderShown:
+        lastShownAtRoot = value == 1;
+        if (openCall != 0)
+            callMovedList = true;
+        else
+            onLayerMovedList();
+        break;
+    case kListPosition:
+        if (openCall != 0)
+            callMovedList = true;
+        break;
+    case kPageShown:
+        if (openCall != 0)
+            callMovedList = true;
+        onPageShown();
+        break;
+    case kPlayingItem:
+        onPlayingItem(static_cast<int>(value));
+        break;
+    case kIpodReady:
+        // Ask for the library's description now rather than at the first poll.
+        if (phase == Phase::WaitingForList)
+            command(kPollList);
+        break;
+    default:
+        break;
+    }
+    const unsigned parts = NotificationTable::find(code).refresh;
+    if ((parts & kRefreshTexts) != 0)
+        refreshTexts();
+    if ((parts & kRefreshStatus) != 0)
+        refreshStatus();
+    if ((parts & kRefreshTime) != 0)
+        refreshTime();
+
+    if (!itemEffectCodes.empty())
+    {
+        uint64_t total = 0;
+        for (int awaited : itemEffectCodes)
+            total += notificationCount(awaited);
+        if (total > itemEffectBefore)
+            itemEffectCodes.clear();
+    }
+    ++changes;
+}
+
+void MediaHost::onLayerMovedList()
+{
+    if (phase == Phase::WaitingForList)
+    {
+        // The iPod has described its library: the head unit starts at its top, not at the
+        // playing item's page that the layer goes to. Should the layer move after the head
+        // unit's call, the call is made again.
+        if (trip && lastBegunCall >= awaitedCall)
+        {
+            trip.reset();
+            awaitingPage = false;
+        }
+        if (!trip)
+        {
+            Trip t;
+            t.kind = TripKind::StartUp;
+            t.first = LayerMove{LayerMove::Kind::EnterFolder, ItemRef{kRootFolder, true}};
+            t.cursor = CursorRule::FirstRow;
+            t.title = rootTitle();
+            startTrip(t);
+        }
+        return;
+    }
+    if (phase != Phase::Ready)
+        return;
+    if (trip)
+    {
+        // A move of the layer's from before the head unit's pending call: that call sets the
+        // list anyway, unless it is a move relative to where the list was.
+        if (awaitingPage && lastBegunCall < awaitedCall && trip->lastMove &&
+            !moveIsRelative(*trip->lastMove))
+            return;
+        if (trip->kind == TripKind::Follow)
+        {
+            trip.reset();
+            awaitingPage = false;
+            layerMovePending = true;
+            return;
+        }
+        abortTripForRestore();
+        startTrip(restoreTrip());
+        return;
+    }
+    if (userIsBrowsing())
+    {
+        // The user is browsing: the list stays where they are.
+        startTrip(restoreTrip());
+        return;
+    }
+    // The list was left alone and follows the playing item.
+    layerMovePending = true;
+    showLoading(std::string());
+}
+
+void MediaHost::onPageShown()
+{
+    if (!isRunning())
+        return;
+    layerPage = readLayerPage();
+    if (trip)
+    {
+        if (!layerPage.sameFolder)
+            trip->changedFolder = true;
+        // A page published before the pending call began is not the one awaited.
+        if (awaitingPage && lastBegunCall >= awaitedCall)
+        {
+            awaitingPage = false;
+            continueTrip();
+        }
+        return;
+    }
+    // Before the root: the playing item's page, which the head unit does not show.
+    if (phase != Phase::Ready)
+        return;
+    if (layerMovePending)
+    {
+        layerMovePending = false;
+        if (!userIsBrowsing())
+        {
+            // On to the page of the head unit's own that holds the playing item.
+            showPlaying(TripKind::Follow);
+            if (!trip)
+                display(layerPage, CursorRule::Highlight, {});
+            return;
+        }
+        display(layerPage, CursorRule::Highlight, {});
+        return;
+    }
+    // The page published again, complete now or with new marks.
+    const Place place = shownPlace();
+    display(layerPage, CursorRule::Item, place.cursor);
+}
+
+void MediaHost::onPlayingItem(int file)
+{
+    NowPlaying& playing = model.playing;
+    playing.playingItem = file;
+    // The time shown belongs to the item before; the next play time is the new item's.
+    playing.playTimeSeconds = 0;
+    playing.totalSeconds = 0;
+    services.startNewItem();
+    markPlayingRows();
+    if (!userIsBrowsing())
+    {
+        followDue = true;
+        followDueMs = now() + kFollowDelayMs;
+    }
+}
+
+void MediaHost::timerCallback()
+{
+    if (!isRunning())
+        return;
+    const uint32_t time = now();
+    if (link.askNow(time))
+        command(kGetDeviceSetting, kQuietLineSetting);
+
+    if (trip && awaitingPage && !trip->quiet && !model.list.loading &&
+        time - trip->startedMs >= kLoadingAfterMs)
+        showLoading(trip->title);
+
+    if (phase == Phase::WaitingForList && time - lastStartTry >= kStartRetryMs)
+    {
+        lastStartTry = time;
+        command(kPollList);
+        if (!trip)
+            onLayerMovedList();
+    }
+
+    // Left alone, the list shows the playing item: once after the user's last command, and
+    // again for each new item.
+    if (phase == Phase::Ready && !trip && !layerMovePending && queued.empty() &&
+        !userIsBrowsing() && (!followedSinceAction || (followDue && reached(followDueMs))))
+    {
+        followedSinceAction = true;
+        followDue = false;
+        if (!playingItemShown())
+            showPlaying(TripKind::Follow);
+    }
+    updateStatus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The screen
+
+MediaHost::LayerPage MediaHost::readLayerPage()
+{
+    LayerPage page;
+    std::fill(rowBuffer.begin(), rowBuffer.end(), emptyEntry());
+    int count = 0;
+    const int direction = layer.getListData(&count, rowBuffer.data());
+    if (direction < 0)
+        return page;
+    count = std::clamp(count, 0, rowCount);
+    for (int i = 0; i < count; ++i)
+        page.rows.push_back(toRow(rowBuffer[static_cast<std::size_t>(i)]));
+    page.position = command(kQueryListPosition);
+    page.total = command(kQueryListTotal);
+    page.folderCount = command(kQueryFolderCount);
+    page.atRoot = lastShownAtRoot;
+    page.title = page.atRoot ? rootTitle() : caption(kCaptionFolderTitle);
+    page.sameFolder = direction == 0;
+    const FolderNumbering& known = layerPage.numbering;
+    if (page.sameFolder && layerPage.valid && known.total() == page.total &&
+        known.folderCount() == page.folderCount)
+        page.numbering = known;
+    else
+        page.numbering = FolderNumbering(page.total, page.folderCount);
+    page.numbering.learn(page.rows);
+    page.valid = true;
+    return page;
+}
+
+void MediaHost::display(const LayerPage& page, CursorRule rule, const ItemRef& cursorItem)
+{
+    shown = page;
+    ListScreen& list = model.list;
+    list.rows = page.rows;
+    list.position = page.position;
+    list.total = page.total;
+    list.folderCount = page.folderCount;
+    list.pageSize = rowCount;
+    list.atRoot = page.atRoot;
+    list.title = page.atRoot ? rootTitle() : page.title;
+    list.loading = false;
+    list.emptyFolder.clear();
+    markPlayingRows();
+
+    const auto find = [&](auto predicate)
+    {
+        const auto it = std::find_if(list.rows.begin(), list.rows.end(), predicate);
+        return it == list.rows.end() ? -1 : static_cast<int>(it - list.rows.begin());
+    };
+    int cursor = -1;
+    switch (rule)
+    {
+    case CursorRule::FirstRow:
+        cursor = 0;
+        break;
+    case CursorRule::LastRow:
+        cursor = static_cast<int>(list.rows.size()) - 1;
+        break;
+    case CursorRule::Item:
+        cursor = find(
+            [&](const ListRow& row)
+            { return row.number == cursorItem.number && row.isFolder == cursorItem.isFolder; });
+        break;
+    case CursorRule::Highlight:
+        break;
+    }
+    if (cursor < 0)
+        cursor = std::max(0, find([](const ListRow& row) { return row.highlighted; }));
+    list.cursor = std::clamp(cursor, 0, std::max(0, static_cast<int>(list.rows.size()) - 1));
+    if (page.atRoot)
+        trail.resize(std::min<std::size_t>(trail.size(), 1));
+    updatePath();
+    ++changes;
+}
+
+void MediaHost::markPlayingRows()
+{
+    // The layer marks the playing file when it publishes a page; the list stays while the
+    // playing item changes, so the head unit keeps the mark up to date itself.
+    const int playing = model.playing.playingItem;
+    for (ListRow& row : model.list.rows)
+        row.isPlaying =
+            !row.isFolder && playing >= 0 && row.number == static_cast<uint32_t>(playing);
+}
+
+bool MediaHost::playingItemShown() const
+{
+    return model.list.emptyFolder.empty() &&
+           std::any_of(model.list.rows.begin(), model.list.rows.end(),
+                       [](const ListRow& row) { return row.isPlaying; });
+}
+
+MediaHost::Place MediaHost::shownPlace() const
+{
+    Place place;
+    const ListScreen& list = model.list;
+    if (!shown.valid || list.rows.empty())
+        return place;
+    place.valid = true;
+    place.start = shown.position - 1;
+    place.first = ItemRef{list.rows.front().number, list.rows.front().isFolder};
+    const ListRow& cursor = list.rows[static_cast<std::size_t>(
+        std::clamp(list.cursor, 0, static_cast<int>(list.rows.size()) - 1))];
+    place.cursor = ItemRef{cursor.number, cursor.isFolder};
+    return place;
+}
+
+std::string MediaHost::rootTitle()
+{
+    const std::string name = services.deviceName();
+    return name.empty() ? kDefaultRootTitle : name;
+}
+
+void MediaHost::updatePath()
+{
+    std::vector<std::string> path;
+    for (std::size_t i = 0; i < trail.size(); ++i)
+        path.push_back(i == 0 ? rootTitle() : trail[i].title);
+    if (path.empty())
+        path.push_back(rootTitle());
+    model.list.path = path;
+    if (model.list.atRoot)
+        model.list.title = rootTitle();
+}
+
+void MediaHost::showLoading(const std::string& title)
+{
+    ListScreen& list = model.list;
+    list.loading = true;
+    list.emptyFolder.clear();
+    if (!title.empty())
+        list.title = title;
+    else
+        list.title = lastShownAtRoot ? rootTitle() : caption(kCaptionFolderTitle);
+    ++changes;
+}
+
+void MediaHost::setNote(const std::string& note)
+{
+    model.list.note = note;
+    ++changes;
 }
 
 ScreenModel MediaHost::screen() const
@@ -216,140 +1141,6 @@ uint64_t MediaHost::notificationCount(int code) const
 {
     const auto it = counts.find(code);
     return it == counts.end() ? 0 : it->second;
-}
-
-void MediaHost::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!isRunning())
-        return;
-    if (message == kDataMessage)
-        layer.receiveDataFromUart(static_cast<int>(wParam), static_cast<int>(lParam));
-    else if (message == kNotifyMessage)
-        onNotification(static_cast<int>(wParam), static_cast<intptr_t>(lParam));
-}
-
-void MediaHost::onNotification(int code, intptr_t value)
-{
-    ++counts[code];
-    log.addNotification(code, value);
-    if (code != kPlayTime)
-        lastActivity = juce::Time::getMillisecondCounter();
-
-    if (code == kFolderShown)
-        model.list.atRoot = value == 1;
-    if (code == kPlayingItem)
-        model.playing.playingItem = static_cast<int>(value);
-    refresh(NotificationTable::find(code).refresh);
-    if (code == kPageShown)
-    {
-        placeCursorOnHighlight();
-        forgetPendingFolder();
-    }
-    ++changes;
-    advanceStartUp(code);
-}
-
-void MediaHost::advanceStartUp(int code)
-{
-    if (code == kIpodReady && phase == Phase::WaitingForList)
-    {
-        // Ask for the library's description now rather than at the first poll.
-        command(kPollList);
-        return;
-    }
-    if (code == kFolderShown && phase == Phase::WaitingForList && !isTimerRunning())
-    {
-        // A folder is described; should its page not come, the root is asked for.
-        startTimer(kPageRetryMilliseconds);
-        return;
-    }
-    if (code != kPageShown)
-        return;
-    if (phase == Phase::WaitingForList)
-    {
-        // The first page shows wherever the iPod is playing; the head unit starts at the top
-        // of the library.
-        phase = Phase::ShowingRoot;
-        model.status = "showing the library";
-        enterFolder(kRootFolder);
-    }
-    else if (phase == Phase::ShowingRoot)
-    {
-        phase = Phase::Ready;
-        model.status = "ready";
-    }
-}
-
-void MediaHost::enterFolder(int number)
-{
-    command(kEnterFolder, number);
-    pendingFolder = number;
-    startTimer(kPageRetryMilliseconds);
-}
-
-void MediaHost::forgetPendingFolder()
-{
-    pendingFolder = 0;
-    stopTimer();
-}
-
-void MediaHost::timerCallback()
-{
-    // The page has not come: a record went missing on the line, and the layer does not ask
-    // again for a page it could not show at all. Entering the folder again asks for what is
-    // still missing.
-    if (phase == Phase::WaitingForList)
-    {
-        phase = Phase::ShowingRoot;
-        model.status = "showing the library";
-        enterFolder(kRootFolder);
-    }
-    else if (pendingFolder != 0)
-    {
-        log.addNote("no page yet: entering the folder again");
-        enterFolder(pendingFolder);
-    }
-    else
-    {
-        stopTimer();
-    }
-}
-
-void MediaHost::refresh(unsigned parts)
-{
-    if ((parts & kRefreshList) != 0)
-        refreshList();
-    if ((parts & kRefreshTexts) != 0)
-        refreshTexts();
-    if ((parts & kRefreshStatus) != 0)
-        refreshStatus();
-}
-
-void MediaHost::refreshList()
-{
-    ListScreen& list = model.list;
-    std::fill(rowBuffer.begin(), rowBuffer.end(), emptyEntry());
-    int count = 0;
-    if (layer.getListData(&count, rowBuffer.data()) < 0)
-        return;
-    count = std::max(0, std::min(count, rowCount));
-    list.rows.clear();
-    for (int i = 0; i < count; ++i)
-        list.rows.push_back(toRow(rowBuffer[static_cast<std::size_t>(i)]));
-    list.cursor = std::max(0, std::min(list.cursor, count - 1));
-
-    if (list.atRoot)
-    {
-        const std::string name = services.deviceName();
-        list.title = name.empty() ? kDefaultRootTitle : name;
-    }
-    else
-    {
-        list.title = caption(kCaptionFolderTitle);
-    }
-    list.position = command(kQueryListPosition);
-    list.total = command(kQueryListTotal);
-    list.folderCount = command(kQueryFolderCount);
 }
 
 void MediaHost::refreshTexts()
@@ -370,18 +1161,44 @@ void MediaHost::refreshStatus()
 {
     NowPlaying& playing = model.playing;
     playing.playState = command(kQueryPlayState);
-    playing.playTimeSeconds = command(kQueryPlayTime);
     playing.trackNumber = command(kQueryTrackNumber);
     playing.trackCount = command(kQueryTrackCount);
 }
 
-void MediaHost::placeCursorOnHighlight()
+void MediaHost::refreshTime()
 {
-    ListScreen& list = model.list;
-    const auto highlighted = std::find_if(list.rows.begin(), list.rows.end(),
-                                          [](const ListRow& row) { return row.highlighted; });
-    list.cursor =
-        highlighted == list.rows.end() ? 0 : static_cast<int>(highlighted - list.rows.begin());
+    NowPlaying& playing = model.playing;
+    playing.playTimeSeconds = command(kQueryPlayTime);
+    playing.totalSeconds = std::max(0, command(kQueryTrackLength));
+}
+
+void MediaHost::updateStatus()
+{
+    std::string status;
+    bool lost = false;
+    if (phase == Phase::ShutDown)
+        status = "shut down: source left, device deactivated and disconnected";
+    else if (const int silent = link.lostForSeconds(now()); silent > 0 && isRunning())
+    {
+        lost = true;
+        status = "No answer from the iPod for " + std::to_string(silent) + " s";
+        if (!boardNote.empty())
+            status += " (" + boardNote + ")";
+    }
+    else if (!boardNote.empty())
+        status = boardNote;
+    else if (phase == Phase::WaitingForList)
+        status = link.everHeard() ? "waiting for the iPod's library" : "connecting to the iPod";
+    else if (phase == Phase::Ready)
+        status = "ready";
+    else
+        status = "not connected";
+    if (status != model.status || lost != model.boardLost)
+    {
+        model.status = status;
+        model.boardLost = lost;
+        ++changes;
+    }
 }
 
 int MediaHost::command(int code, int arg)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "folder_numbering.h"
 #include "head_unit_services.h"
 #include "host_command.h"
 #include "host_window.h"
+#include "link_monitor.h"
 #include "notification_log.h"
 #include "protocol_layer_library.h"
 #include "qv_list_entry.h"
@@ -11,8 +13,10 @@
 #include "hxgui.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,35 +26,61 @@ namespace headunit
 /** The head unit's media application for the iPod source: it drives the protocol layer
     through its exports, receives the layer's messages on its window, and keeps the screen
     model up to date by reading what each notification says has changed. All calls belong on
-    the message thread. */
+    the message thread.
+
+    The list. The head unit shows pages of the folder cut from its first item on (the pages
+    that paging forward gives) and reaches each of them with the layer's moves, working
+    around the layer's backward wrap. The layer is told to let the list follow the playing
+    item only once the user has left it alone for 30 seconds (option 76 = 2, and the stamp of
+    code 75 on every user command); should the layer move the list on its own while the user
+    browses (as it does when it has looked up the playing item's folders), the head unit puts
+    it back where the user was. Once the list has been left alone, the head unit shows the
+    playing item's page. A page is shown only when it is complete; until then the folder's
+    title stands over "Loading…".
+
+    Every call into the layer that may move the list is framed by two messages the head unit
+    posts to its own window; they arrive behind the notifications the call posted, which tells
+    the moves the head unit asked for (and those the layer refused: an empty folder) from the
+    layer's own. */
 class MediaHost : private juce::Timer
 {
 public:
-    /** The notifications that announce a command's effect; any one of them will do. Empty:
-        nothing to wait for (the effect, if any, is already on the screen). */
-    using Announcements = std::vector<int>;
-
-    /** How long the head unit waits for the page of a folder it opened before asking again. */
-    static constexpr int kPageRetryMilliseconds = 5000;
-
     /** The message with which the data layer announces a received packet. */
     static constexpr UINT kDataMessage = WM_USER + 1;
     /** The message of the layer's notifications. */
     static constexpr UINT kNotifyMessage = WM_USER + 2;
+    /** The head unit's marks before and after a call into the layer; wParam the call's
+        serial number. */
+    static constexpr UINT kCallBeginMessage = WM_USER + 3;
+    static constexpr UINT kCallEndMessage = WM_USER + 4;
     /** The device number given to QV_ActiveDevice. */
     static constexpr int kDeviceId = 1;
     /** Title of the root folder when the iPod has not told its name. */
     static constexpr const char* kDefaultRootTitle = "iPod";
+    /** The list follows the playing item once the user has left it alone this long; the
+        layer keeps the same rule. */
+    static constexpr uint32_t kLeftAloneMs = 30000;
+    /** How often the head unit looks at the time: the link, "Loading…", following. */
+    static constexpr int kTickMs = 100;
+    /** A page that takes longer than this shows "Loading…". */
+    static constexpr uint32_t kLoadingAfterMs = 150;
+    /** At start-up, the root is asked for again this often until it shows. */
+    static constexpr uint32_t kStartRetryMs = 5000;
+    /** Once the user has left the list alone, a new playing item is shown after this. */
+    static constexpr uint32_t kFollowDelayMs = 300;
+    /** The most layer moves one list command may take. */
+    static constexpr int kMostMoves = 8;
 
-    /** Notification codes the head unit waits for or acts on. */
+    /** Notification codes the head unit acts on. */
     enum Code : int
     {
         kTrackNumbers = 5,
         kPlayTime = 14,
         kFolderShown = 23,
-        kPageShown = 26,
         kPlayStatus = 33,
         kIpodReady = 38,
+        kListPosition = 44,
+        kPageShown = 26,
         kPlayingItem = 94,
     };
 
@@ -66,8 +96,8 @@ public:
     MediaHost& operator=(const MediaHost&) = delete;
 
     /** Start-up in the head unit's order: device, host list, application info (opens COM5:,
-        whose device the environment names), activation, then the source start. The root list
-        follows once the iPod has described it (isReady). */
+        whose device the environment names), activation, the source start and the follow
+        option. The root list follows once the iPod has described it (isReady). */
     void start();
 
     /** Leaves the source, deactivates and disconnects the device, and closes the window. Does
@@ -80,8 +110,20 @@ public:
     /** True once the root list has been shown after start-up. */
     bool isReady() const { return phase == Phase::Ready; }
 
-    /** Carries out a user command. Returns the notifications that will announce its effect. */
-    Announcements perform(CommandId command);
+    /** Carries out a user command. List commands given while the list is still moving for
+        an earlier one wait their turn. */
+    void perform(CommandId command);
+
+    /** True while the effect of a command is still awaited: the list moving, or a new item
+        or play status after a play or skip. */
+    bool isBusy() const;
+
+    /** What is awaited ("the page", "a new item", "the play status"); empty when nothing. */
+    std::string awaitedEffect() const;
+
+    /** Shows rowCount rows from now on (the terminal was resized), keeping the item under the
+        cursor in view. */
+    void setRows(int rowCount);
 
     /** Rows of the list screen. */
     int rows() const { return rowCount; }
@@ -89,11 +131,12 @@ public:
     /** The screen as it stands. */
     ScreenModel screen() const;
 
+    /** Tells the head unit why the board is gone (the simulator ended); shown with the
+        state. */
+    void noteBoardEnded(const std::string& why);
+
     /** How many notifications with this code have arrived. */
     uint64_t notificationCount(int code) const;
-
-    /** How many notifications with any of these codes have arrived. */
-    uint64_t notificationCount(const Announcements& codes) const;
 
     /** Millisecond counter of the last notification other than the play time, for waiting
         until the screen has settled. */
@@ -107,22 +150,160 @@ private:
     {
         Idle,
         WaitingForList,
-        ShowingRoot,
         Ready,
         ShutDown,
     };
 
+    /** A complete page as the layer published it. */
+    struct LayerPage
+    {
+        bool valid = false;
+        std::vector<ListRow> rows;
+        int position = 0;
+        int total = 0;
+        int folderCount = 0;
+        bool atRoot = true;
+        std::string title;
+        /** The layer published the same folder as the page before. */
+        bool sameFolder = true;
+        FolderNumbering numbering;
+    };
+
+    /** Where the user is in a folder: the page and the item under the cursor. */
+    struct Place
+    {
+        bool valid = false;
+        int start = 0;
+        ItemRef first;
+        ItemRef cursor;
+    };
+
+    /** One folder of the path from the root to the folder shown. */
+    struct TrailEntry
+    {
+        std::string title;
+        /** Its number; 0 when not known. */
+        uint32_t folder = 0;
+        /** Stands for folders the head unit does not know ("…"). */
+        bool unknown = false;
+        /** Where the user was in it when they opened a sub-folder. */
+        Place place;
+    };
+
+    /** A move of the layer's list. */
+    struct LayerMove
+    {
+        enum class Kind
+        {
+            EnterFolder,
+            Parent,
+            Root,
+            PlayingItem,
+            Backward,
+            Forward,
+            ShowFrom,
+        };
+        Kind kind;
+        ItemRef item;
+    };
+
+    enum class TripKind
+    {
+        StartUp,
+        Enter,
+        Back,
+        Home,
+        Page,
+        Goto,
+        Follow,
+        Restore,
+        Resize,
+    };
+
+    enum class CursorRule
+    {
+        Highlight,
+        FirstRow,
+        LastRow,
+        Item,
+    };
+
+    /** The way of the list to a page: a first move, then the page within the folder. */
+    struct Trip
+    {
+        TripKind kind = TripKind::Page;
+        std::optional<LayerMove> first;
+        std::optional<int> goalPlace;
+        std::optional<ItemRef> goalItem;
+        CursorRule cursor = CursorRule::FirstRow;
+        ItemRef cursorItem;
+        /** The folder's title while its page loads; empty: the layer's. */
+        std::string title;
+        /** The old page stays on the screen until the new one is in. */
+        bool quiet = false;
+        /** The user command that started it, given again should the layer move the list on
+            its own in between. */
+        std::optional<CommandId> command;
+        /** For an opened folder: its number, and where the user was. */
+        uint32_t folder = 0;
+        Place leftPlace;
+        std::string note;
+        int moves = 0;
+        /** The move awaiting its page. */
+        std::optional<LayerMove> lastMove;
+        bool showedGoalItem = false;
+        bool changedFolder = false;
+        uint32_t startedMs = 0;
+    };
+
+    // Messages and notifications.
     void onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void onNotification(int code, intptr_t value);
-    void advanceStartUp(int code);
-    void enterFolder(int number);
-    void forgetPendingFolder();
+    void onCallEnd(uint32_t serial);
+    void onPageShown();
+    void onLayerMovedList();
+    void onPlayingItem(int file);
     void timerCallback() override;
-    void refresh(unsigned parts);
-    void refreshList();
+
+    // The list's trips.
+    void startTrip(Trip trip);
+    void issue(const LayerMove& move);
+    void continueTrip();
+    void finishTrip();
+    void refuseTrip();
+    void abortTripForRestore();
+    void replayQueued();
+    bool moveIsRelative(const LayerMove& move) const;
+    Trip restoreTrip() const;
+    Trip pageTrip(bool forward, CursorRule cursor, CommandId command) const;
+    void followPlayingItem();
+
+    // User commands.
+    bool isListCommand(CommandId command) const;
+    void performListCommand(CommandId command);
+    void moveCursor(int step, CommandId command);
+    void openUnderCursor();
+    void goBack();
+    void goHome();
+    void showPlaying(TripKind kind);
+    void expectItemEffect(std::vector<int> codes, const char* what);
+    void stampUserAction();
+    bool userIsBrowsing() const;
+
+    // The screen.
+    LayerPage readLayerPage();
+    void display(const LayerPage& page, CursorRule rule, const ItemRef& cursorItem);
+    void markPlayingRows();
+    bool playingItemShown() const;
+    Place shownPlace() const;
+    void updatePath();
+    std::string rootTitle();
+    void showLoading(const std::string& title);
+    void setNote(const std::string& note);
     void refreshTexts();
     void refreshStatus();
-    void placeCursorOnHighlight();
+    void refreshTime();
+    void updateStatus();
     int command(int code, int arg = 0);
     std::string caption(int captionId);
     ListRow toRow(const ListEntry& entry) const;
@@ -138,8 +319,38 @@ private:
     std::map<int, uint64_t> counts;
     uint32_t lastActivity = 0;
     uint64_t changes = 0;
-    /** The folder opened whose page has not come yet; 0: none. */
-    int pendingFolder = 0;
+
+    LinkMonitor link;
+    std::string boardNote;
+
+    // Calls into the layer and their marks.
+    uint32_t callSerial = 0;
+    uint32_t openCall = 0;
+    uint32_t lastBegunCall = 0;
+    bool callMovedList = false;
+    bool lastShownAtRoot = true;
+
+    // The list.
+    LayerPage layerPage;
+    LayerPage shown;
+    std::vector<TrailEntry> trail;
+    std::optional<Trip> trip;
+    bool awaitingPage = false;
+    uint32_t awaitedCall = 0;
+    std::deque<CommandId> queued;
+    bool layerMovePending = false;
+    uint32_t lastStartTry = 0;
+
+    // The user and the playing item.
+    uint32_t lastActionMs = 0;
+    bool followedSinceAction = false;
+    uint32_t followDueMs = 0;
+    bool followDue = false;
+
+    // A play or skip waiting for its effect.
+    std::vector<int> itemEffectCodes;
+    uint64_t itemEffectBefore = 0;
+    std::string itemEffectName;
 };
 
 } // namespace headunit

@@ -5,16 +5,18 @@
 namespace headunit
 {
 
-/** What the head unit reads again from the layer after a notification (bit flags). */
+/** What the head unit reads again from the layer after a notification (bit flags). The list
+    is read when a page has been published (code 26): the media host follows the list's moves
+    itself. */
 enum RefreshPart : unsigned
 {
     kRefreshNothing = 0,
-    /** The list rows, the folder title, the position and the total. */
-    kRefreshList = 1,
     /** The track texts (captions). */
     kRefreshTexts = 2,
-    /** Play state, play time and track numbers. */
+    /** Play state and track numbers. */
     kRefreshStatus = 4,
+    /** The play time and the track's length. */
+    kRefreshTime = 8,
 };
 
 /** How a notification's value is shown in the log. */

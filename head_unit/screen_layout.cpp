@@ -1,7 +1,10 @@
 #include "screen_layout.h"
 
 #include "display_width.h"
+#include "host_command.h"
+#include "page_planner.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace headunit
@@ -12,29 +15,43 @@ namespace
 
 constexpr uint32_t kNoNumber = 0xFFFF;
 
+/** The cells of the plain-text face's progress bar. */
+constexpr int kPlainBarCells = 20;
+/** The terminal face's bar: no wider than this. */
+constexpr int kTerminalBarCells = 30;
+/** From this height on the terminal face also shows the info bar. */
+constexpr int kInfoBarFromHeight = 16;
+
+constexpr const char* kBarDone = "\u2501";
+constexpr const char* kBarToGo = "\u2500";
+constexpr const char* kPathSeparator = " \u203A ";
+constexpr const char* kKeysHint = "? help  l log  q quit";
+constexpr const char* kShortKeysHint = "? help";
+
 struct NameRow
 {
     int value;
     const char* name;
+    const char* symbol;
 };
 
 const NameRow kPlayStates[] = {
-    {0, "stopped"},
-    {1, "playing"},
-    {2, "paused"},
+    {0, "stopped", "\u25A0"},
+    {1, "playing", "\u25B6"},
+    {2, "paused", "\u275A\u275A"},
 };
 
 const NameRow kMediaTypes[] = {
-    {2, "audio"},
-    {3, "other"},
-    {4, "video"},
+    {2, "audio", ""},
+    {3, "other", ""},
+    {4, "video", ""},
 };
 
-template <std::size_t N> const char* findName(const NameRow (&table)[N], int value)
+template <std::size_t N> const NameRow* findRow(const NameRow (&table)[N], int value)
 {
     for (const NameRow& row : table)
         if (row.value == value)
-            return row.name;
+            return &row;
     return nullptr;
 }
 
@@ -52,15 +69,106 @@ ScreenLine line(const std::string& text, LineStyle style = LineStyle::Text)
     return ScreenLine{DisplayWidth::printable(text), style};
 }
 
+/** A line of at most width columns. */
+ScreenLine fitted(const std::string& text, int width, LineStyle style = LineStyle::Text)
+{
+    return ScreenLine{DisplayWidth::ellipsize(DisplayWidth::printable(text), width), style};
+}
+
+/** left and right on one line of width columns, right kept whole where it can be. */
+std::string spread(const std::string& left, const std::string& right, int width)
+{
+    const int rightColumns = DisplayWidth::columns(right);
+    if (rightColumns + 2 > width)
+        return DisplayWidth::ellipsize(left, width);
+    const std::string cut = DisplayWidth::ellipsize(left, width - rightColumns - 2);
+    const int gap = width - DisplayWidth::columns(cut) - rightColumns;
+    return cut + std::string(static_cast<std::size_t>(std::max(gap, 1)), ' ') + right;
+}
+
 std::string listHeading(const ListScreen& list)
 {
+    if (!list.emptyFolder.empty())
+        return "Folder: " + list.emptyFolder + "   " + ScreenLayout::kEmptyFolder;
     std::string text = "Folder: " + list.title;
+    if (list.loading || list.rows.empty())
+        return text + "   " + ScreenLayout::kLoading;
     const int shown = static_cast<int>(list.rows.size());
-    if (shown == 0)
-        return text + "   (no items shown)";
     text += "   items " + std::to_string(list.position) + "-" +
             std::to_string(list.position + shown - 1) + " of " + std::to_string(list.total);
-    return text;
+    return text + "   " + ScreenLayout::pageText(list);
+}
+
+/** The path shown: the empty folder opened ends it. */
+std::vector<std::string> shownPath(const ListScreen& list)
+{
+    std::vector<std::string> path = list.path;
+    if (!list.emptyFolder.empty())
+        path.push_back(list.emptyFolder);
+    return path;
+}
+
+/** The track's place, "track 3 of 12", or empty. */
+std::string trackText(int number, int count)
+{
+    if (count <= 0)
+        return std::string();
+    return "track " + std::to_string(number) + " of " + std::to_string(count);
+}
+
+std::string stateText(int state)
+{
+    return ScreenLayout::playStateSymbol(state) + " " + ScreenLayout::playStateName(state);
+}
+
+/** The list area of the terminal face: rows lines. */
+void addTerminalRows(const ListScreen& list, int width, int rows, std::vector<ScreenLine>& out)
+{
+    const std::size_t first = out.size();
+    if (!list.emptyFolder.empty())
+        out.push_back(fitted(std::string("  ") + ScreenLayout::kEmptyFolder, width));
+    else if (list.loading || list.rows.empty())
+        out.push_back(fitted(std::string("  ") + ScreenLayout::kLoading, width));
+    else
+        for (std::size_t i = 0; i < list.rows.size() && static_cast<int>(i) < rows; ++i)
+        {
+            const bool cursor = static_cast<int>(i) == list.cursor;
+            ScreenLine row = fitted(ScreenLayout::rowText(list.rows[i], cursor), width,
+                                    cursor ? LineStyle::CursorRow : LineStyle::Row);
+            out.push_back(row);
+        }
+    while (out.size() - first < static_cast<std::size_t>(rows))
+        out.push_back(ScreenLine{});
+}
+
+void addTerminalPlaying(const NowPlaying& playing, int width, std::vector<ScreenLine>& out)
+{
+    std::string left = ScreenLayout::playStateSymbol(playing.playState) + " " +
+                       ScreenLayout::timeText(playing.playTimeSeconds, playing.totalSeconds);
+    std::string right;
+    if (playing.trackCount > 0)
+        right = std::to_string(playing.trackNumber) + "/" + std::to_string(playing.trackCount);
+    const int room = width - DisplayWidth::columns(left) - DisplayWidth::columns(right) - 2;
+    const std::string bar = ScreenLayout::progressBar(playing.playTimeSeconds, playing.totalSeconds,
+                                                      std::min(room, kTerminalBarCells));
+    if (!bar.empty())
+        left += " " + bar;
+    out.push_back(line(spread(left, right, width), LineStyle::Heading));
+
+    std::string texts = playing.title;
+    for (const std::string* text : {&playing.artist, &playing.album})
+        if (!text->empty())
+            texts += (texts.empty() ? "" : " \u2014 ") + *text;
+    out.push_back(fitted(texts.empty() ? "(nothing playing)" : texts, width));
+}
+
+std::string terminalFooter(const ScreenModel& screen, int width, LineStyle& style)
+{
+    style = screen.boardLost ? LineStyle::Alert : LineStyle::Heading;
+    const std::string& left =
+        !screen.boardLost && !screen.list.note.empty() ? screen.list.note : screen.status;
+    const int needed = DisplayWidth::columns(left) + 2 + DisplayWidth::columns(kKeysHint);
+    return spread(left, needed <= width ? kKeysHint : kShortKeysHint, width);
 }
 
 } // namespace
@@ -68,30 +176,35 @@ std::string listHeading(const ListScreen& list)
 std::vector<ScreenLine> ScreenLayout::listLines(const ListScreen& list)
 {
     std::vector<ScreenLine> lines;
+    lines.push_back(line("Path: " + pathText(shownPath(list))));
     lines.push_back(line(listHeading(list), LineStyle::Heading));
-    for (std::size_t i = 0; i < list.rows.size(); ++i)
-    {
-        const ListRow& row = list.rows[i];
-        const bool cursor = static_cast<int>(i) == list.cursor;
-        const LineStyle style = cursor            ? LineStyle::CursorRow
-                                : row.highlighted ? LineStyle::HighlightedRow
-                                                  : LineStyle::Row;
-        lines.push_back(line(rowText(row, cursor), style));
-    }
+    if (list.emptyFolder.empty() && !list.loading)
+        for (std::size_t i = 0; i < list.rows.size(); ++i)
+        {
+            const bool cursor = static_cast<int>(i) == list.cursor;
+            lines.push_back(line(rowText(list.rows[i], cursor),
+                                 cursor ? LineStyle::CursorRow : LineStyle::Row));
+        }
+    if (!list.note.empty())
+        lines.push_back(line("Note: " + list.note));
     return lines;
 }
 
 std::vector<ScreenLine> ScreenLayout::playingLines(const NowPlaying& playing)
 {
     std::vector<ScreenLine> lines;
-    std::string heading =
-        "Now playing: " + playStateName(playing.playState) + " " + clock(playing.playTimeSeconds);
+    std::string heading = "Now playing: " + stateText(playing.playState) + " " +
+                          timeText(playing.playTimeSeconds, playing.totalSeconds);
+    const std::string bar =
+        progressBar(playing.playTimeSeconds, playing.totalSeconds, kPlainBarCells);
+    if (!bar.empty())
+        heading += " " + bar;
     const std::string type = mediaTypeName(playing.mediaType);
     if (!type.empty())
         heading += "   " + type;
-    if (playing.trackCount > 0)
-        heading += "   track " + std::to_string(playing.trackNumber) + " of " +
-                   std::to_string(playing.trackCount);
+    const std::string track = trackText(playing.trackNumber, playing.trackCount);
+    if (!track.empty())
+        heading += "   " + track;
     if (playing.playingItem >= 0)
         heading += "   file " + std::to_string(playing.playingItem);
     lines.push_back(line(heading, LineStyle::Heading));
@@ -104,10 +217,19 @@ std::vector<ScreenLine> ScreenLayout::playingLines(const NowPlaying& playing)
 std::vector<ScreenLine> ScreenLayout::infoBarLines(const InfoBarState& bar)
 {
     std::vector<ScreenLine> lines;
-    std::string heading = std::string("Info bar: ") + (bar.sourceShown ? "iPod" : "(no source)");
-    if (bar.hasPlayTime)
-        heading +=
-            "   " + playStateName(bar.timeState) + " " + clock(bar.hours, bar.minutes, bar.seconds);
+    if (!bar.sourceShown)
+    {
+        // The source has left the info bar (or not come yet): nothing of it is shown.
+        lines.push_back(line("Info bar: (no source)", LineStyle::Heading));
+        return lines;
+    }
+    std::string heading = "Info bar: iPod";
+    if (bar.hasPlayState)
+    {
+        heading += "   " + stateText(bar.playState);
+        if (bar.hasPlayTime)
+            heading += " " + clock(bar.hours, bar.minutes, bar.seconds);
+    }
     if (bar.hasMedia)
     {
         const std::string type = mediaTypeName(bar.mediaType);
@@ -127,33 +249,155 @@ std::vector<ScreenLine> ScreenLayout::infoBarLines(const InfoBarState& bar)
     return lines;
 }
 
+int ScreenLayout::terminalListRows(int height)
+{
+    const int fixed = height >= kInfoBarFromHeight ? 6 : 4;
+    return std::max(1, height - fixed);
+}
+
+std::vector<ScreenLine> ScreenLayout::terminalLines(const ScreenModel& screen, int width,
+                                                    int height)
+{
+    std::vector<ScreenLine> lines;
+    if (width <= 0 || height <= 0)
+        return lines;
+    const ListScreen& list = screen.list;
+    const std::string page = list.loading || !list.emptyFolder.empty() ? "" : pageText(list);
+    const int pageColumns = page.empty() ? 0 : DisplayWidth::columns(page) + 1;
+    const std::string path = pathText(shownPath(list), std::max(1, width - pageColumns));
+    lines.push_back(line(spread(path, page, width), LineStyle::Heading));
+
+    addTerminalRows(list, width, terminalListRows(height), lines);
+    addTerminalPlaying(screen.playing, width, lines);
+    if (height >= kInfoBarFromHeight)
+        for (const ScreenLine& bar : infoBarLines(screen.infoBar))
+            lines.push_back(fitted(bar.text, width, bar.style));
+    while (static_cast<int>(lines.size()) < height - 1)
+        lines.push_back(ScreenLine{});
+    lines.resize(static_cast<std::size_t>(std::max(height - 1, 0)));
+    LineStyle footerStyle = LineStyle::Heading;
+    const std::string footer = terminalFooter(screen, width, footerStyle);
+    lines.push_back(line(footer, footerStyle));
+    return lines;
+}
+
+std::vector<ScreenLine> ScreenLayout::helpLines(int width, int height)
+{
+    std::vector<ScreenLine> lines;
+    lines.push_back(fitted("Keys (any key goes back)", width, LineStyle::Heading));
+    const std::vector<std::string> keys = HostCommand::keyHelp();
+    const std::string legend = std::string("> cursor  ") + kPlayingMark + " playing  / folder  " +
+                               playStateSymbol(1) + " " + playStateSymbol(2) + " " +
+                               playStateSymbol(0) + " state";
+    if (static_cast<int>(keys.size()) + 2 <= height)
+        for (const std::string& key : keys)
+            lines.push_back(fitted("  " + key, width));
+    else
+    {
+        // A small screen: as many short pairs on a line as fit.
+        std::string packed;
+        for (const std::string& pair : HostCommand::briefKeyHelp())
+        {
+            if (!packed.empty() && DisplayWidth::columns(packed + "  " + pair) > width)
+            {
+                lines.push_back(fitted(packed, width));
+                packed.clear();
+            }
+            packed += (packed.empty() ? "" : "  ") + pair;
+        }
+        if (!packed.empty())
+            lines.push_back(fitted(packed, width));
+    }
+    lines.push_back(fitted(legend, width));
+    while (static_cast<int>(lines.size()) < height)
+        lines.push_back(ScreenLine{});
+    lines.resize(static_cast<std::size_t>(std::max(height, 0)));
+    return lines;
+}
+
+std::vector<ScreenLine> ScreenLayout::logLines(const std::vector<std::string>& entries, int width,
+                                               int height)
+{
+    std::vector<ScreenLine> lines;
+    lines.push_back(fitted("Notifications, newest last (l goes back)", width, LineStyle::Heading));
+    const int room = std::max(height - 1, 0);
+    const std::size_t first =
+        entries.size() > static_cast<std::size_t>(room) ? entries.size() - room : 0;
+    for (std::size_t i = first; i < entries.size(); ++i)
+        lines.push_back(fitted("  " + entries[i], width));
+    while (static_cast<int>(lines.size()) < height)
+        lines.push_back(ScreenLine{});
+    lines.resize(static_cast<std::size_t>(std::max(height, 0)));
+    return lines;
+}
+
 std::string ScreenLayout::rowText(const ListRow& row, bool cursor)
 {
-    char position[8] = "   ";
-    if (row.position != kNoNumber && row.position < 1000)
+    char position[16] = "   ";
+    if (row.position != kNoNumber)
         std::snprintf(position, sizeof(position), "%3u", static_cast<unsigned>(row.position));
-    std::string text = std::string(cursor ? "> " : "  ") + position + "  " + row.name;
+    std::string text = std::string(cursor ? "> " : "  ") + position + " " +
+                       (row.isPlaying ? kPlayingMark : " ") + " " + row.name;
     if (row.isFolder)
         text += "/";
-    if (row.isPlaying)
-        text += "  [playing]";
-    else if (row.highlighted)
-        text += "  [highlighted]";
     return text;
+}
+
+std::string ScreenLayout::pageText(const ListScreen& list)
+{
+    if (list.rows.empty() || list.pageSize <= 0 || list.position <= 0)
+        return std::string();
+    const int page = PagePlanner::pageStart(list.position - 1, list.pageSize) / list.pageSize + 1;
+    return "page " + std::to_string(page) + "/" +
+           std::to_string(PagePlanner::pageCount(list.total, list.pageSize));
+}
+
+std::string ScreenLayout::pathText(const std::vector<std::string>& path, int columns)
+{
+    std::string text;
+    for (const std::string& folder : path)
+        text += (text.empty() ? "" : kPathSeparator) + folder;
+    return columns > 0 ? DisplayWidth::ellipsizeFront(text, columns) : text;
+}
+
+std::string ScreenLayout::playStateSymbol(int state)
+{
+    const NameRow* row = findRow(kPlayStates, state);
+    return row != nullptr ? row->symbol : "?";
 }
 
 std::string ScreenLayout::playStateName(int state)
 {
-    const char* name = findName(kPlayStates, state);
-    return name != nullptr ? name : "state " + std::to_string(state);
+    const NameRow* row = findRow(kPlayStates, state);
+    return row != nullptr ? row->name : "state " + std::to_string(state);
 }
 
 std::string ScreenLayout::mediaTypeName(int type)
 {
     if (type == 0)
         return std::string();
-    const char* name = findName(kMediaTypes, type);
-    return name != nullptr ? name : "type " + std::to_string(type);
+    const NameRow* row = findRow(kMediaTypes, type);
+    return row != nullptr ? row->name : "type " + std::to_string(type);
+}
+
+std::string ScreenLayout::timeText(int elapsedSeconds, int totalSeconds)
+{
+    std::string text = clock(elapsedSeconds);
+    if (totalSeconds > 0)
+        text += " / " + clock(totalSeconds);
+    return text;
+}
+
+std::string ScreenLayout::progressBar(int elapsedSeconds, int totalSeconds, int cells)
+{
+    if (totalSeconds <= 0 || cells <= 0)
+        return std::string();
+    const long long elapsed = std::clamp(elapsedSeconds, 0, totalSeconds);
+    const int done = static_cast<int>(elapsed * cells / totalSeconds);
+    std::string bar;
+    for (int i = 0; i < cells; ++i)
+        bar += i < done ? kBarDone : kBarToGo;
+    return bar;
 }
 
 std::string ScreenLayout::clock(int hours, int minutes, int seconds)

@@ -14,8 +14,9 @@ enum class LineStyle
     Heading,
     Row,
     CursorRow,
-    HighlightedRow,
     Text,
+    /** Something the driver must notice (a lost board). */
+    Alert,
 };
 
 /** One line of the screen. */
@@ -25,23 +26,51 @@ struct ScreenLine
     LineStyle style = LineStyle::Text;
 };
 
-/** Lays out the head unit's screen as lines of text, shared by the terminal face and the
-    plain-text face so that both show the same. */
+/** Lays out the head unit's screen as lines of text: the plain-text face prints whole
+    screens, the terminal face fits one into the terminal's rows and columns. Both show the
+    same marks: "> " the cursor, "♪" the playing file, "/" after a folder's name; ▶ playing,
+    ❚❚ paused, ■ stopped. */
 class ScreenLayout
 {
 public:
-    /** The list screen: a heading with the folder title, position and total, then one line
-        per row (cursor "> ", folders ending in "/", marks "[playing]" and "[highlighted]"). */
+    /** The list screen for the plain-text face: the path, a heading with the folder title,
+        the items shown, their total and the page, then one line per row ("Loading…" while a
+        page is on its way, "Empty folder" for an empty one), then the note if any. */
     static std::vector<ScreenLine> listLines(const ListScreen& list);
 
-    /** Now playing: state, time, media type, track numbers, then title, artist and album. */
+    /** Now playing: state, elapsed and total time with a bar, media type, track numbers,
+        then title, artist and album. */
     static std::vector<ScreenLine> playingLines(const NowPlaying& playing);
 
     /** The info bar as the host service received it. */
     static std::vector<ScreenLine> infoBarLines(const InfoBarState& infoBar);
 
+    /** The whole screen of the terminal face, exactly height lines of at most width columns:
+        the path and page, the rows, now playing, the info bar when there is room, and a
+        footer with the state and the keys. */
+    static std::vector<ScreenLine> terminalLines(const ScreenModel& screen, int width, int height);
+
+    /** The terminal face's help: every key and what it does. */
+    static std::vector<ScreenLine> helpLines(int width, int height);
+
+    /** The terminal face's log: the newest entries that fit. */
+    static std::vector<ScreenLine> logLines(const std::vector<std::string>& entries, int width,
+                                            int height);
+
+    /** The list rows that fit on a terminal of that many lines. */
+    static int terminalListRows(int height);
+
     /** One list row; cursor marks the row under the cursor. */
     static std::string rowText(const ListRow& row, bool cursor);
+
+    /** "page x/y" of the list, or empty before a page is shown. */
+    static std::string pageText(const ListScreen& list);
+
+    /** The path as "A › B › C", cut from its start to fit columns (0: not cut). */
+    static std::string pathText(const std::vector<std::string>& path, int columns = 0);
+
+    /** ▶, ❚❚ or ■ for playing, paused and stopped; "?" for another state. */
+    static std::string playStateSymbol(int state);
 
     /** The name of a play state: "stopped", "playing", "paused", or "state N". */
     static std::string playStateName(int state);
@@ -49,12 +78,25 @@ public:
     /** The name of a media type: "audio", "other", "video", or "type N" (empty for 0). */
     static std::string mediaTypeName(int type);
 
+    /** The elapsed time, and " / total" when the total is known ("0:42 / 3:07"). */
+    static std::string timeText(int elapsedSeconds, int totalSeconds);
+
+    /** A bar of cells showing how much of total has passed; empty without a total. */
+    static std::string progressBar(int elapsedSeconds, int totalSeconds, int cells);
+
     /** A play time as minutes and seconds ("3:07"), with hours when there are any
         ("1:02:05"). */
     static std::string clock(int hours, int minutes, int seconds);
 
     /** clock() of a number of seconds (negative counts as 0). */
     static std::string clock(int seconds);
+
+    /** The mark of the playing file's row. */
+    static constexpr const char* kPlayingMark = "\u266A";
+    /** Shown while a page is on its way. */
+    static constexpr const char* kLoading = "Loading\u2026";
+    /** Shown for an empty folder. */
+    static constexpr const char* kEmptyFolder = "Empty folder";
 };
 
 } // namespace headunit

@@ -20,7 +20,7 @@ struct ListRow
     bool isFolder = false;
     /** The row of the playing file. */
     bool isPlaying = false;
-    /** The layer wants the row shown highlighted. */
+    /** The layer wants the row shown highlighted (its focus). */
     bool highlighted = false;
     /** 1-based place of the item in its folder; 0xFFFF when not set. */
     uint32_t position = 0xFFFF;
@@ -31,6 +31,9 @@ struct ListRow
 /** The list screen: one page of the shown folder. */
 struct ListScreen
 {
+    /** The folders from the top of the library down to the one shown; "…" stands for a
+        stretch the head unit does not know (after the list followed the playing item). */
+    std::vector<std::string> path;
     /** The folder's title (the device's name at the root). */
     std::string title;
     /** True while the root folder is shown. */
@@ -45,6 +48,14 @@ struct ListScreen
     int total = 0;
     /** Number of sub-folders of the folder. */
     int folderCount = 0;
+    /** Rows per page. */
+    int pageSize = 0;
+    /** A page is on its way: the title is the new folder's, and no rows are shown. */
+    bool loading = false;
+    /** The name of the empty folder opened; empty when the folder's rows are shown. */
+    std::string emptyFolder;
+    /** A remark on the last list command, such as why the cursor is not where asked. */
+    std::string note;
 };
 
 /** The now-playing screen. */
@@ -57,6 +68,9 @@ struct NowPlaying
     int playState = 0;
     /** Seconds played of the current track. */
     int playTimeSeconds = 0;
+    /** The track's length in seconds, as the board gives it with the play time; 0 when it
+        has not given one. */
+    int totalSeconds = 0;
     /** Place of the track in its folder, and the folder's number of tracks. */
     int trackNumber = 0;
     int trackCount = 0;
@@ -70,8 +84,10 @@ struct NowPlaying
 /** Everything the head unit shows. */
 struct ScreenModel
 {
-    /** A one-line state of the connection (start-up, ready, shut down). */
+    /** A one-line state of the connection (start-up, ready, no answer, shut down). */
     std::string status;
+    /** True while the board does not answer. */
+    bool boardLost = false;
     ListScreen list;
     NowPlaying playing;
     InfoBarState infoBar;

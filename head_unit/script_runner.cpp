@@ -1,25 +1,36 @@
 #include "script_runner.h"
 
 #include "message_loop.h"
-#include "notification_table.h"
 #include "screen_layout.h"
 
 #include "hxgui.h"
+
+#include <iterator>
+#include <utility>
 
 namespace headunit
 {
 
 ScriptRunner::ScriptRunner(MediaHost& host, NotificationLog& log, std::ostream& out,
-                           std::ostream& errors, int timeoutSeconds)
-    : host(host), log(log), out(out), errors(errors), timeoutMilliseconds(timeoutSeconds * 1000)
+                           std::ostream& errors, int timeoutSeconds, std::string board)
+    : host(host), log(log), out(out), errors(errors), timeoutMilliseconds(timeoutSeconds * 1000),
+      board(std::move(board))
 {
 }
 
 int ScriptRunner::run(std::istream& script)
 {
+    const std::string text{std::istreambuf_iterator<char>(script),
+                           std::istreambuf_iterator<char>()};
     std::vector<ScriptStep> steps;
-    if (!readScript(script, steps))
+    std::string error;
+    if (!HostCommand::parseScript(text, steps, error))
+    {
+        errors << "head-unit: script " << error << std::endl;
         return kBadScript;
+    }
+    if (!board.empty())
+        out << "Board: " << board << "\n\n";
 
     bool allDone = startUp();
     for (const ScriptStep& step : steps)
@@ -36,35 +47,11 @@ int ScriptRunner::run(std::istream& script)
     return allDone ? kAllDone : kWaitedInVain;
 }
 
-bool ScriptRunner::readScript(std::istream& script, std::vector<ScriptStep>& steps)
-{
-    std::string line;
-    int number = 0;
-    while (std::getline(script, line))
-    {
-        ++number;
-        ScriptStep step;
-        std::string error;
-        switch (HostCommand::parseLine(line, step, error))
-        {
-        case HostCommand::LineKind::Blank:
-            break;
-        case HostCommand::LineKind::Step:
-            steps.push_back(step);
-            break;
-        case HostCommand::LineKind::Error:
-            errors << "head-unit: script line " << number << ": " << error << std::endl;
-            return false;
-        }
-    }
-    return true;
-}
-
 bool ScriptRunner::startUp()
 {
     host.start();
-    const bool ready =
-        MessageLoop::runUntil([this] { return host.isReady(); }, timeoutMilliseconds);
+    const bool ready = MessageLoop::runUntil([this] { return host.isReady() && !host.isBusy(); },
+                                             timeoutMilliseconds);
     settle();
     printScreen("start-up", ready ? std::string() : "the library was not shown in time");
     return ready;
@@ -72,47 +59,44 @@ bool ScriptRunner::startUp()
 
 bool ScriptRunner::runStep(const ScriptStep& step)
 {
-    MediaHost::Announcements awaited;
-    uint64_t before = 0;
+    switch (step.id)
+    {
+    case CommandId::Wait:
+        MessageLoop::runFor(step.count * 1000);
+        printScreen(step.text);
+        return true;
+    case CommandId::Show:
+        settle();
+        printScreen(step.text);
+        return true;
+    default:
+        break;
+    }
     for (int i = 0; i < step.count && host.isRunning(); ++i)
     {
         if (i > 0)
             MessageLoop::runFor(kRepeatMilliseconds);
-        const MediaHost::Announcements announced = host.perform(step.id);
-        // The layer posts its notifications; the message loop delivers them, never during the
-        // call, so this counts what came before the command. All repetitions are announced
-        // alike: the first announcement will do.
-        if (awaited.empty() && !announced.empty())
-        {
-            awaited = announced;
-            before = host.notificationCount(awaited);
-        }
+        host.perform(step.id);
     }
     if (step.id == CommandId::Quit)
     {
         printScreen(step.text);
         return true;
     }
-    bool arrived = true;
-    if (!awaited.empty())
-        arrived = MessageLoop::runUntil([this, &awaited, before]
-                                        { return host.notificationCount(awaited) > before; },
-                                        timeoutMilliseconds);
-    settle();
     std::string note;
-    if (!arrived)
-        note = "no " + describe(awaited) + " within " + std::to_string(timeoutMilliseconds / 1000) +
-               " s";
+    const bool arrived = awaitEffect(note);
+    settle();
     printScreen(step.text, note);
     return arrived;
 }
 
-std::string ScriptRunner::describe(const MediaHost::Announcements& codes)
+bool ScriptRunner::awaitEffect(std::string& note)
 {
-    std::string text;
-    for (int code : codes)
-        text += (text.empty() ? "" : " or ") + std::string(NotificationTable::find(code).name);
-    return text;
+    if (MessageLoop::runUntil([this] { return !host.isBusy(); }, timeoutMilliseconds))
+        return true;
+    note = "no " + host.awaitedEffect() + " within " + std::to_string(timeoutMilliseconds / 1000) +
+           " s";
+    return false;
 }
 
 void ScriptRunner::settle()
@@ -121,7 +105,7 @@ void ScriptRunner::settle()
         [this]
         {
             const juce::uint32 quiet = juce::Time::getMillisecondCounter() - host.lastActivityMs();
-            return quiet >= static_cast<juce::uint32>(kQuietMilliseconds);
+            return quiet >= static_cast<juce::uint32>(kQuietMilliseconds) && !host.isBusy();
         },
         kSettleMilliseconds);
 }

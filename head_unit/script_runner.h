@@ -13,9 +13,9 @@ namespace headunit
 {
 
 /** The scripted face: runs the start-up, then the commands of a script one by one, waits after
-    each for the notification that announces its effect and for the screen to settle, and
-    prints every screen as plain text. Runs on the message thread and drives the message loop
-    itself. */
+    each until its effect has come (the list has stopped moving, a new item or play status has
+    been reported) and the screen has settled, and prints every screen as plain text. Runs on
+    the message thread and drives the message loop itself. */
 class ScriptRunner
 {
 public:
@@ -28,9 +28,10 @@ public:
     };
 
     /** A runner for host; screens go to out, script errors to errors; a command waits at most
-        timeoutSeconds. */
+        timeoutSeconds. board, when not empty, is printed first: what the head unit is
+        connected to. */
     ScriptRunner(MediaHost& host, NotificationLog& log, std::ostream& out, std::ostream& errors,
-                 int timeoutSeconds);
+                 int timeoutSeconds, std::string board = std::string());
 
     /** Reads the whole script (a bad line stops everything before the start-up, with its
         line number in the message), then runs it and shuts down at its end or at "quit". */
@@ -44,11 +45,10 @@ public:
     static constexpr int kRepeatMilliseconds = 100;
 
 private:
-    bool readScript(std::istream& script, std::vector<ScriptStep>& steps);
     bool startUp();
     bool runStep(const ScriptStep& step);
+    bool awaitEffect(std::string& note);
     void settle();
-    static std::string describe(const MediaHost::Announcements& codes);
     void printScreen(const std::string& label, const std::string& note = std::string());
 
     MediaHost& host;
@@ -56,6 +56,7 @@ private:
     std::ostream& out;
     std::ostream& errors;
     int timeoutMilliseconds;
+    std::string board;
     uint64_t logMark = 0;
 };
 

@@ -37,22 +37,24 @@ const KeyRow kKeys[] = {
     {'p', CommandId::Previous},
     {' ', CommandId::PlayPause},
     {'g', CommandId::ShowPlaying},
+    {KEY_HOME, CommandId::Home},
+    {'h', CommandId::Home},
+    {'?', CommandId::Help},
+    {'l', CommandId::Log},
     {'q', CommandId::Quit},
     {3, CommandId::Quit}, // Ctrl-C: the terminal is raw, so it arrives as a key
 };
-
-const char* const kHelp = "Up/Down move  Enter open/play  Backspace parent  PgUp/PgDn page  "
-                          "n/p skip  Space play/pause  g playing  q quit";
 
 attr_t attributeOf(LineStyle style)
 {
     switch (style)
     {
     case LineStyle::Heading:
-    case LineStyle::HighlightedRow:
         return A_BOLD;
     case LineStyle::CursorRow:
         return A_REVERSE;
+    case LineStyle::Alert:
+        return A_BOLD | A_REVERSE;
     case LineStyle::Row:
     case LineStyle::Text:
         break;
@@ -71,7 +73,10 @@ void useUtf8Locale()
 
 } // namespace
 
-TerminalUi::TerminalUi(MediaHost& host, NotificationLog& log) : host(host), log(log) {}
+TerminalUi::TerminalUi(MediaHost& host, NotificationLog& log, int maxRows)
+    : host(host), log(log), maxRows(maxRows)
+{
+}
 
 TerminalUi::~TerminalUi()
 {
@@ -82,6 +87,7 @@ TerminalUi::~TerminalUi()
 int TerminalUi::run()
 {
     openTerminal();
+    fitRows();
     host.start();
     draw();
     startTimer(kPollMilliseconds);
@@ -127,13 +133,18 @@ void TerminalUi::closeTerminal()
     }
 }
 
+void TerminalUi::fitRows()
+{
+    host.setRows(std::min(maxRows, ScreenLayout::terminalListRows(LINES)));
+}
+
 void TerminalUi::timerCallback()
 {
     for (int key = getch(); key != ERR && !quitting; key = getch())
         handleKey(key);
     if (quitting)
         return;
-    if (host.revision() != drawnRevision || log.mark() != drawnLog)
+    if (redraw || host.revision() != drawnRevision || (view == View::Log && log.mark() != drawnLog))
         draw();
 }
 
@@ -141,19 +152,35 @@ void TerminalUi::handleKey(int key)
 {
     if (key == KEY_RESIZE)
     {
-        drawnRevision = ~uint64_t{0};
+        fitRows();
+        redraw = true;
         return;
     }
-    for (const KeyRow& row : kKeys)
+    const KeyRow* row = nullptr;
+    for (const KeyRow& candidate : kKeys)
+        if (candidate.key == key)
+            row = &candidate;
+    if (row != nullptr && row->command == CommandId::Quit)
     {
-        if (row.key != key)
-            continue;
-        if (row.command == CommandId::Quit)
-            quit();
-        else
-            host.perform(row.command);
+        quit();
         return;
     }
+    // The help and the log are views of their own: any key takes the screen back.
+    if (view != View::List)
+    {
+        view = View::List;
+        redraw = true;
+        return;
+    }
+    if (row == nullptr)
+        return;
+    if (row->command == CommandId::Help || row->command == CommandId::Log)
+    {
+        view = row->command == CommandId::Help ? View::Help : View::Log;
+        redraw = true;
+        return;
+    }
+    host.perform(row->command);
 }
 
 void TerminalUi::quit()
@@ -166,44 +193,37 @@ void TerminalUi::quit()
 
 void TerminalUi::draw()
 {
+    redraw = false;
     drawnRevision = host.revision();
     drawnLog = log.mark();
-    const ScreenModel screen = host.screen();
-
-    erase();
-    drawLine(0, ScreenLine{"QV head unit - iPod source: " + screen.status, LineStyle::CursorRow});
-    int y = 2;
-    drawLines(y, ScreenLayout::listLines(screen.list));
-    y += host.rows() + 2;
-    y = drawLines(y, ScreenLayout::playingLines(screen.playing)) + 1;
-    y = drawLines(y, ScreenLayout::infoBarLines(screen.infoBar)) + 1;
-    drawLine(y++, ScreenLine{"Notifications:", LineStyle::Heading});
-    const int logLines = LINES - 1 - y;
-    if (logLines > 0)
+    // The last column stays free: a character there would move the cursor past the line.
+    const int width = COLS - 1;
+    std::vector<ScreenLine> lines;
+    switch (view)
     {
-        std::vector<ScreenLine> entries;
-        for (const std::string& entry : log.lastEntries(static_cast<std::size_t>(logLines)))
-            entries.push_back(ScreenLine{"  " + DisplayWidth::printable(entry), LineStyle::Text});
-        drawLines(y, entries);
+    case View::List:
+        lines = ScreenLayout::terminalLines(host.screen(), width, LINES);
+        break;
+    case View::Help:
+        lines = ScreenLayout::helpLines(width, LINES);
+        break;
+    case View::Log:
+        lines =
+            ScreenLayout::logLines(log.lastEntries(static_cast<std::size_t>(LINES)), width, LINES);
+        break;
     }
-    drawLine(LINES - 1, ScreenLine{kHelp, LineStyle::Heading});
+    erase();
+    for (std::size_t y = 0; y < lines.size(); ++y)
+        drawLine(static_cast<int>(y), lines[y], width);
     refresh();
 }
 
-int TerminalUi::drawLines(int y, const std::vector<ScreenLine>& lines)
+void TerminalUi::drawLine(int y, const ScreenLine& line, int width)
 {
-    for (const ScreenLine& line : lines)
-        drawLine(y++, line);
-    return y;
-}
-
-void TerminalUi::drawLine(int y, const ScreenLine& line)
-{
-    if (y < 0 || y >= LINES || COLS < 2)
+    if (y < 0 || y >= LINES || width < 1)
         return;
-    const int width = COLS - 1;
     std::string text = DisplayWidth::fit(line.text, width);
-    if (line.style == LineStyle::CursorRow)
+    if (line.style == LineStyle::CursorRow || line.style == LineStyle::Alert)
         text.append(static_cast<std::size_t>(width - DisplayWidth::columns(text)), ' ');
     attrset(attributeOf(line.style));
     mvaddstr(y, 0, text.c_str());

@@ -11,12 +11,15 @@ namespace headunit
 
 /** The interactive face: the head unit's screen in a terminal (ncursesw). The JUCE message
     loop runs on the main thread; a timer on it reads the keys, carries out their commands
-    and redraws the screen when something has changed. */
+    and redraws the screen when something has changed. The list gets the rows the terminal
+    has room for (at most maxRows), also after the terminal is resized; ? shows the keys and l
+    the notification log. */
 class TerminalUi : private juce::Timer
 {
 public:
-    /** A face for host; log supplies the notification pane. */
-    TerminalUi(MediaHost& host, NotificationLog& log);
+    /** A face for host; log supplies the notification log; the list shows at most maxRows
+        rows. */
+    TerminalUi(MediaHost& host, NotificationLog& log, int maxRows);
 
     /** Leaves the terminal as it was. */
     ~TerminalUi() override;
@@ -32,19 +35,29 @@ public:
     static constexpr int kPollMilliseconds = 30;
 
 private:
+    enum class View
+    {
+        List,
+        Help,
+        Log,
+    };
+
     void timerCallback() override;
     void handleKey(int key);
+    void fitRows();
     void quit();
     void draw();
-    int drawLines(int y, const std::vector<ScreenLine>& lines);
-    void drawLine(int y, const ScreenLine& line);
+    void drawLine(int y, const ScreenLine& line, int width);
     void openTerminal();
     void closeTerminal();
 
     MediaHost& host;
     NotificationLog& log;
+    int maxRows;
+    View view = View::List;
     bool terminalOpen = false;
     bool quitting = false;
+    bool redraw = true;
     uint64_t drawnRevision = ~uint64_t{0};
     uint64_t drawnLog = ~uint64_t{0};
     int savedStandardError = -1;

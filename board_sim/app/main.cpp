@@ -7,6 +7,7 @@
 #include "boardsim/directory_library.h"
 #include "boardsim/program_options.h"
 #include "boardsim/sample_library.h"
+#include "boardsim/text_codec.h"
 
 #include <csignal>
 #include <cstdio>
@@ -94,8 +95,13 @@ int main(int argc, char** argv)
     if (!boardsim::ProgramOptions::parse(std::vector<std::string>(argv + 1, argv + argc), options,
                                          error))
     {
-        std::cerr << "board-sim: " << error << "\n" << boardsim::ProgramOptions::usage();
+        std::cerr << "board-sim: " << error << " (see board-sim --help)\n";
         return 2;
+    }
+    if (options.help)
+    {
+        std::cout << boardsim::ProgramOptions::usage();
+        return 0;
     }
 
     boardsim::LibraryEntry root;
@@ -113,6 +119,9 @@ int main(int argc, char** argv)
 
     boardsim::BoardConfig config;
     config.faults = options.faults;
+    // A library read from a folder is named after it, as the iPod a user syncs it to would be.
+    if (!options.libraryDir.empty() && !root.name.empty())
+        config.ipodName = boardsim::TextCodec::toWindows1252(root.name);
     boardsim::BoardModel model(boardsim::ContentTree(root), config, trace);
     BoardLoop loop(model, port, options.exitOnClose);
     return loop.run(stopRequested);

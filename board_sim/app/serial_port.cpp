@@ -67,7 +67,14 @@ bool SerialPort::openDevice(const std::string& path, std::string& error)
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
     {
-        error = path + ": " + std::strerror(errno);
+        error = "cannot open " + path + " for reading and writing: " + std::strerror(errno);
+        return false;
+    }
+    if (!::isatty(fd))
+    {
+        // A regular file, /dev/null or the like: no line settings, no board at the other end.
+        ::close(fd);
+        error = path + " is not a serial device (not a terminal)";
         return false;
     }
     if (!makeRaw(fd, error))

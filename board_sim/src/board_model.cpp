@@ -214,6 +214,8 @@ void BoardModel::sendItemReports(uint16_t previousFolder)
     send(BoardAnswers::currentItem(file->number, file->parent));
     send(BoardAnswers::playStatus(static_cast<uint8_t>(player_.state())));
     send(BoardAnswers::trackNumbers(track, count));
+    // The new track's time at once, so that its length shows also while paused.
+    send(BoardAnswers::playTime(file->durationSeconds, player_.playedSeconds()));
     send(BoardAnswers::trackText(1, file->number, file->name));
     send(BoardAnswers::trackText(2, file->number, artist));
     send(BoardAnswers::trackText(3, file->number, album));
@@ -423,6 +425,9 @@ void BoardModel::onGroup5Query(const HostPacketView& packet)
         break;
     case Group5Kind::Text:
         send(BoardAnswers::group5Text(entry->command, entry->text));
+        break;
+    case Group5Kind::Name:
+        send(BoardAnswers::group5Text(entry->command, config_.ipodName));
         break;
     }
 }

@@ -10,13 +10,14 @@ constexpr std::array<uint8_t, DeviceSettings::kCount> kDefaults = {
     1, 0, 2, 1, 0, 3, 0, 1, 0, 0, 5, 0, 0, 1, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0,
 };
 
-// What the simulated iPod reports: a revision number, two bare acknowledgements, its name, a
-// presence flag, its software version and its model. The texts use windows-1252 letters.
+// What the simulated iPod reports: a revision number, two bare acknowledgements, its name (from
+// the board's configuration), a presence flag, its software version and its model. The texts use
+// windows-1252 letters.
 const Group5Entry kGroup5[] = {
     {1, Group5Kind::Word, 0x0102, nullptr},
     {2, Group5Kind::Empty, 0, nullptr},
     {3, Group5Kind::Empty, 0, nullptr},
-    {4, Group5Kind::Text, 0, "Zo\xEB's iPod"},
+    {4, Group5Kind::Name, 0, nullptr},
     {5, Group5Kind::SubByte, 1, nullptr},
     {6, Group5Kind::Text, 0, "1.3.1 (B\xEAta)"},
     {7, Group5Kind::Text, 0, "iPod classic 160 Go"},

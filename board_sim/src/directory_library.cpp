@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <clocale>
+#include <cwctype>
 #include <filesystem>
+#include <locale.h>
 #include <system_error>
 #include <vector>
 
@@ -38,6 +41,25 @@ uint32_t durationFor(const std::string& name)
     return 150 + hash % 180;
 }
 
+/** The text with its letters in lower case, for sorting: every script's letters where the
+    C.UTF-8 locale is there, else the ASCII letters. */
+std::u16string folded(const std::string& text)
+{
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    std::u16string units = TextCodec::fromUtf8(text);
+    for (char16_t& unit : units)
+    {
+        if (unit >= 0xD800 && unit <= 0xDFFF)
+            continue;
+        const wint_t lower = utf8 != static_cast<locale_t>(0)
+                                 ? towlower_l(static_cast<wint_t>(unit), utf8)
+                                 : static_cast<wint_t>(std::tolower(unit < 0x80 ? unit : 0));
+        if (lower != 0 && lower <= 0xFFFF && !(lower >= 0xD800 && lower <= 0xDFFF))
+            unit = static_cast<char16_t>(lower);
+    }
+    return units;
+}
+
 void readFolder(const fs::path& dir, int depth, LibraryEntry& out)
 {
     std::error_code ec;
@@ -46,7 +68,10 @@ void readFolder(const fs::path& dir, int depth, LibraryEntry& out)
         entries.push_back(*it);
     std::sort(entries.begin(), entries.end(),
               [](const fs::directory_entry& a, const fs::directory_entry& b)
-              { return a.path().filename().string() < b.path().filename().string(); });
+              {
+                  return DirectoryLibrary::sortsBefore(a.path().filename().string(),
+                                                       b.path().filename().string());
+              });
 
     for (const fs::directory_entry& entry : entries)
     {
@@ -66,10 +91,14 @@ void readFolder(const fs::path& dir, int depth, LibraryEntry& out)
         }
         else if (entry.is_regular_file(ec))
         {
+            const MediaType type =
+                DirectoryLibrary::typeForExtension(entry.path().extension().string());
+            if (type == MediaType::Other)
+                continue; // an iPod plays audio and video only
             LibraryEntry file;
             const std::string stem = entry.path().stem().string();
             file.name = TextCodec::fromUtf8(stem.empty() ? name : stem);
-            file.type = DirectoryLibrary::typeForExtension(entry.path().extension().string());
+            file.type = type;
             file.durationSeconds = durationFor(name);
             out.children.push_back(std::move(file));
         }
@@ -89,6 +118,26 @@ MediaType DirectoryLibrary::typeForExtension(const std::string& extension)
     return MediaType::Other;
 }
 
+std::string DirectoryLibrary::libraryName(const std::string& path)
+{
+    std::error_code ec;
+    fs::path absolute = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec)
+        absolute = fs::path(path).lexically_normal();
+    if (!absolute.has_filename())
+        absolute = absolute.parent_path();
+    return absolute.filename().string();
+}
+
+bool DirectoryLibrary::sortsBefore(const std::string& a, const std::string& b)
+{
+    const std::u16string foldedA = folded(a);
+    const std::u16string foldedB = folded(b);
+    if (foldedA != foldedB)
+        return foldedA < foldedB;
+    return a < b;
+}
+
 bool DirectoryLibrary::load(const std::string& path, LibraryEntry& root, std::string& error)
 {
     std::error_code ec;
@@ -99,6 +148,7 @@ bool DirectoryLibrary::load(const std::string& path, LibraryEntry& root, std::st
     }
     root = LibraryEntry{};
     root.isFolder = true;
+    root.name = TextCodec::fromUtf8(libraryName(path));
     readFolder(path, 0, root);
     return true;
 }

@@ -7,6 +7,13 @@ namespace
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+/** The characters of windows-1252's bytes 0x80 to 0x9F (0: no character). */
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
 bool isHighSurrogate(char16_t unit)
 {
     return unit >= 0xD800 && unit <= 0xDBFF;
@@ -142,6 +149,29 @@ std::u16string TextCodec::cutToUnits(const std::u16string& text, std::size_t max
     if (cut > 0 && isHighSurrogate(text[cut - 1]))
         --cut;
     return text.substr(0, cut);
+}
+
+std::string TextCodec::toWindows1252(std::u16string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const char16_t unit = text[i];
+        if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
+        {
+            out.push_back(static_cast<char>(unit));
+            continue;
+        }
+        // A character outside the basic plane is one '?', not two.
+        if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1]))
+            ++i;
+        char byte = '?';
+        for (int j = 0; j < 32; ++j)
+            if (kWindows1252High[j] == unit)
+                byte = static_cast<char>(0x80 + j);
+        out.push_back(byte);
+    }
+    return out;
 }
 
 void TextCodec::appendUtf16Le(std::vector<uint8_t>& out, const std::u16string& text)

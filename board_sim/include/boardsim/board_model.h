@@ -13,6 +13,7 @@
 #include <deque>
 #include <limits>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace boardsim
@@ -25,6 +26,8 @@ struct BoardConfig
     uint8_t ipodState = 2;        ///< the state the iPod state report gives on activation
     uint64_t ackTimeoutMs = 1000; ///< unacknowledged folder paths and records are sent again
     int ackResends = 3;           ///< after this many repeats the board gives up
+    /** The iPod's name in windows-1252, as the group-5 query 4 answers it. */
+    std::string ipodName = "Zo\xEB's iPod";
 };
 
 /** The decoder board with its iPod, without any I/O: it takes the bytes the head unit writes,

@@ -14,6 +14,7 @@ enum class Group5Kind : uint8_t
     Empty,   ///< nothing but the header
     SubByte, ///< a value in the sub-command byte
     Text,    ///< a narrow text whose length is the sub-command byte
+    Name,    ///< the iPod's name, as Text; the board's configuration holds it
 };
 
 /** The answer to one group-5 query. */

@@ -17,14 +17,19 @@ struct ProgramOptions
     std::string tracePath;    ///< trace file; "-" for stderr; empty: no trace
     bool exitOnClose = false; ///< end when the other side closes the line
     FaultConfig faults;       ///< --seed, --drop, --corrupt, --delay, --reset-after
+    bool help = false;        ///< --help: print the usage and end
 
     /** Reads the arguments (without the program name). On a mistake returns false and
-        describes it in error. */
+        describes it in error, in one line. */
     static bool parse(const std::vector<std::string>& args, ProgramOptions& out,
                       std::string& error);
 
     /** The usage text. */
     static std::string usage();
+
+    /** True for the names of the fault options (--seed, --drop, --corrupt, --delay,
+        --reset-after), each of which takes a number. */
+    static bool isFaultOption(const std::string& name);
 };
 
 } // namespace boardsim

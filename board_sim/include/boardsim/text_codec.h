@@ -23,6 +23,10 @@ public:
         surrogate pair. */
     static std::u16string cutToUnits(const std::u16string& text, std::size_t maxUnits);
 
+    /** The text in windows-1252, the narrow code page of the board's setting texts; a
+        character the code page lacks becomes '?'. */
+    static std::string toWindows1252(std::u16string_view text);
+
     /** Appends the text as UTF-16LE bytes, without terminator. */
     static void appendUtf16Le(std::vector<uint8_t>& out, const std::u16string& text);
 };
