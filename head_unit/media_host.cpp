@@ -222,15 +222,15 @@ void MediaHost::perform(CommandId id)
     {
     case CommandId::Next:
         command(kSkipForward);
-        expectItemEffect({kPlayingItem, kPlayStatus, kTrackNumbers}, "a new item");
+        expectItemEffect({kPlayingItem, kPlayStatus, kTrackNumbers}, "new item");
         break;
     case CommandId::Previous:
         command(kSkipBackward);
-        expectItemEffect({kPlayingItem, kPlayStatus, kTrackNumbers}, "a new item");
+        expectItemEffect({kPlayingItem, kPlayStatus, kTrackNumbers}, "new item");
         break;
     case CommandId::PlayPause:
         command(kPlayPause);
-        expectItemEffect({kPlayStatus}, "the play status");
+        expectItemEffect({kPlayStatus}, "play status");
         break;
     default:
         break;
@@ -326,7 +326,7 @@ void MediaHost::openUnderCursor()
     if (!row.isFolder)
     {
         command(kPlayFile, static_cast<int>(row.number));
-        expectItemEffect({kPlayingItem, kPlayStatus, kTrackNumbers}, "a new item");
+        expectItemEffect({kPlayingItem, kPlayStatus, kTrackNumbers}, "new item");
         return;
     }
     Trip t;
@@ -449,7 +449,7 @@ bool MediaHost::isBusy() const
 std::string MediaHost::awaitedEffect() const
 {
     if (trip.has_value() || !queued.empty() || layerMovePending)
-        return "the page";
+        return "page";
     return itemEffectCodes.empty() ? std::string() : itemEffectName;
 }
 

@@ -118,7 +118,7 @@ public:
         or play status after a play or skip. */
     bool isBusy() const;
 
-    /** What is awaited ("the page", "a new item", "the play status"); empty when nothing. */
+    /** What is awaited ("page", "new item", "play status"); empty when nothing. */
     std::string awaitedEffect() const;
 
     /** Shows rowCount rows from now on (the terminal was resized), keeping the item under the

@@ -78,6 +78,8 @@ ScreenLine fitted(const std::string& text, int width, LineStyle style = LineStyl
 /** left and right on one line of width columns, right kept whole where it can be. */
 std::string spread(const std::string& left, const std::string& right, int width)
 {
+    if (right.empty())
+        return DisplayWidth::ellipsize(left, width);
     const int rightColumns = DisplayWidth::columns(right);
     if (rightColumns + 2 > width)
         return DisplayWidth::ellipsize(left, width);
@@ -148,7 +150,9 @@ void addTerminalPlaying(const NowPlaying& playing, int width, std::vector<Screen
     std::string right;
     if (playing.trackCount > 0)
         right = std::to_string(playing.trackNumber) + "/" + std::to_string(playing.trackCount);
-    const int room = width - DisplayWidth::columns(left) - DisplayWidth::columns(right) - 2;
+    // The bar takes what the time and the track leave, less the spaces between them.
+    const int room = width - DisplayWidth::columns(left) - 1 -
+                     (right.empty() ? 0 : DisplayWidth::columns(right) + 2);
     const std::string bar = ScreenLayout::progressBar(playing.playTimeSeconds, playing.totalSeconds,
                                                       std::min(room, kTerminalBarCells));
     if (!bar.empty())
@@ -263,7 +267,7 @@ std::vector<ScreenLine> ScreenLayout::terminalLines(const ScreenModel& screen, i
         return lines;
     const ListScreen& list = screen.list;
     const std::string page = list.loading || !list.emptyFolder.empty() ? "" : pageText(list);
-    const int pageColumns = page.empty() ? 0 : DisplayWidth::columns(page) + 1;
+    const int pageColumns = page.empty() ? 0 : DisplayWidth::columns(page) + 2;
     const std::string path = pathText(shownPath(list), std::max(1, width - pageColumns));
     lines.push_back(line(spread(path, page, width), LineStyle::Heading));
 

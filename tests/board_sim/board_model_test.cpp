@@ -213,8 +213,9 @@ TEST(BoardPlaying, ActivationReportsTheStateAndTheCurrentItem)
 TEST(BoardPlaying, PlayAndSkipsChangeTheCurrentItemWithTheirAnswersInOrder)
 {
     BoardModel model = activatedBoard();
-    const Keys sameFolder = {"82/24/01", "82/26/01", "82/28/01", "82/25/01",
-                             "82/25/02", "82/25/03", "82/62/01"};
+    // The new track's time (0x61) follows its numbers, so that its length shows at once.
+    const Keys sameFolder = {"82/24/01", "82/26/01", "82/28/01", "82/61/01",
+                             "82/25/01", "82/25/02", "82/25/03", "82/62/01"};
     Keys otherFolder = sameFolder;
     otherFolder.insert(otherFolder.end() - 1, "82/31/02");
 
@@ -245,11 +246,14 @@ TEST(BoardPlaying, PlayAndSkipsChangeTheCurrentItemWithTheirAnswersInOrder)
         EXPECT_EQ(1, answers[1].data[0]) << "still playing";
         EXPECT_EQ(step.track, answers[2].word(0));
         EXPECT_EQ(step.count, answers[2].word(2));
+        EXPECT_EQ(model.tree().file(step.file)->durationSeconds, answers[3].word(0))
+            << "the track's length";
+        EXPECT_EQ(0, answers[3].word(4)) << "nothing played of it yet";
         EXPECT_EQ(model.tree().file(step.file)->name,
-                  boardtest::readWideText(answers[3], 10, answers[3].at(4) - 4u));
+                  boardtest::readWideText(answers[4], 10, answers[4].at(4) - 4u));
         if (step.answers.size() == otherFolder.size())
         {
-            const Answer& path = answers[6];
+            const Answer& path = answers[7];
             const std::vector<uint16_t> expected = model.tree().pathTo(step.folder);
             ASSERT_EQ(expected.size(), path.data[0]);
             EXPECT_EQ(step.file, path.word(1));
@@ -265,11 +269,11 @@ TEST(BoardPlaying, TrackTextsNameTheTitleArtistAndAlbum)
     BoardModel model = activatedBoard();
     model.receive(playFile(5)); // x in AA in A
     std::vector<Answer> answers = takeAnswers(model);
-    ASSERT_GE(answers.size(), 6u);
+    ASSERT_GE(answers.size(), 7u);
     const char16_t* expected[] = {u"x", u"A", u"AA"};
     for (int sub = 1; sub <= 3; ++sub)
     {
-        const Answer& text = answers[2 + sub];
+        const Answer& text = answers[3 + sub];
         EXPECT_EQ(sub, text.sub);
         EXPECT_EQ(5, text.word(0));
         EXPECT_EQ(std::u16string(expected[sub - 1]),
@@ -342,8 +346,9 @@ TEST(BoardPlaying, DeactivationStopsTheReports)
 
     // Still answered while inactive, but without the board's own reports.
     model.receive(playFile(5));
-    EXPECT_EQ((Keys{"82/24/01", "82/26/01", "82/28/01", "82/25/01", "82/25/02", "82/25/03"}),
-              keys(takeAnswers(model)));
+    EXPECT_EQ(
+        (Keys{"82/24/01", "82/26/01", "82/28/01", "82/61/01", "82/25/01", "82/25/02", "82/25/03"}),
+        keys(takeAnswers(model)));
 }
 
 TEST(BoardPlaying, UnacknowledgedFolderPathIsSentAgain)
@@ -433,6 +438,17 @@ TEST(BoardSettings, Group5QueriesAnswerTheTextsAndValues)
         ASSERT_EQ(1u, answers.size());
         EXPECT_EQ(c.payload, hex(payload(answers[0])));
     }
+}
+
+TEST(BoardSettings, TheIpodsNameIsTheBoardsOwn)
+{
+    boardsim::BoardConfig config;
+    config.ipodName = "Musique \xE9t\xE9"; // "Musique été" in windows-1252
+    BoardModel model = activatedBoard(config);
+    model.receive(hostFrame(0x05, {0x04, 0x01}));
+    const std::vector<Answer> answers = takeAnswers(model);
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_EQ("85 0F 04 0B 4D 75 73 69 71 75 65 20 E9 74 E9", hex(payload(answers[0])));
 }
 
 // ---------------------------------------------------------------------------------------------

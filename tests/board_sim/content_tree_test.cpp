@@ -166,7 +166,7 @@ TEST(ContentTree, SampleLibraryHasEveryKindOfNameAndVideos)
     EXPECT_GT(tree.folder(1)->fileCount, 0) << "the root holds files too";
 }
 
-TEST(ContentTree, DirectoryLibraryReadsFoldersFilesAndTypes)
+TEST(ContentTree, DirectoryLibraryReadsFoldersAndMediaFilesSortedAsAnIpodSortsThem)
 {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("boardsim-lib-" + std::to_string(::getpid()));
@@ -174,23 +174,28 @@ TEST(ContentTree, DirectoryLibraryReadsFoldersFilesAndTypes)
     fs::create_directories(dir / "Björk" / "Début");
     fs::create_directories(dir / ".hidden");
     fs::create_directories(dir / "Empty");
-    for (const char* name :
-         {"Björk/Début/01 Human Behaviour.MP3", "Björk/Début/02 Crying.m4a", "Björk/cover.jpg",
-          "clip.m4v", "b.wav", ".DS_Store", ".hidden/secret.mp3"})
+    fs::create_directories(dir / "aardvark");
+    for (const char* name : {"Björk/Début/01 Human Behaviour.MP3", "Björk/Début/02 Crying.m4a",
+                             "Björk/cover.jpg", "clip.m4v", "b.wav", "Zed.mp3", "apple.mp3",
+                             "notes.txt", ".DS_Store", ".hidden/secret.mp3", "aardvark/readme.md"})
         std::ofstream(dir / fs::u8path(name)) << "x";
 
     boardsim::LibraryEntry root;
     std::string error;
-    ASSERT_TRUE(boardsim::DirectoryLibrary::load(dir.string(), root, error)) << error;
+    ASSERT_TRUE(boardsim::DirectoryLibrary::load(dir.string() + "/", root, error)) << error;
     const ContentTree tree(root);
     fs::remove_all(dir);
 
+    EXPECT_EQ(boardsim::TextCodec::fromUtf8(dir.filename().string()), root.name)
+        << "the library is named after its folder";
     expectConsistentNumbering(tree);
-    ASSERT_EQ(4, tree.folderTotal()); // root, Björk, Empty, Début
-    EXPECT_EQ(u"Björk", tree.folder(2)->name);
-    EXPECT_EQ(u"Empty", tree.folder(3)->name);
-    EXPECT_EQ(u"Début", tree.folder(4)->name);
-    EXPECT_EQ(0, tree.folder(3)->childCount());
+    ASSERT_EQ(5, tree.folderTotal()); // root, aardvark, Björk, Empty, Début
+    EXPECT_EQ(u"aardvark", tree.folder(2)->name) << "case does not matter";
+    EXPECT_EQ(u"Björk", tree.folder(3)->name);
+    EXPECT_EQ(u"Empty", tree.folder(4)->name);
+    EXPECT_EQ(u"Début", tree.folder(5)->name);
+    EXPECT_EQ(0, tree.folder(2)->childCount()) << "a folder without media is empty";
+    EXPECT_EQ(1, tree.folder(3)->childCount()) << "the cover is no track";
 
     struct Expected
     {
@@ -199,20 +204,46 @@ TEST(ContentTree, DirectoryLibraryReadsFoldersFilesAndTypes)
         boardsim::MediaType type;
     };
     const Expected files[] = {
+        {u"apple", 1, boardsim::MediaType::Mp3Audio},
         {u"b", 1, boardsim::MediaType::PcmAudio},
         {u"clip", 1, boardsim::MediaType::Video},
-        {u"cover", 2, boardsim::MediaType::Other},
-        {u"01 Human Behaviour", 4, boardsim::MediaType::Mp3Audio},
-        {u"02 Crying", 4, boardsim::MediaType::AacAudio},
+        {u"Zed", 1, boardsim::MediaType::Mp3Audio},
+        {u"01 Human Behaviour", 5, boardsim::MediaType::Mp3Audio},
+        {u"02 Crying", 5, boardsim::MediaType::AacAudio},
     };
-    ASSERT_EQ(5, tree.fileTotal());
-    for (uint16_t n = 1; n <= 5; ++n)
+    ASSERT_EQ(6, tree.fileTotal());
+    for (uint16_t n = 1; n <= 6; ++n)
     {
         SCOPED_TRACE(n);
         EXPECT_EQ(std::u16string(files[n - 1].name), tree.file(n)->name);
         EXPECT_EQ(files[n - 1].parent, tree.file(n)->parent);
         EXPECT_EQ(files[n - 1].type, tree.file(n)->type);
     }
+}
+
+TEST(ContentTree, DirectoryLibraryNamesAndOrder)
+{
+    using boardsim::DirectoryLibrary;
+    EXPECT_EQ("Music", DirectoryLibrary::libraryName("/home/zoe/Music/"));
+    EXPECT_EQ("Music", DirectoryLibrary::libraryName("/home/zoe/Music"));
+    EXPECT_EQ("Début", DirectoryLibrary::libraryName("/srv/Début/./"));
+    EXPECT_TRUE(DirectoryLibrary::sortsBefore("alpha", "Beta"));
+    EXPECT_TRUE(DirectoryLibrary::sortsBefore("Émile", "érable") ||
+                DirectoryLibrary::sortsBefore("érable", "Émile"));
+    EXPECT_TRUE(DirectoryLibrary::sortsBefore("éclair", "Érable")) << "accented capitals too";
+    EXPECT_TRUE(DirectoryLibrary::sortsBefore("Abc", "abc")) << "then by the text itself";
+    EXPECT_FALSE(DirectoryLibrary::sortsBefore("abc", "abc"));
+    EXPECT_EQ(boardsim::MediaType::Other, DirectoryLibrary::typeForExtension(".txt"));
+    EXPECT_EQ(boardsim::MediaType::Video, DirectoryLibrary::typeForExtension(".MOV"));
+}
+
+TEST(ContentTree, Windows1252KeepsItsLettersAndMarksTheRest)
+{
+    using boardsim::TextCodec;
+    EXPECT_EQ("Zo\xEB's iPod", TextCodec::toWindows1252(u"Zoë's iPod"));
+    EXPECT_EQ("\x80 \x85 \x9F", TextCodec::toWindows1252(u"€ … Ÿ"));
+    EXPECT_EQ("?? ?", TextCodec::toWindows1252(u"東京 𝄞")) << "one mark for a pair";
+    EXPECT_EQ("a?b", TextCodec::toWindows1252(u"a\u0081b")) << "a byte without a character";
 }
 
 TEST(ContentTree, DirectoryLibraryRefusesAMissingDirectory)

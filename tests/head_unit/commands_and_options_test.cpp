@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"back", Kind::Step, CommandId::Parent, 1},
                       LineCase{"goto", Kind::Step, CommandId::ShowPlaying, 1},
                       LineCase{"quit", Kind::Step, CommandId::Quit, 1},
+                      LineCase{"home", Kind::Step, CommandId::Home, 1},
+                      LineCase{"wait 35", Kind::Step, CommandId::Wait, 35},
+                      LineCase{"show 2", Kind::Error, CommandId::Show, 1},
                       LineCase{"", Kind::Blank, CommandId::Show, 1},
                       LineCase{"   # a comment", Kind::Blank, CommandId::Show, 1},
                       LineCase{"enter 2", Kind::Error, CommandId::Show, 1},
@@ -66,19 +69,59 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"jump", Kind::Error, CommandId::Show, 1},
                       LineCase{"Next", Kind::Error, CommandId::Show, 1}));
 
-TEST(CommandTable, EveryCommandHasOneRowAndOneWord)
+TEST(CommandTable, EveryCommandHasOneRowAndAWordOrAKey)
 {
     std::set<std::string> words;
+    std::set<std::string> keys;
     std::set<int> ids;
     for (std::size_t i = 0; i < HostCommand::size(); ++i)
     {
         const headunit::CommandInfo& row = HostCommand::row(i);
-        EXPECT_TRUE(words.insert(row.word).second) << row.word;
-        EXPECT_TRUE(ids.insert(static_cast<int>(row.id)).second) << row.word;
-        EXPECT_EQ(HostCommand::findWord(row.word), &row);
+        const std::string word = row.word;
+        const std::string key = row.key;
+        EXPECT_FALSE(word.empty() && key.empty()) << row.help;
+        if (!word.empty())
+        {
+            EXPECT_TRUE(words.insert(word).second) << word;
+            EXPECT_EQ(HostCommand::findWord(word), &row);
+        }
+        if (!key.empty())
+        {
+            EXPECT_TRUE(keys.insert(key).second) << key;
+        }
+        EXPECT_TRUE(ids.insert(static_cast<int>(row.id)).second) << row.help;
         EXPECT_EQ(&HostCommand::info(row.id), &row);
     }
-    EXPECT_EQ(ids.size(), static_cast<std::size_t>(CommandId::Show) + 1);
+    EXPECT_EQ(ids.size(), static_cast<std::size_t>(CommandId::Wait) + 1);
+    EXPECT_EQ(HostCommand::findWord(""), nullptr) << "the terminal's own keys have no word";
+}
+
+TEST(CommandTable, TheHelpAndTheWordsComeFromTheTable)
+{
+    const std::vector<std::string> help = HostCommand::keyHelp();
+    ASSERT_FALSE(help.empty());
+    EXPECT_EQ(help.front(), "Up         move the cursor up (across the page's top edge)");
+    EXPECT_EQ(help.back(), "q, Ctrl-C  leave the source, deactivate, disconnect and quit");
+    EXPECT_EQ(HostCommand::scriptWords(),
+              "up N, down N, enter, back, pageup N, pagedown N, next N, prev N, play, goto, home, "
+              "quit, show, wait N");
+}
+
+TEST(ScriptText, IsReadWholeWithTheFirstBadLinesNumber)
+{
+    std::vector<headunit::ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(HostCommand::parseScript("# tour\ndown 2\n\nenter\r\nwait 3", steps, error))
+        << error;
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].id, CommandId::CursorDown);
+    EXPECT_EQ(steps[0].count, 2);
+    EXPECT_EQ(steps[1].text, "enter");
+    EXPECT_EQ(steps[2].id, CommandId::Wait);
+
+    EXPECT_FALSE(HostCommand::parseScript("down\nup\njump 3\nfly\n", steps, error));
+    EXPECT_EQ(error, "line 3: unknown command \"jump\"");
+    EXPECT_FALSE(HostCommand::parseScript(std::string("enter\0x", 7), steps, error));
 }
 
 TEST(HeadUnitOptionsTest, DefaultsStartTheSimulatorWithTheTerminalFace)
@@ -115,26 +158,82 @@ TEST(HeadUnitOptionsTest, APortNeedsNoSimulator)
     EXPECT_EQ(options.port, "/dev/ttyUSB0");
 }
 
-class BadOptionsTest : public ::testing::TestWithParam<std::vector<std::string>>
-{
-};
-
-TEST_P(BadOptionsTest, AreRefusedWithAMessage)
+TEST(HeadUnitOptionsTest, PercentsAndSeedsAreReadAsTheSimulatorReadsThem)
 {
     HeadUnitOptions options;
     std::string error;
-    EXPECT_FALSE(HeadUnitOptions::parse(GetParam(), options, error));
-    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(HeadUnitOptions::parse({"--drop", "20%", "--corrupt", "5", "--seed", "4294967295"},
+                                       options, error))
+        << error;
+    const std::vector<std::string> expected = {"--pty", "--drop", "20%",       "--corrupt",
+                                               "5",     "--seed", "4294967295"};
+    EXPECT_EQ(options.simulatorArguments(), expected);
+    EXPECT_FALSE(options.rowsGiven);
+    ASSERT_TRUE(HeadUnitOptions::parse({"--rows", "5"}, options, error));
+    EXPECT_TRUE(options.rowsGiven);
 }
+
+struct BadOptionsCase
+{
+    std::vector<std::string> args;
+    std::string message;
+};
+
+class BadOptionsTest : public ::testing::TestWithParam<BadOptionsCase>
+{
+};
+
+TEST_P(BadOptionsTest, AreRefusedWithOneClearLine)
+{
+    HeadUnitOptions options;
+    std::string error;
+    EXPECT_FALSE(HeadUnitOptions::parse(GetParam().args, options, error));
+    EXPECT_EQ(error, GetParam().message);
+}
+
+const char* const kPercent = "a whole percent from 0 to 100 (such as 20 or 20%)";
 
 INSTANTIATE_TEST_SUITE_P(
     Options, BadOptionsTest,
-    ::testing::Values(std::vector<std::string>{"--rows"}, std::vector<std::string>{"--rows", "0"},
-                      std::vector<std::string>{"--rows", "x"},
-                      std::vector<std::string>{"--timeout", "0"},
-                      std::vector<std::string>{"--drop", "-3"},
-                      std::vector<std::string>{"--colour", "1"}, std::vector<std::string>{"stray"},
-                      std::vector<std::string>{"--port", "/dev/ttyS0", "--drop", "5"},
-                      std::vector<std::string>{"--port", "/dev/ttyS0", "--library", "/m"}));
+    ::testing::Values(
+        BadOptionsCase{{"--bogus"}, "unknown option --bogus"},
+        BadOptionsCase{{"--bogus", "1"}, "unknown option --bogus"},
+        BadOptionsCase{{"stray"}, "unexpected argument stray"},
+        BadOptionsCase{{"--rows"}, "--rows needs a value"},
+        BadOptionsCase{{"--rows", "0"}, "--rows needs a whole number from 1 to 100, not \"0\""},
+        BadOptionsCase{{"--rows", "x"}, "--rows needs a whole number from 1 to 100, not \"x\""},
+        BadOptionsCase{{"--timeout", "0"},
+                       "--timeout needs a whole number of seconds from 1 to 3600, not \"0\""},
+        BadOptionsCase{{"--drop", "200"},
+                       std::string("--drop needs ") + kPercent + ", not \"200\""},
+        BadOptionsCase{{"--drop", "0.2"},
+                       std::string("--drop needs ") + kPercent + ", not \"0.2\""},
+        BadOptionsCase{{"--drop", "-3"}, std::string("--drop needs ") + kPercent + ", not \"-3\""},
+        BadOptionsCase{{"--seed", "4294967296"},
+                       "--seed needs a whole number from 0 to 4294967295, not \"4294967296\""},
+        BadOptionsCase{{"--delay", "1s"},
+                       "--delay needs a whole number of milliseconds from 0 to 600000, not \"1s\""},
+        BadOptionsCase{{"--port", "/dev/ttyS0", "--drop", "5"},
+                       "--library, --trace, --board-sim and the fault options are for the "
+                       "simulator; they do not go with --port"},
+        BadOptionsCase{{"--port", "/dev/ttyS0", "--library", "/m"},
+                       "--library, --trace, --board-sim and the fault options are for the "
+                       "simulator; they do not go with --port"}));
+
+TEST(HeadUnitUsage, NamesEveryOptionKeyAndWord)
+{
+    const std::string usage = HeadUnitOptions::usage();
+    for (const char* text :
+         {"--script", "--rows", "--timeout", "--port", "--board-sim", "--library", "--trace",
+          "--reset-after", "Ctrl-C", "Home", "wait N", "board-sim --help", "Exit status"})
+        EXPECT_NE(usage.find(text), std::string::npos) << text;
+    std::size_t start = 0;
+    while (start < usage.size())
+    {
+        const std::size_t end = usage.find('\n', start);
+        EXPECT_LE(end - start, 90u) << usage.substr(start, end - start);
+        start = end + 1;
+    }
+}
 
 } // namespace

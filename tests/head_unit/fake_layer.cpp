@@ -50,7 +50,7 @@ int getListData(int* count, ListEntry* rows)
     const std::vector<ListEntry>& source = FakeLayer::current->rows;
     std::copy(source.begin(), source.end(), rows);
     *count = static_cast<int>(source.size());
-    return 0;
+    return FakeLayer::current->listDirection;
 }
 
 int ifInDiscSrc(int inSource)
@@ -61,9 +61,21 @@ int ifInDiscSrc(int inSource)
 
 int operateCommand(int code, int arg)
 {
-    FakeLayer::current->commands.push_back(std::to_string(code) + "," + std::to_string(arg));
-    const auto it = FakeLayer::current->results.find(code);
-    return it == FakeLayer::current->results.end() ? 0 : it->second;
+    FakeLayer& layer = *FakeLayer::current;
+    layer.commands.push_back(std::to_string(code) + "," + std::to_string(arg));
+    if (layer.onCall)
+        layer.onCall(code, arg, 0);
+    const auto it = layer.results.find(code);
+    return it == layer.results.end() ? 0 : it->second;
+}
+
+int setUpdateStartId(int number, int isFolder)
+{
+    FakeLayer& layer = *FakeLayer::current;
+    layer.commands.push_back("start " + std::to_string(number) + "," + std::to_string(isFolder));
+    if (layer.onCall)
+        layer.onCall(-1, number, isFolder);
+    return 0;
 }
 
 int receiveDataFromUart(int handle, int length)
@@ -117,11 +129,35 @@ headunit::LayerEntryPoints FakeLayer::entryPoints() const
     table.setApplicationInfor = &setApplicationInfor;
     table.setDeviceType = &setDeviceType;
     table.setListInfo = &setListInfo;
+    table.setUpdateStartId = &setUpdateStartId;
     return table;
 }
 
+void FakeLayer::post(int code, intptr_t value) const
+{
+    PostMessageW(window, notifyMessage, static_cast<WPARAM>(code), static_cast<LPARAM>(value));
+}
+
+void FakeLayer::publish(std::vector<ListEntry> pageRows, int position, int total, bool atRoot,
+                        int direction)
+{
+    post(23, atRoot ? 1 : 0);
+    complete(std::move(pageRows), position, total, direction);
+}
+
+void FakeLayer::complete(std::vector<ListEntry> pageRows, int position, int total, int direction)
+{
+    rows = std::move(pageRows);
+    results[41] = position;
+    results[42] = total;
+    listDirection = direction;
+    post(44);
+    post(75, total);
+    post(26, 6);
+}
+
 ListEntry makeRow(uint32_t number, const std::u16string& name, bool isFolder, bool isPlaying,
-                  bool highlighted)
+                  bool highlighted, uint32_t position)
 {
     ListEntry row;
     std::memset(&row, 0, sizeof(row));
@@ -131,7 +167,7 @@ ListEntry makeRow(uint32_t number, const std::u16string& name, bool isFolder, bo
     row.isPlaying = isPlaying ? 1 : 0;
     row.highlighted = highlighted ? 1 : 0;
     row.itemType = isFolder ? 1 : 2;
-    row.position = number;
+    row.position = position != 0 ? position : number;
     return row;
 }
 

@@ -1,5 +1,7 @@
-// The media host against a fake layer: the start-up order, what each notification makes it
-// read, the commands it gives, and the shut-down.
+// The media host against a fake layer that posts what the layer posts, during the host's calls
+// or on its own as the board's answers make it: the start-up order, the list's moves and what
+// the host makes of the layer's own, the empty folder, following the playing item, the board's
+// silence, and what each notification makes it read.
 
 #include "fake_layer.h"
 #include "head_unit_services.h"
@@ -7,6 +9,7 @@
 #include "notification_log.h"
 
 #include "qvtest/notification_window.h"
+#include "qvtest/platform_seams.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,7 @@ using headunit_test::makeRow;
 
 constexpr int kRows = 8;
 constexpr int kWaitMilliseconds = 5000;
+constexpr DWORD kStartTick = 100000;
 
 class MediaHostTest : public ::testing::Test
 {
@@ -39,22 +43,58 @@ protected:
     void notify(int code, intptr_t value = 0)
     {
         const uint64_t before = host.notificationCount(code);
-        ASSERT_TRUE(PostMessageW(layer.window, layer.notifyMessage, static_cast<WPARAM>(code),
-                                 static_cast<LPARAM>(value)));
+        layer.post(code, value);
         ASSERT_TRUE(qvtest::pumpUntil([&] { return host.notificationCount(code) > before; },
                                       kWaitMilliseconds));
     }
 
-    /** Shows a page of rows in a folder that is not the root. */
-    void showFolderPage(std::vector<ListEntry> rows, int total)
+    /** True once the host has sent the command ("19,1"). */
+    bool sent(const std::string& command) const
     {
-        layer.rows = std::move(rows);
-        layer.results[42] = total;
-        notify(MediaHost::kFolderShown, 0);
-        notify(MediaHost::kPageShown, 6);
+        return std::find(layer.commands.begin(), layer.commands.end(), command) !=
+               layer.commands.end();
+    }
+
+    /** Waits until the host has sent the command. */
+    bool awaitSent(const std::string& command)
+    {
+        return qvtest::pumpUntil([&] { return sent(command); }, kWaitMilliseconds);
+    }
+
+    /** Waits until the list has stopped moving. */
+    bool awaitIdle()
+    {
+        return qvtest::pumpUntil([&] { return !host.isBusy(); }, kWaitMilliseconds);
+    }
+
+    /** The board describes the root; the host asks for the root's first page, which the layer
+        shows at once. */
+    void showRoot(std::vector<ListEntry> rows, int total)
+    {
+        layer.results[43] = static_cast<int>(std::count_if(
+            rows.begin(), rows.end(), [](const ListEntry& row) { return row.isFolder; }));
+        layer.onCall = [this, rows, total](int code, int arg, int)
+        {
+            if (code == 19 && arg == 1)
+                layer.publish(rows, 1, total, true, 2);
+        };
+        notify(MediaHost::kFolderShown, 1);
+        ASSERT_TRUE(
+            qvtest::pumpUntil([&] { return host.isReady() && !host.isBusy(); }, kWaitMilliseconds));
+        layer.onCall = nullptr;
         layer.commands.clear();
     }
 
+    /** A root page: three folders and a file. */
+    static std::vector<ListEntry> rootRows()
+    {
+        return {makeRow(2, u"Ärzte", true, false, false, 1),
+                makeRow(3, u"Björk", true, false, false, 2),
+                makeRow(4, u"Podcasts", true, false, false, 3),
+                makeRow(1, u"Welcome", false, false, false, 4)};
+    }
+
+    qvtest::FakeTickCount ticks{kStartTick};
     FakeLayer layer;
     headunit::LayerEntryPoints table = layer.entryPoints();
     headunit::HeadUnitServices services;
@@ -62,8 +102,9 @@ protected:
     MediaHost host;
 };
 
-TEST(MediaHostStartUp, FollowsTheHeadUnitOrderAndInstallsTheServices)
+TEST(MediaHostStartUp, FollowsTheHeadUnitOrderAndLetsTheListFollowOnlyWhenLeftAlone)
 {
+    qvtest::FakeTickCount ticks(5000);
     FakeLayer layer;
     const headunit::LayerEntryPoints table = layer.entryPoints();
     headunit::HeadUnitServices services;
@@ -79,98 +120,359 @@ TEST(MediaHostStartUp, FollowsTheHeadUnitOrderAndInstallsTheServices)
             "ActiveDevice(1, 1)",
         };
         EXPECT_EQ(layer.calls, expected);
-        EXPECT_EQ(layer.commands, std::vector<std::string>{"47,0"});
+        // The source, then the follow option (activation resets it) and the first stamp.
+        EXPECT_EQ(layer.commands, (std::vector<std::string>{"47,0", "76,2", "75,5000"}));
         EXPECT_NE(layer.window, nullptr);
         EXPECT_EQ(&hostServiceBackend(), &services);
         EXPECT_TRUE(host.isRunning());
         EXPECT_FALSE(host.isReady());
+        EXPECT_EQ(host.screen().status, "connecting to the iPod");
+        EXPECT_TRUE(host.screen().list.loading);
     }
     EXPECT_NE(&hostServiceBackend(), &services) << "the destructor shuts down";
 }
 
-TEST_F(MediaHostTest, AsksForTheListWhenTheIpodIsReadyThenShowsTheRootsFirstPage)
+TEST_F(MediaHostTest, AsksForTheLibraryWhenTheIpodIsReadyAndStartsAtItsTop)
 {
     notify(MediaHost::kIpodReady);
     EXPECT_EQ(layer.commands, std::vector<std::string>{"22,0"});
 
+    // The layer goes to the playing item's page once the root is described; the host asks for
+    // the root's first page at once instead, and shows only that.
+    layer.onCall = [this](int code, int arg, int)
+    {
+        if (code == 19 && arg == 1)
+            layer.post(MediaHost::kFolderShown, 1);
+    };
+    layer.rows = {makeRow(1, u"Playing page", false, false, false, 24)};
+    layer.post(MediaHost::kFolderShown, 1);
+    layer.post(MediaHost::kPageShown, 6);
+    ASSERT_TRUE(awaitSent("19,1"));
+    qvtest::pumpMessages(200);
+    EXPECT_FALSE(host.isReady()) << "the playing item's page is not the root's";
+    EXPECT_TRUE(host.screen().list.rows.empty());
+
+    layer.complete(rootRows(), 1, 4, 2);
+    ASSERT_TRUE(qvtest::pumpUntil([&] { return host.isReady(); }, kWaitMilliseconds));
+    const headunit::ScreenModel screen = host.screen();
+    EXPECT_EQ(screen.status, "ready");
+    ASSERT_EQ(screen.list.rows.size(), 4u);
+    EXPECT_EQ(screen.list.rows[0].name, "Ärzte");
+    EXPECT_EQ(screen.list.cursor, 0);
+    EXPECT_EQ(screen.list.path, std::vector<std::string>{"iPod"});
+    EXPECT_FALSE(screen.list.loading);
+}
+
+TEST_F(MediaHostTest, AnEmptyFolderIsShownAsSuchAndBackLeavesIt)
+{
+    showRoot(rootRows(), 4);
+    host.perform(CommandId::CursorDown);
+    host.perform(CommandId::CursorDown);
+    host.perform(CommandId::Open); // the layer opens no empty folder: it posts nothing
+    ASSERT_TRUE(sent("19,4"));
+    ASSERT_TRUE(awaitIdle()) << "nothing to wait for";
+    EXPECT_EQ(host.screen().list.emptyFolder, "Podcasts");
+
     layer.commands.clear();
-    notify(MediaHost::kPageShown, 6);
-    EXPECT_FALSE(host.isReady()) << "the first page shows where the iPod plays";
-    EXPECT_EQ(layer.commands.back(), "19,1");
-
-    notify(MediaHost::kPageShown, 6);
-    EXPECT_TRUE(host.isReady());
-    EXPECT_EQ(host.screen().status, "ready");
-}
-
-TEST_F(MediaHostTest, AsksForTheRootAgainWhileItsPageDoesNotCome)
-{
-    const auto rootRequests = [&]
-    { return std::count(layer.commands.begin(), layer.commands.end(), "19,1"); };
-    notify(MediaHost::kPageShown, 6);
-    EXPECT_EQ(rootRequests(), 1);
-    ASSERT_TRUE(qvtest::pumpUntil([&] { return rootRequests() == 2; },
-                                  MediaHost::kPageRetryMilliseconds * 3));
-
-    notify(MediaHost::kPageShown, 6);
-    EXPECT_TRUE(host.isReady());
-    qvtest::pumpMessages(MediaHost::kPageRetryMilliseconds + 1000);
-    EXPECT_EQ(rootRequests(), 2) << "no more requests once the root is shown";
-}
-
-TEST_F(MediaHostTest, AFolderWhosePageDoesNotComeIsOpenedAgainUntilTheListMoves)
-{
-    notify(MediaHost::kPageShown, 6);
-    notify(MediaHost::kPageShown, 6);
-    ASSERT_TRUE(host.isReady());
-    showFolderPage({makeRow(7, u"Folder", true)}, 1);
-
-    const auto requests = [&]
-    { return std::count(layer.commands.begin(), layer.commands.end(), "19,7"); };
     host.perform(CommandId::Open);
-    ASSERT_TRUE(
-        qvtest::pumpUntil([&] { return requests() == 2; }, MediaHost::kPageRetryMilliseconds * 3));
-
     host.perform(CommandId::PageDown);
-    qvtest::pumpMessages(MediaHost::kPageRetryMilliseconds + 1000);
-    EXPECT_EQ(requests(), 2) << "a page turn replaces the folder that was asked for";
+    host.perform(CommandId::Parent);
+    EXPECT_TRUE(host.screen().list.emptyFolder.empty());
+    EXPECT_EQ(host.screen().list.cursor, 2) << "on the empty folder";
+    for (const std::string& command : layer.commands)
+        EXPECT_EQ(command.rfind("75,", 0), 0u) << command << ": only the stamps";
 }
 
-TEST_F(MediaHostTest, APublishedPageIsReadWithTitlePositionTotalAndCursorOnTheHighlight)
+TEST_F(MediaHostTest, BackLandsOnTheFolderLeftAndThePathFollows)
 {
-    layer.captions[4] = u"Ελληνική Λύρα";
-    layer.results[41] = 9;
-    layer.results[43] = 3;
-    showFolderPage({makeRow(20, u"Σκιές", true), makeRow(301, u"東京 Night", false, false, true),
-                    makeRow(302, u"Outro", false)},
-                   11);
+    showRoot(rootRows(), 4);
+    layer.captions[4] = u"Björk";
+    layer.onCall = [this](int code, int arg, int)
+    {
+        if (code == 19 && arg == 3)
+            layer.publish({makeRow(50, u"Jóga", false, false, true, 1)}, 1, 1, false, 2);
+        if (code == 16)
+            layer.publish(rootRows(), 1, 4, true, 1);
+    };
+    host.perform(CommandId::CursorDown);
+    host.perform(CommandId::Open);
+    ASSERT_TRUE(awaitIdle());
+    EXPECT_EQ(host.screen().list.path, (std::vector<std::string>{"iPod", "Björk"}));
+    EXPECT_EQ(host.screen().list.title, "Björk");
 
+    host.perform(CommandId::Parent);
+    ASSERT_TRUE(sent("16,0"));
+    ASSERT_TRUE(awaitIdle());
     const headunit::ListScreen list = host.screen().list;
-    EXPECT_FALSE(list.atRoot);
-    EXPECT_EQ(list.title, "Ελληνική Λύρα");
-    ASSERT_EQ(list.rows.size(), 3u);
-    EXPECT_EQ(list.rows[0].name, "Σκιές");
-    EXPECT_TRUE(list.rows[0].isFolder);
-    EXPECT_EQ(list.rows[1].name, "東京 Night");
-    EXPECT_EQ(list.rows[1].number, 301u);
+    EXPECT_EQ(list.path, std::vector<std::string>{"iPod"});
+    EXPECT_EQ(list.rows[static_cast<std::size_t>(list.cursor)].name, "Björk");
+}
+
+TEST_F(MediaHostTest, TheListStaysWhereTheUserBrowsesWhenTheLayerMovesItOnItsOwn)
+{
+    showRoot(rootRows(), 4);
+    host.perform(CommandId::CursorDown);
+    layer.captions[4] = u"Elsewhere";
+    layer.onCall = [this](int code, int arg, int kind)
+    {
+        if (code == -1 && arg == 2 && kind == 1)
+            layer.publish(rootRows(), 1, 4, true, 1);
+    };
+    // The layer shows the playing item's folder after looking up its path.
+    layer.rows = {makeRow(60, u"Elsewhere", false, false, false, 1)};
+    layer.post(MediaHost::kFolderShown, 0);
+    ASSERT_TRUE(awaitSent("start 2,1")) << "the page the user is on, from its first item";
+    ASSERT_TRUE(awaitIdle());
+    const headunit::ListScreen list = host.screen().list;
+    ASSERT_EQ(list.rows.size(), 4u);
+    EXPECT_EQ(list.rows[0].name, "Ärzte");
+    EXPECT_EQ(list.cursor, 1) << "the cursor stays on its item";
+    EXPECT_EQ(list.path, std::vector<std::string>{"iPod"});
+}
+
+TEST_F(MediaHostTest, LeftAloneTheListFollowsThePlayingItem)
+{
+    showRoot(rootRows(), 4);
+    notify(MediaHost::kPlayingItem, 57);
+    layer.captions[4] = u"Homogenic";
+    layer.onCall = [this](int code, int, int)
+    {
+        if (code == 49)
+            layer.publish({makeRow(50, u"Hunter", false, false, false, 1),
+                           makeRow(57, u"Bachelorette", false, true, true, 8)},
+                          1, 10, false, 2);
+    };
+    qvtest::pumpMessages(300);
+    EXPECT_FALSE(sent("49,0")) << "the user acted less than 30 s ago";
+
+    ticks.advance(MediaHost::kLeftAloneMs + 100);
+    ASSERT_TRUE(awaitSent("49,0"));
+    ASSERT_TRUE(awaitIdle());
+    const headunit::ListScreen list = host.screen().list;
+    ASSERT_EQ(list.rows.size(), 2u);
     EXPECT_EQ(list.cursor, 1);
-    EXPECT_EQ(list.position, 9);
-    EXPECT_EQ(list.total, 11);
-    EXPECT_EQ(list.folderCount, 3);
+    EXPECT_TRUE(list.rows[1].isPlaying);
+    EXPECT_EQ(list.path, (std::vector<std::string>{"iPod", "…", "Homogenic"}));
+
+    // The next item while still left alone: shown as well, once the layer has had its turn.
+    layer.commands.clear();
+    notify(MediaHost::kPlayingItem, 99);
+    ticks.advance(MediaHost::kFollowDelayMs + 10);
+    ASSERT_TRUE(awaitSent("49,0"));
+}
+
+TEST_F(MediaHostTest, ThePlayingMarkMovesWithThePlayingItemOnAPageThatStays)
+{
+    showRoot(rootRows(), 4);
+    notify(MediaHost::kPlayingItem, 1);
+    EXPECT_TRUE(host.screen().list.rows[3].isPlaying);
+    notify(MediaHost::kPlayingItem, 77);
+    EXPECT_FALSE(host.screen().list.rows[3].isPlaying);
+    EXPECT_FALSE(host.screen().list.rows[0].isPlaying) << "a folder with the number is no file";
+}
+
+TEST_F(MediaHostTest, APageThatTakesTimeShowsLoadingUnderTheNewTitle)
+{
+    showRoot(rootRows(), 4);
+    layer.captions[4] = u"Ärzte";
+    layer.onCall = [this](int code, int arg, int)
+    {
+        if (code == 19 && arg == 2)
+            layer.post(MediaHost::kFolderShown, 0); // records asked for
+    };
+    host.perform(CommandId::Open);
+    qvtest::pumpMessages(200);
+    EXPECT_FALSE(host.screen().list.loading) << "a page that comes soon is not announced";
+    ticks.advance(MediaHost::kLoadingAfterMs);
+    ASSERT_TRUE(qvtest::pumpUntil([&] { return host.screen().list.loading; }, kWaitMilliseconds));
+    EXPECT_EQ(host.screen().list.title, "Ärzte");
+    EXPECT_TRUE(host.isBusy());
+    EXPECT_EQ(host.awaitedEffect(), "page");
+
+    // A partial page changes nothing; the complete one is shown.
+    layer.rows = {makeRow(30, u"Junge", false, false, false, 1)};
+    notify(MediaHost::kListPosition);
+    EXPECT_TRUE(host.screen().list.loading);
+    layer.complete({makeRow(30, u"Junge", false, false, false, 1),
+                    makeRow(31, u"Zu spät", false, false, false, 2)},
+                   1, 2, 2);
+    ASSERT_TRUE(awaitIdle());
+    EXPECT_FALSE(host.screen().list.loading);
+    EXPECT_EQ(host.screen().list.rows.size(), 2u);
+}
+
+TEST_F(MediaHostTest, ListCommandsGivenWhileTheListMovesWaitTheirTurn)
+{
+    showRoot(rootRows(), 4);
+    std::vector<ListEntry> folder;
+    for (uint32_t i = 0; i < 8; ++i)
+        folder.push_back(makeRow(100 + i, u"Track", false, false, false, i + 1));
+    layer.onCall = [this](int code, int arg, int)
+    {
+        if (code == 19 && arg == 2)
+            layer.post(MediaHost::kFolderShown, 0);
+        if (code == 18)
+            layer.publish({makeRow(108, u"Track 9", false, false, false, 9)}, 9, 9, false);
+    };
+    host.perform(CommandId::Open);
+    host.perform(CommandId::PageDown);
+    qvtest::pumpMessages(100);
+    EXPECT_FALSE(sent("18,1")) << "the folder's page has not come";
+
+    layer.complete(folder, 1, 9, 2);
+    ASSERT_TRUE(awaitSent("18,1"));
+    ASSERT_TRUE(awaitIdle());
+    EXPECT_EQ(host.screen().list.position, 9);
+}
+
+TEST_F(MediaHostTest, DownOnTheLastRowTurnsThePage)
+{
+    std::vector<ListEntry> rows;
+    for (uint32_t i = 0; i < 8; ++i)
+        rows.push_back(makeRow(10 + i, u"Folder", true, false, false, i + 1));
+    showRoot(rows, 12);
+    layer.onCall = [this](int code, int, int)
+    {
+        if (code == 18)
+            layer.publish({makeRow(18, u"Next", true, false, false, 9)}, 9, 12, true);
+        if (code == 17)
+            layer.publish({makeRow(10, u"Folder", true, false, false, 1),
+                           makeRow(11, u"Folder", true, false, false, 2)},
+                          1, 12, true);
+    };
+    for (int i = 0; i < 7; ++i)
+        host.perform(CommandId::CursorDown);
+    EXPECT_FALSE(sent("18,1"));
+    host.perform(CommandId::CursorDown);
+    ASSERT_TRUE(awaitSent("18,1"));
+    ASSERT_TRUE(awaitIdle());
+    EXPECT_EQ(host.screen().list.position, 9);
+    EXPECT_EQ(host.screen().list.cursor, 0);
+
+    host.perform(CommandId::CursorUp);
+    ASSERT_TRUE(awaitSent("17,1"));
+    ASSERT_TRUE(awaitIdle());
+    EXPECT_EQ(host.screen().list.cursor, 1) << "on the last row of the page before";
+}
+
+TEST_F(MediaHostTest, AFolderOfOnePageNeitherPagesNorAsks)
+{
+    showRoot(rootRows(), 4);
+    host.perform(CommandId::PageDown);
+    EXPECT_FALSE(sent("18,1"));
+    EXPECT_EQ(host.screen().list.note, "The folder fits on one page");
+    host.perform(CommandId::CursorUp);
+    EXPECT_EQ(host.screen().list.cursor, 3) << "round on the one page";
+    EXPECT_FALSE(sent("17,1"));
+    host.perform(CommandId::Parent);
+    EXPECT_EQ(host.screen().list.note, "At the top of the library");
+    EXPECT_FALSE(sent("16,0"));
+}
+
+TEST_F(MediaHostTest, ASilentBoardIsAskedThenReportedAndAnAnswerEndsIt)
+{
+    showRoot(rootRows(), 4);
+    ticks.advance(headunit::LinkMonitor::kAskAfterMs + 100);
+    ASSERT_TRUE(awaitSent("51,1")) << "a setting, to hear from the board";
+    EXPECT_EQ(host.screen().status, "ready");
+
+    ticks.advance(headunit::LinkMonitor::kLostAfterMs);
+    ASSERT_TRUE(qvtest::pumpUntil([&] { return host.screen().boardLost; }, kWaitMilliseconds));
+    EXPECT_EQ(host.screen().status, "No answer from the iPod for 8 s");
+
+    host.noteBoardEnded("the board simulator ended: killed by signal 9");
+    EXPECT_EQ(host.screen().status,
+              "No answer from the iPod for 8 s (the board simulator ended: killed by signal 9)");
+
+    ASSERT_TRUE(PostMessageW(layer.window, layer.dataMessage, 1, 9));
+    ASSERT_TRUE(qvtest::pumpUntil([&] { return !host.screen().boardLost; }, kWaitMilliseconds));
+}
+
+TEST_F(MediaHostTest, APlayOrASkipWaitsForItsEffect)
+{
+    showRoot(rootRows(), 4);
+    host.perform(CommandId::Next);
+    EXPECT_TRUE(sent("10,0"));
+    EXPECT_TRUE(host.isBusy());
+    EXPECT_EQ(host.awaitedEffect(), "new item");
+    notify(MediaHost::kPlayingItem, 5);
+    EXPECT_FALSE(host.isBusy());
+
+    host.perform(CommandId::CursorDown);
+    host.perform(CommandId::CursorDown);
+    host.perform(CommandId::CursorDown);
+    host.perform(CommandId::Open);
+    EXPECT_TRUE(sent("3,1")) << "the file under the cursor";
+    EXPECT_EQ(host.awaitedEffect(), "new item");
+    notify(MediaHost::kPlayStatus);
+    EXPECT_FALSE(host.isBusy());
+
+    host.perform(CommandId::PlayPause);
+    EXPECT_TRUE(sent("9,0"));
+    EXPECT_EQ(host.awaitedEffect(), "play status");
+}
+
+TEST_F(MediaHostTest, EveryUserCommandStampsTheTickButShowingDoesNot)
+{
+    showRoot(rootRows(), 4);
+    ticks.set(123456);
+    host.perform(CommandId::CursorDown);
+    EXPECT_EQ(layer.commands, std::vector<std::string>{"75,123456"});
+    ticks.set(123999);
+    host.perform(CommandId::Show);
+    host.perform(CommandId::Wait);
+    EXPECT_EQ(layer.commands.size(), 1u);
+}
+
+TEST_F(MediaHostTest, ANewItemStartsItsTimeAtNothingUntilItsOwnComes)
+{
+    layer.results[30] = 125;
+    layer.results[40] = 300;
+    services.sendGeneralToInfoBar(0, 0x01000205);
+    notify(MediaHost::kPlayTime);
+    EXPECT_EQ(host.screen().playing.playTimeSeconds, 125);
+    EXPECT_EQ(host.screen().playing.totalSeconds, 300);
+
+    notify(MediaHost::kPlayingItem, 91);
+    EXPECT_EQ(host.screen().playing.playTimeSeconds, 0);
+    EXPECT_EQ(host.screen().playing.totalSeconds, 0);
+    EXPECT_FALSE(host.screen().infoBar.hasPlayTime) << "nor the info bar";
+
+    notify(MediaHost::kPlayStatus);
+    EXPECT_EQ(host.screen().playing.playTimeSeconds, 0) << "the old time is not read again";
+    layer.results[30] = 0;
+    layer.results[40] = 211;
+    notify(MediaHost::kPlayTime);
+    EXPECT_EQ(host.screen().playing.totalSeconds, 211);
+}
+
+TEST_F(MediaHostTest, ResizingKeepsTheItemUnderTheCursorInView)
+{
+    showRoot(rootRows(), 4);
+    host.perform(CommandId::CursorDown);
+    layer.calls.clear();
+    layer.onCall = [this](int code, int arg, int)
+    {
+        if (code == -1 && arg == 3)
+            layer.publish(rootRows(), 1, 4, true);
+    };
+    host.setRows(3);
+    EXPECT_EQ(layer.calls, std::vector<std::string>{"SetListInfo(3, 1)"});
+    ASSERT_TRUE(awaitSent("start 3,1"));
+    ASSERT_TRUE(awaitIdle());
+    EXPECT_EQ(host.rows(), 3);
+    EXPECT_EQ(host.screen().list.pageSize, 3);
 }
 
 TEST_F(MediaHostTest, TheRootIsTitledWithTheDevicesNameOrElseAsTheIpod)
 {
-    layer.captions[4] = u"last folder";
-    layer.rows = {makeRow(2, u"A", true)};
-    notify(MediaHost::kFolderShown, 1);
-    EXPECT_TRUE(host.screen().list.atRoot);
+    showRoot(rootRows(), 4);
     EXPECT_EQ(host.screen().list.title, MediaHost::kDefaultRootTitle);
-
     services.setSettingString(headunit::HeadUnitServices::kDeviceNameSetting,
                               juce::String(juce::CharPointer_UTF8("Zoë's iPod")));
     notify(MediaHost::kPageShown, 6);
     EXPECT_EQ(host.screen().list.title, "Zoë's iPod");
+    EXPECT_EQ(host.screen().list.path, std::vector<std::string>{"Zoë's iPod"});
 }
 
 TEST_F(MediaHostTest, TrackTextsComeFromTheCaptionsWithThePlayingTitleForAnUnknownOne)
@@ -193,14 +495,12 @@ TEST_F(MediaHostTest, TrackTextsComeFromTheCaptionsWithThePlayingTitleForAnUnkno
 TEST_F(MediaHostTest, StatusNotificationsReadTheQueries)
 {
     layer.results[33] = 1;
-    layer.results[30] = 125;
     layer.results[31] = 9;
     layer.results[29] = 12;
-    notify(MediaHost::kPlayTime);
+    notify(MediaHost::kPlayStatus);
     notify(MediaHost::kPlayingItem, 90);
     const headunit::NowPlaying playing = host.screen().playing;
     EXPECT_EQ(playing.playState, 1);
-    EXPECT_EQ(playing.playTimeSeconds, 125);
     EXPECT_EQ(playing.trackNumber, 9);
     EXPECT_EQ(playing.trackCount, 12);
     EXPECT_EQ(playing.playingItem, 90);
@@ -221,79 +521,6 @@ TEST_F(MediaHostTest, ADataMessageHandsItsHandleAndLengthToTheLayer)
     EXPECT_EQ(layer.calls, std::vector<std::string>{"ReceiveDataFromUart(77, 42)"});
 }
 
-/** A command given on a page, what it sends and what it waits for. */
-struct CommandCase
-{
-    CommandId command;
-    int cursor;            ///< row under the cursor
-    bool atRoot;           ///< whether the page is the root
-    int showPlayingResult; ///< what code 49 returns
-    std::vector<std::string> sent;
-    MediaHost::Announcements awaited;
-};
-
-class MediaHostCommandTest : public MediaHostTest, public ::testing::WithParamInterface<CommandCase>
-{
-};
-
-TEST_P(MediaHostCommandTest, SendsItsCodeAndNamesTheNotificationToWaitFor)
-{
-    const CommandCase& c = GetParam();
-    layer.results[49] = c.showPlayingResult;
-    showFolderPage({makeRow(7, u"Folder", true), makeRow(12, u"File", false)}, 30);
-    if (c.atRoot)
-        notify(MediaHost::kFolderShown, 1);
-    for (int i = 0; i < c.cursor; ++i)
-        host.perform(CommandId::CursorDown);
-    layer.commands.clear();
-
-    EXPECT_EQ(host.perform(c.command), c.awaited);
-    EXPECT_EQ(layer.commands, c.sent);
-}
-
-const MediaHost::Announcements kPage{MediaHost::kPageShown};
-const MediaHost::Announcements kNewItem{MediaHost::kPlayStatus, MediaHost::kPlayingItem,
-                                        MediaHost::kTrackNumbers};
-const MediaHost::Announcements kStatus{MediaHost::kPlayStatus};
-const MediaHost::Announcements kNothing{};
-
-INSTANTIATE_TEST_SUITE_P(
-    Commands, MediaHostCommandTest,
-    ::testing::Values(CommandCase{CommandId::Open, 0, false, 0, {"19,7"}, kPage},
-                      CommandCase{CommandId::Open, 1, false, 0, {"3,12"}, kNewItem},
-                      CommandCase{CommandId::Parent, 0, false, 0, {"16,0"}, kPage},
-                      CommandCase{CommandId::Parent, 0, true, 0, {}, kNothing},
-                      CommandCase{CommandId::PageUp, 0, false, 0, {"17,1"}, kPage},
-                      CommandCase{CommandId::PageDown, 0, false, 0, {"18,1"}, kPage},
-                      CommandCase{CommandId::Next, 0, false, 0, {"10,0"}, kNewItem},
-                      CommandCase{CommandId::Previous, 0, false, 0, {"11,0"}, kNewItem},
-                      CommandCase{CommandId::PlayPause, 0, false, 0, {"9,0"}, kStatus},
-                      CommandCase{CommandId::ShowPlaying, 0, false, 1, {"49,0"}, kPage},
-                      CommandCase{CommandId::ShowPlaying, 0, false, 0, {"49,0"}, kNothing},
-                      CommandCase{CommandId::CursorDown, 0, false, 0, {}, kNothing},
-                      CommandCase{CommandId::Show, 0, false, 0, {}, kNothing}));
-
-TEST_F(MediaHostTest, TheCursorStaysOnTheRows)
-{
-    showFolderPage({makeRow(7, u"A", true), makeRow(8, u"B", true)}, 2);
-    host.perform(CommandId::CursorUp);
-    EXPECT_EQ(host.screen().list.cursor, 0);
-    for (int i = 0; i < 5; ++i)
-        host.perform(CommandId::CursorDown);
-    EXPECT_EQ(host.screen().list.cursor, 1);
-
-    layer.rows = {makeRow(7, u"A", true)};
-    notify(44);
-    EXPECT_EQ(host.screen().list.cursor, 0) << "a shorter page keeps the cursor on a row";
-}
-
-TEST_F(MediaHostTest, AShortFolderDoesNotWaitForAPageTurn)
-{
-    showFolderPage({makeRow(7, u"A", true), makeRow(8, u"B", true)}, 2);
-    EXPECT_TRUE(host.perform(CommandId::PageDown).empty());
-    EXPECT_EQ(layer.commands, std::vector<std::string>{"18,1"});
-}
-
 TEST_F(MediaHostTest, ShutDownLeavesTheSourceDeactivatesAndDisconnectsOnce)
 {
     const HWND window = layer.window;
@@ -304,9 +531,10 @@ TEST_F(MediaHostTest, ShutDownLeavesTheSourceDeactivatesAndDisconnectsOnce)
     EXPECT_FALSE(host.isRunning());
     EXPECT_NE(&hostServiceBackend(), &services);
     EXPECT_FALSE(PostMessageW(window, layer.notifyMessage, 26, 6)) << "the window is gone";
+    EXPECT_EQ(host.screen().status, "shut down: source left, device deactivated and disconnected");
 
     host.shutDown();
-    EXPECT_TRUE(host.perform(CommandId::Next).empty());
+    host.perform(CommandId::Next);
     EXPECT_EQ(layer.calls, expected);
     EXPECT_TRUE(layer.commands.empty());
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -68,8 +69,30 @@ TEST(DisplayWidthPrintable, ReplacesControlCharacters)
     EXPECT_EQ(DisplayWidth::printable("Ελληνική 東京"), "Ελληνική 東京");
 }
 
-headunit::ListRow row(uint32_t position, const std::string& name, bool folder, bool playing = false,
-                      bool highlighted = false)
+TEST(DisplayWidthEllipsis, MarksWhereATextWasCut)
+{
+    EXPECT_EQ(DisplayWidth::ellipsize("Live à Montréal", 20), "Live à Montréal");
+    EXPECT_EQ(DisplayWidth::ellipsize("Live à Montréal", 8), "Live à …");
+    EXPECT_EQ(DisplayWidth::ellipsize("東京エコー", 6), "東京…");
+    EXPECT_EQ(DisplayWidth::columns(DisplayWidth::ellipsize("東京エコー", 6)), 5)
+        << "a wide character that does not fit is left out whole";
+    EXPECT_EQ(DisplayWidth::ellipsize("abc", 0), "");
+    EXPECT_EQ(DisplayWidth::ellipsizeFront("Zoë's iPod › Mötley Façade › Live", 12),
+              "…çade › Live");
+    EXPECT_EQ(DisplayWidth::ellipsizeFront("abcde\xCC\x81"
+                                           "f",
+                                           3),
+              "…e\xCC\x81"
+              "f")
+        << "a mark is kept with its letter";
+    EXPECT_EQ(DisplayWidth::ellipsizeFront("ax\xCC\x81"
+                                           "yz",
+                                           3),
+              "…yz")
+        << "an end cannot begin with a mark whose letter was cut";
+}
+
+headunit::ListRow row(uint32_t position, const std::string& name, bool folder, bool playing = false)
 {
     headunit::ListRow r;
     r.number = position + 100;
@@ -77,7 +100,6 @@ headunit::ListRow row(uint32_t position, const std::string& name, bool folder, b
     r.name = name;
     r.isFolder = folder;
     r.isPlaying = playing;
-    r.highlighted = highlighted;
     return r;
 }
 
@@ -92,55 +114,120 @@ class RowTextTest : public ::testing::TestWithParam<RowCase>
 {
 };
 
-TEST_P(RowTextTest, ShowsCursorPositionNameAndMarks)
+TEST_P(RowTextTest, ShowsCursorPositionPlayingMarkAndName)
 {
     EXPECT_EQ(ScreenLayout::rowText(GetParam().row, GetParam().cursor), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RowTextTest,
-                         ::testing::Values(RowCase{row(3, "Mötley Façade", true), true,
-                                                   ">   3  Mötley Façade/"},
-                                           RowCase{row(12, "12 Naïve", false, true, true), false,
-                                                   "   12  12 Naïve  [playing]"},
-                                           RowCase{row(1, "Café Sessions", true, false, true),
-                                                   false, "    1  Café Sessions/  [highlighted]"},
-                                           RowCase{row(0xFFFF, "x", false), false, "       x"},
-                                           RowCase{row(250, "東京", false), true, "> 250  東京"}));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RowTextTest,
+    ::testing::Values(RowCase{row(3, "Mötley Façade", true), true, ">   3   Mötley Façade/"},
+                      RowCase{row(12, "12 Naïve", false, true), false, "   12 ♪ 12 Naïve"},
+                      RowCase{row(0xFFFF, "x", false), false, "        x"},
+                      RowCase{row(250, "東京", false), true, "> 250   東京"},
+                      RowCase{row(1234, "deep", false), false, "  1234   deep"}));
 
-TEST(ScreenLayoutTest, TheListHeadingGivesTitlePositionAndTotal)
+headunit::ListScreen liveAMontreal()
 {
     headunit::ListScreen list;
+    list.path = {"Zoë's iPod", "Mötley Façade", "Live à Montréal"};
     list.title = "Live à Montréal";
+    list.atRoot = false;
     list.position = 9;
     list.total = 12;
-    list.rows = {row(9, "09 Mañana", false), row(10, "10 さくら", false)};
+    list.pageSize = 8;
+    list.rows = {row(9, "09 Mañana", false, true), row(10, "10 さくら", false)};
     list.cursor = 1;
-    const auto lines = ScreenLayout::listLines(list);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].text, "Folder: Live à Montréal   items 9-10 of 12");
-    EXPECT_EQ(lines[0].style, headunit::LineStyle::Heading);
-    EXPECT_EQ(lines[1].style, headunit::LineStyle::Row);
-    EXPECT_EQ(lines[2].style, headunit::LineStyle::CursorRow);
-
-    list.rows.clear();
-    EXPECT_EQ(ScreenLayout::listLines(list)[0].text, "Folder: Live à Montréal   (no items shown)");
+    return list;
 }
+
+TEST(ScreenLayoutTest, TheListShowsPathTitleItemsPageAndRows)
+{
+    headunit::ListScreen list = liveAMontreal();
+    const auto lines = ScreenLayout::listLines(list);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].text, "Path: Zoë's iPod › Mötley Façade › Live à Montréal");
+    EXPECT_EQ(lines[1].text, "Folder: Live à Montréal   items 9-10 of 12   page 2/2");
+    EXPECT_EQ(lines[1].style, headunit::LineStyle::Heading);
+    EXPECT_EQ(lines[2].text, "    9 ♪ 09 Mañana");
+    EXPECT_EQ(lines[2].style, headunit::LineStyle::Row);
+    EXPECT_EQ(lines[3].style, headunit::LineStyle::CursorRow);
+
+    list.note = "At the top of the library";
+    EXPECT_EQ(ScreenLayout::listLines(list).back().text, "Note: At the top of the library");
+}
+
+TEST(ScreenLayoutTest, ALoadingPageShowsTheNewTitleAndNoRows)
+{
+    headunit::ListScreen list = liveAMontreal();
+    list.loading = true;
+    list.title = "Σκιές";
+    const auto lines = ScreenLayout::listLines(list);
+    ASSERT_EQ(lines.size(), 2u) << "none of the rows of the folder before";
+    EXPECT_EQ(lines[1].text, "Folder: Σκιές   Loading…");
+
+    list.loading = false;
+    list.rows.clear();
+    EXPECT_EQ(ScreenLayout::listLines(list)[1].text, "Folder: Σκιές   Loading…")
+        << "before the first page";
+}
+
+TEST(ScreenLayoutTest, AnEmptyFolderIsShownAsSuch)
+{
+    headunit::ListScreen list = liveAMontreal();
+    list.emptyFolder = "Podcasts";
+    const auto lines = ScreenLayout::listLines(list);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "Path: Zoë's iPod › Mötley Façade › Live à Montréal › Podcasts");
+    EXPECT_EQ(lines[1].text, "Folder: Podcasts   Empty folder");
+}
+
+struct PageCase
+{
+    int position;
+    int total;
+    int pageSize;
+    const char* text;
+};
+
+class PageTextTest : public ::testing::TestWithParam<PageCase>
+{
+};
+
+TEST_P(PageTextTest, CountsThePagesOfTheFolder)
+{
+    headunit::ListScreen list;
+    list.position = GetParam().position;
+    list.total = GetParam().total;
+    list.pageSize = GetParam().pageSize;
+    list.rows = {row(1, "a", false)};
+    EXPECT_EQ(ScreenLayout::pageText(list), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PageTextTest,
+    ::testing::Values(PageCase{1, 25, 8, "page 1/4"}, PageCase{25, 25, 8, "page 4/4"},
+                      PageCase{17, 24, 8, "page 3/3"}, PageCase{1, 3, 8, "page 1/1"},
+                      PageCase{1, 300, 6, "page 1/50"}, PageCase{0, 3, 8, ""}));
 
 TEST(ScreenLayoutTest, NamesFromTheIpodCannotDisturbTheScreen)
 {
     headunit::ListScreen list;
     list.title = "evil\x1B[2J";
     list.rows = {row(1, "line\nbreak", false)};
+    list.position = 1;
+    list.total = 1;
     const auto lines = ScreenLayout::listLines(list);
-    EXPECT_EQ(lines[0].text.find('\x1B'), std::string::npos);
-    EXPECT_EQ(lines[1].text, ">   1  line?break");
+    EXPECT_EQ(lines[1].text.find('\x1B'), std::string::npos);
+    EXPECT_EQ(lines[2].text, ">   1   line?break");
 }
 
-TEST(ScreenLayoutTest, NowPlayingShowsStateTimeTrackAndTexts)
+TEST(ScreenLayoutTest, NowPlayingShowsStateElapsedTotalBarTrackAndTexts)
 {
     headunit::NowPlaying playing;
     playing.playState = 1;
-    playing.playTimeSeconds = 3725;
+    playing.playTimeSeconds = 47;
+    playing.totalSeconds = 188;
     playing.trackNumber = 9;
     playing.trackCount = 12;
     playing.playingItem = 90;
@@ -150,10 +237,37 @@ TEST(ScreenLayoutTest, NowPlayingShowsStateTimeTrackAndTexts)
     playing.mediaType = 2;
     const auto lines = ScreenLayout::playingLines(playing);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].text, "Now playing: playing 1:02:05   audio   track 9 of 12   file 90");
+    EXPECT_EQ(lines[0].text, "Now playing: ▶ playing 0:47 / 3:08 ━━━━━───────────────   audio   "
+                             "track 9 of 12   file 90");
     EXPECT_EQ(lines[1].text, "  Title:  09 Mañana");
     EXPECT_EQ(lines[2].text, "  Artist: Mötley Façade");
     EXPECT_EQ(lines[3].text, "  Album:  Live à Montréal");
+
+    playing.playState = 2;
+    playing.totalSeconds = 0;
+    playing.playTimeSeconds = 3725;
+    EXPECT_EQ(ScreenLayout::playingLines(playing)[0].text,
+              "Now playing: ❚❚ paused 1:02:05   audio   track 9 of 12   file 90")
+        << "no bar without a total";
+    playing.playState = 0;
+    playing.playTimeSeconds = 0;
+    playing.trackCount = 0;
+    playing.playingItem = -1;
+    playing.mediaType = 0;
+    EXPECT_EQ(ScreenLayout::playingLines(playing)[0].text, "Now playing: ■ stopped 0:00");
+}
+
+TEST(ScreenLayoutTest, TheProgressBarFillsWithTheElapsedShare)
+{
+    EXPECT_EQ(ScreenLayout::progressBar(0, 100, 4), "────");
+    EXPECT_EQ(ScreenLayout::progressBar(50, 100, 4), "━━──");
+    EXPECT_EQ(ScreenLayout::progressBar(100, 100, 4), "━━━━");
+    EXPECT_EQ(ScreenLayout::progressBar(250, 100, 4), "━━━━") << "a time past the end";
+    EXPECT_EQ(ScreenLayout::progressBar(-3, 100, 4), "────");
+    EXPECT_EQ(ScreenLayout::progressBar(50, 0, 4), "") << "no total, no bar";
+    EXPECT_EQ(ScreenLayout::progressBar(50, 100, 0), "");
+    EXPECT_EQ(ScreenLayout::timeText(42, 187), "0:42 / 3:07");
+    EXPECT_EQ(ScreenLayout::timeText(42, 0), "0:42");
 }
 
 TEST(ScreenLayoutTest, TheInfoBarShowsWhatTheHostServiceReceived)
@@ -161,7 +275,8 @@ TEST(ScreenLayoutTest, TheInfoBarShowsWhatTheHostServiceReceived)
     headunit::InfoBarState bar;
     bar.sourceShown = true;
     bar.hasPlayTime = true;
-    bar.timeState = 2;
+    bar.hasPlayState = true;
+    bar.playState = 2;
     bar.minutes = 3;
     bar.seconds = 7;
     bar.hasMedia = true;
@@ -172,8 +287,17 @@ TEST(ScreenLayoutTest, TheInfoBarShowsWhatTheHostServiceReceived)
     bar.videoTitle = "Play Video";
     const auto lines = ScreenLayout::infoBarLines(bar);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].text, "Info bar: iPod   paused 3:07   video   track 2/5");
+    EXPECT_EQ(lines[0].text, "Info bar: iPod   ❚❚ paused 3:07   video   track 2/5");
     EXPECT_EQ(lines[1].text, "  Tour Diary 🎥 |  |  | Play Video");
+
+    bar.hasPlayTime = false;
+    EXPECT_EQ(ScreenLayout::infoBarLines(bar)[0].text,
+              "Info bar: iPod   ❚❚ paused   video   track 2/5")
+        << "a new item, no time yet";
+    bar.sourceShown = false;
+    const auto gone = ScreenLayout::infoBarLines(bar);
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone[0].text, "Info bar: (no source)") << "nothing of the source after it left";
 }
 
 TEST(ScreenLayoutTest, StateAndTypeNames)
@@ -181,6 +305,10 @@ TEST(ScreenLayoutTest, StateAndTypeNames)
     EXPECT_EQ(ScreenLayout::playStateName(0), "stopped");
     EXPECT_EQ(ScreenLayout::playStateName(2), "paused");
     EXPECT_EQ(ScreenLayout::playStateName(7), "state 7");
+    EXPECT_EQ(ScreenLayout::playStateSymbol(1), "▶");
+    EXPECT_EQ(ScreenLayout::playStateSymbol(2), "❚❚");
+    EXPECT_EQ(ScreenLayout::playStateSymbol(0), "■");
+    EXPECT_EQ(ScreenLayout::playStateSymbol(7), "?");
     EXPECT_EQ(ScreenLayout::mediaTypeName(2), "audio");
     EXPECT_EQ(ScreenLayout::mediaTypeName(3), "other");
     EXPECT_EQ(ScreenLayout::mediaTypeName(9), "type 9");
@@ -189,6 +317,116 @@ TEST(ScreenLayoutTest, StateAndTypeNames)
     EXPECT_EQ(ScreenLayout::clock(-5), "0:00");
     EXPECT_EQ(ScreenLayout::clock(187), "3:07");
     EXPECT_EQ(ScreenLayout::clock(3600), "1:00:00");
+}
+
+/** A screen as the head unit has it while playing in a folder of many pages. */
+headunit::ScreenModel playingScreen()
+{
+    headunit::ScreenModel screen;
+    screen.status = "ready";
+    screen.list = liveAMontreal();
+    screen.list.path = {"Zoë's iPod", "Mötley Façade", "Live à Montréal — the whole concert"};
+    screen.list.rows.clear();
+    for (uint32_t i = 1; i <= 8; ++i)
+        screen.list.rows.push_back(
+            row(i, "Track " + std::to_string(i) + " with a long name", false, i == 3));
+    screen.list.position = 1;
+    screen.list.total = 12;
+    screen.list.cursor = 7;
+    screen.playing.playState = 1;
+    screen.playing.playTimeSeconds = 60;
+    screen.playing.totalSeconds = 240;
+    screen.playing.trackNumber = 3;
+    screen.playing.trackCount = 12;
+    screen.playing.title = "03 Ölfeld";
+    screen.playing.artist = "Mötley Façade";
+    screen.playing.album = "Live à Montréal";
+    screen.infoBar.sourceShown = true;
+    return screen;
+}
+
+struct TerminalSize
+{
+    int width;
+    int height;
+};
+
+class TerminalLayoutTest : public ::testing::TestWithParam<TerminalSize>
+{
+};
+
+TEST_P(TerminalLayoutTest, FillsTheTerminalWithTheCursorRowAndTheKeysInView)
+{
+    const auto [width, height] = GetParam();
+    const int rows = ScreenLayout::terminalListRows(height);
+    headunit::ScreenModel screen = playingScreen();
+    screen.list.rows.resize(static_cast<std::size_t>(std::min(rows, 8)));
+    screen.list.cursor = static_cast<int>(screen.list.rows.size()) - 1;
+    const auto lines = ScreenLayout::terminalLines(screen, width, height);
+    ASSERT_EQ(static_cast<int>(lines.size()), height);
+    int cursorRows = 0;
+    for (const headunit::ScreenLine& line : lines)
+    {
+        EXPECT_LE(DisplayWidth::columns(line.text), width) << line.text;
+        cursorRows += line.style == headunit::LineStyle::CursorRow ? 1 : 0;
+    }
+    EXPECT_EQ(cursorRows, 1) << "the cursor row is on the screen";
+    EXPECT_NE(lines.back().text.find("? help"), std::string::npos) << lines.back().text;
+    EXPECT_EQ(lines.back().text.rfind("ready", 0), 0u) << lines.back().text;
+    EXPECT_NE(lines[0].text.find("page 1/"), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find("concert"), std::string::npos) << "the path keeps its end";
+    const std::string& time = lines[static_cast<std::size_t>(rows) + 1].text;
+    EXPECT_EQ(time.rfind("▶ 1:00 / 4:00 ━", 0), 0u) << time;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TerminalLayoutTest,
+                         ::testing::Values(TerminalSize{40, 10}, TerminalSize{80, 24},
+                                           TerminalSize{120, 40}, TerminalSize{30, 6}));
+
+TEST(TerminalLayout, TheRowsFitTheHeight)
+{
+    EXPECT_EQ(ScreenLayout::terminalListRows(10), 6);
+    EXPECT_EQ(ScreenLayout::terminalListRows(15), 11);
+    EXPECT_EQ(ScreenLayout::terminalListRows(16), 10) << "the info bar comes in";
+    EXPECT_EQ(ScreenLayout::terminalListRows(24), 18);
+    EXPECT_EQ(ScreenLayout::terminalListRows(3), 1);
+}
+
+TEST(TerminalLayout, CutNamesEndInAnEllipsis)
+{
+    const auto lines = ScreenLayout::terminalLines(playingScreen(), 24, 12);
+    EXPECT_EQ(lines[1].text, "    1   Track 1 with a …");
+    EXPECT_EQ(lines[0].text.rfind("…", 0), 0u) << lines[0].text;
+}
+
+TEST(TerminalLayout, ALostBoardIsTheFootersAlert)
+{
+    headunit::ScreenModel screen = playingScreen();
+    screen.boardLost = true;
+    screen.status = "No answer from the iPod for 7 s";
+    const auto lines = ScreenLayout::terminalLines(screen, 40, 10);
+    EXPECT_EQ(lines.back().text.rfind("No answer from the iPod for 7 s", 0), 0u)
+        << lines.back().text;
+    EXPECT_EQ(lines.back().style, headunit::LineStyle::Alert);
+}
+
+TEST(TerminalLayout, TheHelpFitsASmallTerminal)
+{
+    for (const TerminalSize size : {TerminalSize{40, 10}, TerminalSize{80, 24}})
+    {
+        const auto lines = ScreenLayout::helpLines(size.width, size.height);
+        ASSERT_EQ(static_cast<int>(lines.size()), size.height);
+        std::string text;
+        for (const headunit::ScreenLine& line : lines)
+        {
+            EXPECT_LE(DisplayWidth::columns(line.text), size.width) << line.text;
+            text += line.text + "\n";
+        }
+        for (const char* key :
+             {"Up", "Enter", "Backspace", "PgUp", "Home", "? ", "l ", "q, Ctrl-C"})
+            EXPECT_NE(text.find(key), std::string::npos) << key << " in\n" << text;
+        EXPECT_NE(text.find("♪ playing"), std::string::npos) << "the legend";
+    }
 }
 
 TEST(NotificationTableTest, CodesAndNamesAreUnique)

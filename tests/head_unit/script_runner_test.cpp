@@ -42,6 +42,30 @@ TEST_F(ScriptRunnerTest, ABadLineStopsTheScriptBeforeTheStartUp)
     EXPECT_TRUE(out.str().empty());
 }
 
+TEST_F(ScriptRunnerTest, WaitLetsTimePassAndPrintsTheScreen)
+{
+    const juce::uint32 start = juce::Time::getMillisecondCounter();
+    run("wait 1\nquit\n");
+    EXPECT_GE(juce::Time::getMillisecondCounter() - start, 1000u);
+    EXPECT_NE(out.str().find("==== wait 1 ====\n"), std::string::npos) << out.str();
+}
+
+TEST_F(ScriptRunnerTest, TheBoardIsNamedFirst)
+{
+    std::istringstream in("quit\n");
+    ScriptRunner(host, log, out, errors, 1, "/dev/ttyUSB0").run(in);
+    EXPECT_EQ(out.str().rfind("Board: /dev/ttyUSB0\n\n==== start-up ====\n", 0), 0u) << out.str();
+}
+
+TEST_F(ScriptRunnerTest, ABadCountStopsTheScriptToo)
+{
+    EXPECT_EQ(run("wait 100\n"), ScriptRunner::kBadScript);
+    EXPECT_EQ(errors.str(),
+              "head-unit: script line 1: the count of \"wait\" must be a number from 1 to 99\n");
+    EXPECT_TRUE(layer.calls.empty()) << "nothing was started";
+    EXPECT_TRUE(out.str().empty());
+}
+
 TEST_F(ScriptRunnerTest, AnEffectThatDoesNotComeIsReportedAndFailsTheRun)
 {
     EXPECT_EQ(run("down\nplay\n"), ScriptRunner::kWaitedInVain);
@@ -50,7 +74,7 @@ TEST_F(ScriptRunnerTest, AnEffectThatDoesNotComeIsReportedAndFailsTheRun)
     EXPECT_NE(printed.find("Waited in vain: the library was not shown in time"), std::string::npos);
     EXPECT_NE(printed.find("==== down ====\n"), std::string::npos);
     EXPECT_NE(printed.find("==== play ====\n"), std::string::npos);
-    EXPECT_NE(printed.find("Waited in vain: no PlayStatus within 1 s"), std::string::npos);
+    EXPECT_NE(printed.find("Waited in vain: no play status within 1 s"), std::string::npos);
     EXPECT_NE(printed.find("==== shut down ====\n"), std::string::npos)
         << "the end of the script shuts down";
     EXPECT_FALSE(host.isRunning());

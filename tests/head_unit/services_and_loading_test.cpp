@@ -1,13 +1,18 @@
-// The head unit's host services, the loading of the layer by name, and the simulator child.
+// The head unit's host services, the loading of the layer by name, the simulator child and the
+// check of a serial port.
 
 #include "board_simulator.h"
 #include "head_unit_services.h"
 #include "protocol_layer_library.h"
+#include "serial_port_check.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -75,7 +80,8 @@ TEST(HeadUnitServicesTest, UnpacksThePlayTimeAndFollowsTheSource)
     services.sendGeneralToInfoBar(0, 0x01010205);
     const headunit::InfoBarState& bar = services.infoBar();
     EXPECT_TRUE(bar.hasPlayTime);
-    EXPECT_EQ(bar.timeState, 1);
+    EXPECT_TRUE(bar.hasPlayState);
+    EXPECT_EQ(bar.playState, 1);
     EXPECT_EQ(bar.hours, 1);
     EXPECT_EQ(bar.minutes, 2);
     EXPECT_EQ(bar.seconds, 5);
@@ -85,6 +91,30 @@ TEST(HeadUnitServicesTest, UnpacksThePlayTimeAndFollowsTheSource)
     const uint64_t before = services.revision();
     services.sendGeneralToInfoBar(7, 1);
     EXPECT_EQ(services.revision(), before) << "an unknown kind changes nothing";
+}
+
+TEST(HeadUnitServicesTest, ThePlayStateIsTheNewestOfThePlayTimeAndTheMediaRecord)
+{
+    HeadUnitServices services;
+    services.sendGeneralToInfoBar(0, 0x01000008); // playing 0:08
+    InfoMedia::Ptr media = InfoMedia::obtain();
+    media->mediaState = 2;
+    media->changeMask = 256;
+    services.sendToInfoBar(*media);
+    EXPECT_EQ(services.infoBar().playState, 2) << "paused since, though the time said playing";
+    EXPECT_TRUE(services.infoBar().hasPlayTime);
+
+    media->mediaState = 9;
+    media->changeMask = 512; // the source's start, not a play state
+    services.sendToInfoBar(*media);
+    EXPECT_EQ(services.infoBar().playState, 2);
+
+    services.startNewItem();
+    EXPECT_FALSE(services.infoBar().hasPlayTime) << "the time of the item before goes";
+    EXPECT_EQ(services.infoBar().seconds, 0);
+    services.sendGeneralToInfoBar(0, 0x01000001);
+    EXPECT_EQ(services.infoBar().playState, 1);
+    EXPECT_EQ(services.infoBar().seconds, 1);
 }
 
 TEST(HeadUnitServicesTest, KeepsSettingsAndCountsServiceMessages)
@@ -205,6 +235,78 @@ TEST(BoardSimulatorTest, ReportsAProgramThatDoesNotNameItsLine)
 
     EXPECT_FALSE(simulator.start(BOARD_SIM_PROGRAM, {"--no-such-option"}, true, 10000, error));
     EXPECT_NE(error.find("ended"), std::string::npos) << error;
+}
+
+/** Waits up to five seconds for the simulator to have ended. */
+bool endsSoon(headunit::BoardSimulator& simulator, std::string& why)
+{
+    for (int i = 0; i < 500; ++i)
+    {
+        if (simulator.hasEnded(why))
+            return true;
+        usleep(10 * 1000);
+    }
+    return false;
+}
+
+TEST(BoardSimulatorTest, ASimulatorThatEndsIsReapedAndSaysHow)
+{
+    headunit::BoardSimulator simulator;
+    std::string error;
+    ASSERT_TRUE(simulator.start(BOARD_SIM_PROGRAM, {"--pty"}, true, 10000, error)) << error;
+    const pid_t pid = simulator.processId();
+    ASSERT_GT(pid, 0);
+    std::string why;
+    EXPECT_FALSE(simulator.hasEnded(why)) << "it runs";
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(endsSoon(simulator, why));
+    EXPECT_EQ(why, "the board simulator ended: killed by signal 9");
+    EXPECT_EQ(simulator.processId(), -1);
+    EXPECT_NE(kill(pid, 0), 0) << "no zombie is left";
+    EXPECT_FALSE(simulator.hasEnded(why)) << "reported once";
+    simulator.stop();
+
+    ASSERT_TRUE(
+        simulator.start("/bin/sh", {"-c", "echo PTY /dev/null; exit 3"}, true, 10000, error))
+        << error;
+    ASSERT_TRUE(endsSoon(simulator, why));
+    EXPECT_EQ(why, "the board simulator ended with exit status 3");
+}
+
+struct PortCase
+{
+    const char* path;
+    const char* problem;
+};
+
+class SerialPortCheckTest : public ::testing::TestWithParam<PortCase>
+{
+};
+
+TEST_P(SerialPortCheckTest, RefusesWhatIsNoSerialDeviceWithOneLine)
+{
+    std::string problem;
+    EXPECT_FALSE(headunit::SerialPortCheck::check(GetParam().path, problem));
+    EXPECT_EQ(problem, GetParam().problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, SerialPortCheckTest,
+    ::testing::Values(PortCase{"/dev/does-not-exist", "/dev/does-not-exist does not exist"},
+                      PortCase{"/dev/null", "/dev/null is not a serial device (not a terminal)"},
+                      PortCase{"/tmp", "/tmp is a directory, not a serial device"},
+                      PortCase{"/proc/self/status",
+                               "/proc/self/status is a regular file, not a serial device"}));
+
+TEST(SerialPortCheck, TakesAPseudoTerminal)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    std::string problem;
+    EXPECT_TRUE(headunit::SerialPortCheck::check(ptsname(master), problem)) << problem;
+    close(master);
 }
 
 } // namespace
