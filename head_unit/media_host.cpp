@@ -2,6 +2,7 @@
 
 #include "notification_table.h"
 #include "page_planner.h"
+#include "qv_media_codes.h"
 
 #include "hxgui.h"
 #include "qv_windows_seams.h"
@@ -14,44 +15,6 @@ namespace headunit
 
 namespace
 {
-
-/** Command and query codes of QV_OperateCommand that the head unit uses. */
-enum OperateCode : int
-{
-    kPlayFile = 3,
-    kPlayPause = 9,
-    kSkipForward = 10,
-    kSkipBackward = 11,
-    kParentFolder = 16,
-    kPageBackward = 17,
-    kPageForward = 18,
-    kEnterFolder = 19,
-    kPollList = 22,
-    kQueryTrackCount = 29,
-    kQueryPlayTime = 30,
-    kQueryTrackNumber = 31,
-    kQueryPlayState = 33,
-    kQueryTrackLength = 40,
-    kQueryListPosition = 41,
-    kQueryListTotal = 42,
-    kQueryFolderCount = 43,
-    kStartSource = 47,
-    kGotoRoot = 48,
-    kShowPlaying = 49,
-    kGetDeviceSetting = 51,
-    kHostStamp = 75,
-    kFollowOption = 76,
-};
-
-/** Caption ids of QV_GetCaption that the head unit shows. */
-enum CaptionId : int
-{
-    kCaptionPlayingTitle = 0,
-    kCaptionArtist = 1,
-    kCaptionAlbum = 2,
-    kCaptionFolderTitle = 4,
-    kCaptionTrackTitle = 5,
-};
 
 /** Option 76: the list follows the playing item only after the host has left it alone. */
 constexpr int kFollowWhenLeftAlone = 2;
@@ -136,10 +99,10 @@ void MediaHost::start()
     layer.setApplicationInfor(window->handle(), kDataMessage, kNotifyMessage, 0);
     layer.activeDevice(kDeviceId, 1);
     phase = Phase::WaitingForList;
-    command(kStartSource);
+    command(QV_CMD_START_SOURCE);
     // Activation set the option back to its default; the start counts as the user's last
     // action, so the list follows the playing item once it has been left alone from here on.
-    command(kFollowOption, kFollowWhenLeftAlone);
+    command(QV_CMD_SET_OPTION_76, kFollowWhenLeftAlone);
     stampUserAction();
     link.start(now());
     lastStartTry = now();
@@ -221,16 +184,19 @@ void MediaHost::perform(CommandId id)
     switch (id)
     {
     case CommandId::Next:
-        command(kSkipForward);
-        expectItemEffect({kPlayingItem, kPlayStatus, kTrackNumbers}, "new item");
+        command(QV_CMD_SKIP_FORWARD);
+        expectItemEffect({QV_NOTIFY_PLAYING_ITEM, QV_NOTIFY_PLAY_STATUS, QV_NOTIFY_TRACK_NUMBERS},
+                         "new item");
         break;
     case CommandId::Previous:
-        command(kSkipBackward);
-        expectItemEffect({kPlayingItem, kPlayStatus, kTrackNumbers}, "new item");
+        command(QV_CMD_SKIP_BACKWARD);
+        expectItemEffect({QV_NOTIFY_PLAYING_ITEM, QV_NOTIFY_PLAY_STATUS, QV_NOTIFY_TRACK_NUMBERS},
+                         "new item");
         break;
     case CommandId::PlayPause:
-        command(kPlayPause);
-        expectItemEffect({kPlayStatus}, "play status");
+        // The board's play/pause toggle.
+        command(QV_CMD_SEND_CMD1_SUB4);
+        expectItemEffect({QV_NOTIFY_PLAY_STATUS}, "play status");
         break;
     default:
         break;
@@ -325,8 +291,9 @@ void MediaHost::openUnderCursor()
     const ListRow& row = list.rows[static_cast<std::size_t>(list.cursor)];
     if (!row.isFolder)
     {
-        command(kPlayFile, static_cast<int>(row.number));
-        expectItemEffect({kPlayingItem, kPlayStatus, kTrackNumbers}, "new item");
+        command(QV_CMD_PLAY_FILE, static_cast<int>(row.number));
+        expectItemEffect({QV_NOTIFY_PLAYING_ITEM, QV_NOTIFY_PLAY_STATUS, QV_NOTIFY_TRACK_NUMBERS},
+                         "new item");
         return;
     }
     Trip t;
@@ -431,7 +398,7 @@ void MediaHost::stampUserAction()
 {
     lastActionMs = now();
     // The layer keeps the list where it is for 30 s after the stamp.
-    command(kHostStamp, static_cast<int>(lastActionMs));
+    command(QV_CMD_SET_HOST_TICK_STAMP, static_cast<int>(lastActionMs));
     followedSinceAction = false;
     followDue = false;
 }
@@ -549,22 +516,22 @@ void MediaHost::issue(const LayerMove& move)
     switch (move.kind)
     {
     case LayerMove::Kind::EnterFolder:
-        command(kEnterFolder, static_cast<int>(move.item.number));
+        command(QV_CMD_ENTER_FOLDER, static_cast<int>(move.item.number));
         break;
     case LayerMove::Kind::Parent:
-        command(kParentFolder);
+        command(QV_CMD_PARENT_FOLDER);
         break;
     case LayerMove::Kind::Root:
-        command(kGotoRoot);
+        command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
         break;
     case LayerMove::Kind::PlayingItem:
-        command(kShowPlaying);
+        command(QV_CMD_SHOW_PLAYING_ITEM);
         break;
     case LayerMove::Kind::Backward:
-        command(kPageBackward, 1);
+        command(QV_CMD_PAGE_BACKWARD, 1);
         break;
     case LayerMove::Kind::Forward:
-        command(kPageForward, 1);
+        command(QV_CMD_PAGE_FORWARD, 1);
         break;
     case LayerMove::Kind::ShowFrom:
         layer.setUpdateStartId(static_cast<int>(move.item.number), move.item.isFolder ? 1 : 0);
@@ -790,34 +757,34 @@ void MediaHost::onNotification(int code, intptr_t value)
 {
     ++counts[code];
     log.addNotification(code, value);
-    if (code != kPlayTime)
+    if (code != QV_NOTIFY_PLAY_TIME)
         lastActivity = juce::Time::getMillisecondCounter();
 
     switch (code)
     {
-    case kFolderShown:
+    case QV_NOTIFY_FOLDER_SHOWN:
         lastShownAtRoot = value == 1;
         if (openCall != 0)
             callMovedList = true;
         else
             onLayerMovedList();
         break;
-    case kListPosition:
+    case QV_NOTIFY_LIST_POSITION:
         if (openCall != 0)
             callMovedList = true;
         break;
-    case kPageShown:
+    case QV_NOTIFY_LIST_READY:
         if (openCall != 0)
             callMovedList = true;
         onPageShown();
         break;
-    case kPlayingItem:
+    case QV_NOTIFY_PLAYING_ITEM:
         onPlayingItem(static_cast<int>(value));
         break;
-    case kIpodReady:
+    case QV_NOTIFY_IPOD_READY:
         // Ask for the library's description now rather than at the first poll.
         if (phase == Phase::WaitingForList)
-            command(kPollList);
+            command(QV_CMD_POLL_RECORDS);
         break;
     default:
         break;
@@ -956,7 +923,7 @@ void MediaHost::timerCallback()
         return;
     const uint32_t time = now();
     if (link.askNow(time))
-        command(kGetDeviceSetting, kQuietLineSetting);
+        command(QV_CMD_GET_DEVICE_SETTING, kQuietLineSetting);
 
     if (trip && awaitingPage && !trip->quiet && !model.list.loading &&
         time - trip->startedMs >= kLoadingAfterMs)
@@ -965,7 +932,7 @@ void MediaHost::timerCallback()
     if (phase == Phase::WaitingForList && time - lastStartTry >= kStartRetryMs)
     {
         lastStartTry = time;
-        command(kPollList);
+        command(QV_CMD_POLL_RECORDS);
         if (!trip)
             onLayerMovedList();
     }
@@ -997,11 +964,11 @@ MediaHost::LayerPage MediaHost::readLayerPage()
     count = std::clamp(count, 0, rowCount);
     for (int i = 0; i < count; ++i)
         page.rows.push_back(toRow(rowBuffer[static_cast<std::size_t>(i)]));
-    page.position = command(kQueryListPosition);
-    page.total = command(kQueryListTotal);
-    page.folderCount = command(kQueryFolderCount);
+    page.position = command(QV_CMD_GET_LIST_POSITION);
+    page.total = command(QV_CMD_GET_LIST_TOTAL);
+    page.folderCount = command(QV_CMD_GET_FOLDER_COUNT);
     page.atRoot = lastShownAtRoot;
-    page.title = page.atRoot ? rootTitle() : caption(kCaptionFolderTitle);
+    page.title = page.atRoot ? rootTitle() : caption(QV_CAPTION_FOLDER_TITLE);
     page.sameFolder = direction == 0;
     const FolderNumbering& known = layerPage.numbering;
     if (page.sameFolder && layerPage.valid && known.total() == page.total &&
@@ -1118,7 +1085,7 @@ void MediaHost::showLoading(const std::string& title)
     if (!title.empty())
         list.title = title;
     else
-        list.title = lastShownAtRoot ? rootTitle() : caption(kCaptionFolderTitle);
+        list.title = lastShownAtRoot ? rootTitle() : caption(QV_CAPTION_FOLDER_TITLE);
     ++changes;
 }
 
@@ -1146,30 +1113,31 @@ uint64_t MediaHost::notificationCount(int code) const
 void MediaHost::refreshTexts()
 {
     NowPlaying& playing = model.playing;
-    playing.title = caption(kCaptionTrackTitle);
+    playing.title = caption(QV_CAPTION_TRACK_TITLE);
     if (playing.title.empty() || playing.title == "Unknown")
     {
-        const std::string title = caption(kCaptionPlayingTitle);
+        const std::string title = caption(QV_CAPTION_PLAYING_TITLE);
         if (!title.empty())
             playing.title = title;
     }
-    playing.artist = caption(kCaptionArtist);
-    playing.album = caption(kCaptionAlbum);
+    playing.artist = caption(QV_CAPTION_ARTIST);
+    playing.album = caption(QV_CAPTION_ALBUM);
 }
 
 void MediaHost::refreshStatus()
 {
     NowPlaying& playing = model.playing;
-    playing.playState = command(kQueryPlayState);
-    playing.trackNumber = command(kQueryTrackNumber);
-    playing.trackCount = command(kQueryTrackCount);
+    playing.playState = command(QV_CMD_GET_PLAY_STATE);
+    playing.trackNumber = command(QV_CMD_GET_TRACK_NUMBER);
+    playing.trackCount = command(QV_CMD_GET_TRACK_COUNT);
 }
 
 void MediaHost::refreshTime()
 {
     NowPlaying& playing = model.playing;
-    playing.playTimeSeconds = command(kQueryPlayTime);
-    playing.totalSeconds = std::max(0, command(kQueryTrackLength));
+    playing.playTimeSeconds = command(QV_CMD_GET_PLAY_TIME);
+    // The play-time report's first number: the board gives the track's length there.
+    playing.totalSeconds = std::max(0, command(QV_CMD_GET_STATUS_VALUE_A));
 }
 
 void MediaHost::updateStatus()

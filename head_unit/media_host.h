@@ -71,19 +71,6 @@ public:
     /** The most layer moves one list command may take. */
     static constexpr int kMostMoves = 8;
 
-    /** Notification codes the head unit acts on. */
-    enum Code : int
-    {
-        kTrackNumbers = 5,
-        kPlayTime = 14,
-        kFolderShown = 23,
-        kPlayStatus = 33,
-        kIpodReady = 38,
-        kListPosition = 44,
-        kPageShown = 26,
-        kPlayingItem = 94,
-    };
-
     /** A host for the layer's exports, showing rowCount list rows. services must outlive it;
         log receives the notifications and the layer's debug output. */
     MediaHost(const LayerEntryPoints& layer, HeadUnitServices& services, NotificationLog& log,

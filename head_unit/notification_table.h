@@ -35,7 +35,7 @@ struct NotificationInfo
 {
     /** The code (wParam of the notification message). */
     int code;
-    /** The head unit's name for it, shown in the log. */
+    /** Its name in the layer's codes header without the QV_NOTIFY_ prefix, shown in the log. */
     const char* name;
     /** RefreshPart flags: what to read again. */
     unsigned refresh;
@@ -47,7 +47,7 @@ struct NotificationInfo
 class NotificationTable
 {
 public:
-    /** The row for code; for a code not in the table a row named "Notification" that
+    /** The row for code; for a code not in the table a row named "NOTIFICATION" that
         refreshes nothing and shows its value. */
     static NotificationInfo find(int code);
 

@@ -7,6 +7,7 @@
 #include "head_unit_services.h"
 #include "media_host.h"
 #include "notification_log.h"
+#include "qv_media_codes.h"
 
 #include "qvtest/notification_window.h"
 #include "qvtest/platform_seams.h"
@@ -78,7 +79,7 @@ protected:
             if (code == 19 && arg == 1)
                 layer.publish(rows, 1, total, true, 2);
         };
-        notify(MediaHost::kFolderShown, 1);
+        notify(QV_NOTIFY_FOLDER_SHOWN, 1);
         ASSERT_TRUE(
             qvtest::pumpUntil([&] { return host.isReady() && !host.isBusy(); }, kWaitMilliseconds));
         layer.onCall = nullptr;
@@ -134,7 +135,7 @@ TEST(MediaHostStartUp, FollowsTheHeadUnitOrderAndLetsTheListFollowOnlyWhenLeftAl
 
 TEST_F(MediaHostTest, AsksForTheLibraryWhenTheIpodIsReadyAndStartsAtItsTop)
 {
-    notify(MediaHost::kIpodReady);
+    notify(QV_NOTIFY_IPOD_READY);
     EXPECT_EQ(layer.commands, std::vector<std::string>{"22,0"});
 
     // The layer goes to the playing item's page once the root is described; the host asks for
@@ -142,11 +143,11 @@ TEST_F(MediaHostTest, AsksForTheLibraryWhenTheIpodIsReadyAndStartsAtItsTop)
     layer.onCall = [this](int code, int arg, int)
     {
         if (code == 19 && arg == 1)
-            layer.post(MediaHost::kFolderShown, 1);
+            layer.post(QV_NOTIFY_FOLDER_SHOWN, 1);
     };
     layer.rows = {makeRow(1, u"Playing page", false, false, false, 24)};
-    layer.post(MediaHost::kFolderShown, 1);
-    layer.post(MediaHost::kPageShown, 6);
+    layer.post(QV_NOTIFY_FOLDER_SHOWN, 1);
+    layer.post(QV_NOTIFY_LIST_READY, 6);
     ASSERT_TRUE(awaitSent("19,1"));
     qvtest::pumpMessages(200);
     EXPECT_FALSE(host.isReady()) << "the playing item's page is not the root's";
@@ -220,7 +221,7 @@ TEST_F(MediaHostTest, TheListStaysWhereTheUserBrowsesWhenTheLayerMovesItOnItsOwn
     };
     // The layer shows the playing item's folder after looking up its path.
     layer.rows = {makeRow(60, u"Elsewhere", false, false, false, 1)};
-    layer.post(MediaHost::kFolderShown, 0);
+    layer.post(QV_NOTIFY_FOLDER_SHOWN, 0);
     ASSERT_TRUE(awaitSent("start 2,1")) << "the page the user is on, from its first item";
     ASSERT_TRUE(awaitIdle());
     const headunit::ListScreen list = host.screen().list;
@@ -233,7 +234,7 @@ TEST_F(MediaHostTest, TheListStaysWhereTheUserBrowsesWhenTheLayerMovesItOnItsOwn
 TEST_F(MediaHostTest, LeftAloneTheListFollowsThePlayingItem)
 {
     showRoot(rootRows(), 4);
-    notify(MediaHost::kPlayingItem, 57);
+    notify(QV_NOTIFY_PLAYING_ITEM, 57);
     layer.captions[4] = u"Homogenic";
     layer.onCall = [this](int code, int, int)
     {
@@ -256,7 +257,7 @@ TEST_F(MediaHostTest, LeftAloneTheListFollowsThePlayingItem)
 
     // The next item while still left alone: shown as well, once the layer has had its turn.
     layer.commands.clear();
-    notify(MediaHost::kPlayingItem, 99);
+    notify(QV_NOTIFY_PLAYING_ITEM, 99);
     ticks.advance(MediaHost::kFollowDelayMs + 10);
     ASSERT_TRUE(awaitSent("49,0"));
 }
@@ -264,9 +265,9 @@ TEST_F(MediaHostTest, LeftAloneTheListFollowsThePlayingItem)
 TEST_F(MediaHostTest, ThePlayingMarkMovesWithThePlayingItemOnAPageThatStays)
 {
     showRoot(rootRows(), 4);
-    notify(MediaHost::kPlayingItem, 1);
+    notify(QV_NOTIFY_PLAYING_ITEM, 1);
     EXPECT_TRUE(host.screen().list.rows[3].isPlaying);
-    notify(MediaHost::kPlayingItem, 77);
+    notify(QV_NOTIFY_PLAYING_ITEM, 77);
     EXPECT_FALSE(host.screen().list.rows[3].isPlaying);
     EXPECT_FALSE(host.screen().list.rows[0].isPlaying) << "a folder with the number is no file";
 }
@@ -278,7 +279,7 @@ TEST_F(MediaHostTest, APageThatTakesTimeShowsLoadingUnderTheNewTitle)
     layer.onCall = [this](int code, int arg, int)
     {
         if (code == 19 && arg == 2)
-            layer.post(MediaHost::kFolderShown, 0); // records asked for
+            layer.post(QV_NOTIFY_FOLDER_SHOWN, 0); // records asked for
     };
     host.perform(CommandId::Open);
     qvtest::pumpMessages(200);
@@ -291,7 +292,7 @@ TEST_F(MediaHostTest, APageThatTakesTimeShowsLoadingUnderTheNewTitle)
 
     // A partial page changes nothing; the complete one is shown.
     layer.rows = {makeRow(30, u"Junge", false, false, false, 1)};
-    notify(MediaHost::kListPosition);
+    notify(QV_NOTIFY_LIST_POSITION);
     EXPECT_TRUE(host.screen().list.loading);
     layer.complete({makeRow(30, u"Junge", false, false, false, 1),
                     makeRow(31, u"Zu spät", false, false, false, 2)},
@@ -310,7 +311,7 @@ TEST_F(MediaHostTest, ListCommandsGivenWhileTheListMovesWaitTheirTurn)
     layer.onCall = [this](int code, int arg, int)
     {
         if (code == 19 && arg == 2)
-            layer.post(MediaHost::kFolderShown, 0);
+            layer.post(QV_NOTIFY_FOLDER_SHOWN, 0);
         if (code == 18)
             layer.publish({makeRow(108, u"Track 9", false, false, false, 9)}, 9, 9, false);
     };
@@ -395,7 +396,7 @@ TEST_F(MediaHostTest, APlayOrASkipWaitsForItsEffect)
     EXPECT_TRUE(sent("10,0"));
     EXPECT_TRUE(host.isBusy());
     EXPECT_EQ(host.awaitedEffect(), "new item");
-    notify(MediaHost::kPlayingItem, 5);
+    notify(QV_NOTIFY_PLAYING_ITEM, 5);
     EXPECT_FALSE(host.isBusy());
 
     host.perform(CommandId::CursorDown);
@@ -404,7 +405,7 @@ TEST_F(MediaHostTest, APlayOrASkipWaitsForItsEffect)
     host.perform(CommandId::Open);
     EXPECT_TRUE(sent("3,1")) << "the file under the cursor";
     EXPECT_EQ(host.awaitedEffect(), "new item");
-    notify(MediaHost::kPlayStatus);
+    notify(QV_NOTIFY_PLAY_STATUS);
     EXPECT_FALSE(host.isBusy());
 
     host.perform(CommandId::PlayPause);
@@ -429,20 +430,20 @@ TEST_F(MediaHostTest, ANewItemStartsItsTimeAtNothingUntilItsOwnComes)
     layer.results[30] = 125;
     layer.results[40] = 300;
     services.sendGeneralToInfoBar(0, 0x01000205);
-    notify(MediaHost::kPlayTime);
+    notify(QV_NOTIFY_PLAY_TIME);
     EXPECT_EQ(host.screen().playing.playTimeSeconds, 125);
     EXPECT_EQ(host.screen().playing.totalSeconds, 300);
 
-    notify(MediaHost::kPlayingItem, 91);
+    notify(QV_NOTIFY_PLAYING_ITEM, 91);
     EXPECT_EQ(host.screen().playing.playTimeSeconds, 0);
     EXPECT_EQ(host.screen().playing.totalSeconds, 0);
     EXPECT_FALSE(host.screen().infoBar.hasPlayTime) << "nor the info bar";
 
-    notify(MediaHost::kPlayStatus);
+    notify(QV_NOTIFY_PLAY_STATUS);
     EXPECT_EQ(host.screen().playing.playTimeSeconds, 0) << "the old time is not read again";
     layer.results[30] = 0;
     layer.results[40] = 211;
-    notify(MediaHost::kPlayTime);
+    notify(QV_NOTIFY_PLAY_TIME);
     EXPECT_EQ(host.screen().playing.totalSeconds, 211);
 }
 
@@ -470,7 +471,7 @@ TEST_F(MediaHostTest, TheRootIsTitledWithTheDevicesNameOrElseAsTheIpod)
     EXPECT_EQ(host.screen().list.title, MediaHost::kDefaultRootTitle);
     services.setSettingString(headunit::HeadUnitServices::kDeviceNameSetting,
                               juce::String(juce::CharPointer_UTF8("Zoë's iPod")));
-    notify(MediaHost::kPageShown, 6);
+    notify(QV_NOTIFY_LIST_READY, 6);
     EXPECT_EQ(host.screen().list.title, "Zoë's iPod");
     EXPECT_EQ(host.screen().list.path, std::vector<std::string>{"Zoë's iPod"});
 }
@@ -497,8 +498,8 @@ TEST_F(MediaHostTest, StatusNotificationsReadTheQueries)
     layer.results[33] = 1;
     layer.results[31] = 9;
     layer.results[29] = 12;
-    notify(MediaHost::kPlayStatus);
-    notify(MediaHost::kPlayingItem, 90);
+    notify(QV_NOTIFY_PLAY_STATUS);
+    notify(QV_NOTIFY_PLAYING_ITEM, 90);
     const headunit::NowPlaying playing = host.screen().playing;
     EXPECT_EQ(playing.playState, 1);
     EXPECT_EQ(playing.trackNumber, 9);
@@ -508,10 +509,10 @@ TEST_F(MediaHostTest, StatusNotificationsReadTheQueries)
 
 TEST_F(MediaHostTest, NotificationsAreLoggedByName)
 {
-    notify(MediaHost::kPlayingItem, 90);
+    notify(QV_NOTIFY_PLAYING_ITEM, 90);
     notify(52, 0x1234);
     EXPECT_EQ(log.lastEntries(2),
-              (std::vector<std::string>{"PlayingItem(94)=90", "FlatList(52)=block"}));
+              (std::vector<std::string>{"PLAYING_ITEM(94)=90", "FLAT_LIST_ITEM(52)=block"}));
 }
 
 TEST_F(MediaHostTest, ADataMessageHandsItsHandleAndLengthToTheLayer)

@@ -6,8 +6,8 @@
 #include "link_monitor.h"
 #include "page_planner.h"
 
-#include "browse/list_entry.h"
 #include "browse_levels.h"
+#include "qv_list_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 #include "notification_table.h"
 #include "screen_layout.h"
 
+#include "qv_media_codes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -440,17 +442,19 @@ TEST(NotificationTableTest, CodesAndNamesAreUnique)
         EXPECT_TRUE(names.insert(info.name).second) << info.name;
     }
     EXPECT_EQ(codes.count(36), 0u) << "36 is never posted";
-    EXPECT_STREQ(headunit::NotificationTable::find(26).name, "PageShown");
-    EXPECT_STREQ(headunit::NotificationTable::find(999).name, "Notification");
+    EXPECT_STREQ(headunit::NotificationTable::find(26).name, "LIST_READY");
+    EXPECT_EQ(headunit::NotificationTable::find(QV_NOTIFY_SLOT_TABLE).code, 93);
+    EXPECT_STREQ(headunit::NotificationTable::find(999).name, "NOTIFICATION");
+    EXPECT_EQ(headunit::NotificationTable::size(), 61u) << "every code the layer posts";
 }
 
 TEST(NotificationLogTest, DescribesByNameAndValue)
 {
     using headunit::NotificationLog;
-    EXPECT_EQ(NotificationLog::describe(26, 6), "PageShown(26)");
-    EXPECT_EQ(NotificationLog::describe(94, 90), "PlayingItem(94)=90");
-    EXPECT_EQ(NotificationLog::describe(52, 0x7F001234), "FlatList(52)=block");
-    EXPECT_EQ(NotificationLog::describe(200, -1), "Notification(200)=-1");
+    EXPECT_EQ(NotificationLog::describe(26, 6), "LIST_READY(26)");
+    EXPECT_EQ(NotificationLog::describe(94, 90), "PLAYING_ITEM(94)=90");
+    EXPECT_EQ(NotificationLog::describe(52, 0x7F001234), "FLAT_LIST_ITEM(52)=block");
+    EXPECT_EQ(NotificationLog::describe(200, -1), "NOTIFICATION(200)=-1");
 }
 
 TEST(NotificationLogTest, CountsRepeatsAndKeepsItsCapacity)
@@ -459,7 +463,7 @@ TEST(NotificationLogTest, CountsRepeatsAndKeepsItsCapacity)
     log.addNotification(14, 0);
     log.addNotification(14, 0);
     log.addNotification(14, 0);
-    EXPECT_EQ(log.lastEntries(5), std::vector<std::string>{"PlayTime(14) x3"});
+    EXPECT_EQ(log.lastEntries(5), std::vector<std::string>{"PLAY_TIME(14) x3"});
 
     const uint64_t mark = log.mark();
     log.addNotification(23, 1);
@@ -467,8 +471,8 @@ TEST(NotificationLogTest, CountsRepeatsAndKeepsItsCapacity)
     log.addNotification(26, 6);
     EXPECT_EQ(
         log.entriesSince(mark),
-        (std::vector<std::string>{"FolderShown(23)=1", "note: Cannot find QV_Media_DataLayer.dll!",
-                                  "PageShown(26)"}));
+        (std::vector<std::string>{"FOLDER_SHOWN(23)=1", "note: Cannot find QV_Media_DataLayer.dll!",
+                                  "LIST_READY(26)"}));
     EXPECT_EQ(log.lastEntries(5).size(), 3u) << "the oldest entry went";
     EXPECT_TRUE(log.entriesSince(log.mark()).empty());
 }

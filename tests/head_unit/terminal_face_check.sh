@@ -97,7 +97,7 @@ wait_for ">  24 ♪ Welcome" 10
 
 tmux send-keys -t face l
 wait_for "Notifications, newest last" 10
-wait_for "PageShown(26)" 5
+wait_for "LIST_READY(26)" 5
 tmux send-keys -t face x
 wait_for ">  24 ♪ Welcome" 10
 

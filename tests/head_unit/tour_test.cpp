@@ -395,7 +395,7 @@ TEST_F(TourTest, NowPlayingShowsStateTimeTotalAndTexts)
 TEST_F(TourTest, TheLogNamesTheNotifications)
 {
     const std::string log = screen(8).lineStartingWith("Log: ");
-    for (const char* name : {"PlayingItem(94)=", "PlayStatus(33)", "PlayTime(14)", "TitleText(9)"})
+    for (const char* name : {"PLAYING_ITEM(94)=", "PLAY_STATUS(33)", "PLAY_TIME(14)", "TITLE(9)"})
         EXPECT_NE(log.find(name), std::string::npos) << name << " in " << log;
 }
 
