@@ -186,6 +186,9 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
                 during(run.output);
         }
     }
+    // A debug build of JUCE names itself on standard error as the library loads.
+    if (run.errors.rfind("JUCE v", 0) == 0)
+        run.errors.erase(0, run.errors.find('\n') + 1);
     int status = 0;
     waitpid(pid, &status, 0);
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
