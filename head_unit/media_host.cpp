@@ -174,7 +174,7 @@ void MediaHost::perform(CommandId id)
             if (!trip && layerMovePending)
             {
                 layerMovePending = false;
-                startTrip(restoreTrip());
+                startTrip(tripToShownPlace(TripKind::Restore));
             }
             return;
         }
@@ -444,21 +444,7 @@ void MediaHost::setRows(int newCount)
         lastStartTry = now() - kStartRetryMs;
         return;
     }
-    const Place place = shownPlace();
-    Trip t;
-    t.kind = TripKind::Resize;
-    if (place.valid)
-    {
-        t.first = LayerMove{LayerMove::Kind::ShowFrom, place.cursor};
-        t.goalItem = place.cursor;
-        t.cursor = CursorRule::Item;
-        t.cursorItem = place.cursor;
-    }
-    else
-    {
-        t.first = LayerMove{LayerMove::Kind::Root, {}};
-    }
-    startTrip(t);
+    startTrip(tripToShownPlace(TripKind::Resize));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -476,22 +462,30 @@ MediaHost::Trip MediaHost::pageTrip(bool forward, CursorRule cursor, CommandId i
     return t;
 }
 
-MediaHost::Trip MediaHost::restoreTrip() const
+MediaHost::Trip MediaHost::tripToShownPlace(TripKind kind) const
 {
     Trip t;
-    t.kind = TripKind::Restore;
-    t.quiet = true;
+    t.kind = kind;
     const Place place = shownPlace();
-    if (place.valid)
+    if (!place.valid)
     {
+        t.first = LayerMove{LayerMove::Kind::Root, {}};
+        return t;
+    }
+    t.cursor = CursorRule::Item;
+    t.cursorItem = place.cursor;
+    if (kind == TripKind::Restore)
+    {
+        // Back to the very page the user sees, which stays on the screen meanwhile.
+        t.quiet = true;
         t.first = LayerMove{LayerMove::Kind::ShowFrom, place.first};
         t.goalPlace = place.start;
-        t.cursor = CursorRule::Item;
-        t.cursorItem = place.cursor;
     }
     else
     {
-        t.first = LayerMove{LayerMove::Kind::Root, {}};
+        // The page of the new size that holds the item under the cursor.
+        t.first = LayerMove{LayerMove::Kind::ShowFrom, place.cursor};
+        t.goalItem = place.cursor;
     }
     return t;
 }
@@ -848,13 +842,13 @@ void MediaHost::onLayerMovedList()
             return;
         }
         abortTripForRestore();
-        startTrip(restoreTrip());
+        startTrip(tripToShownPlace(TripKind::Restore));
         return;
     }
     if (userIsBrowsing())
     {
         // The user is browsing: the list stays where they are.
-        startTrip(restoreTrip());
+        startTrip(tripToShownPlace(TripKind::Restore));
         return;
     }
     // The list was left alone and follows the playing item.

@@ -261,7 +261,7 @@ private:
     void abortTripForRestore();
     void replayQueued();
     bool moveIsRelative(const LayerMove& move) const;
-    Trip restoreTrip() const;
+    Trip tripToShownPlace(TripKind kind) const;
     Trip pageTrip(bool forward, CursorRule cursor, CommandId command) const;
     void followPlayingItem();
 
