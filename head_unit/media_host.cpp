@@ -121,6 +121,7 @@ void MediaHost::shutDown()
     stopTimer();
     trip.reset();
     awaitingPage = false;
+    readingAnew = false;
     queued.clear();
     itemEffectCodes.clear();
     layer.ifInDiscSrc(0);
@@ -410,11 +411,14 @@ bool MediaHost::userIsBrowsing() const
 
 bool MediaHost::isBusy() const
 {
-    return trip.has_value() || !queued.empty() || layerMovePending || !itemEffectCodes.empty();
+    return readingAnew || trip.has_value() || !queued.empty() || layerMovePending ||
+           !itemEffectCodes.empty();
 }
 
 std::string MediaHost::awaitedEffect() const
 {
+    if (readingAnew)
+        return "library";
     if (trip.has_value() || !queued.empty() || layerMovePending)
         return "page";
     return itemEffectCodes.empty() ? std::string() : itemEffectName;
@@ -607,18 +611,12 @@ void MediaHost::finishTrip()
             if (trail.size() > 1)
                 trail.pop_back();
             if (trail.back().unknown || layerPage.atRoot)
-                trail = layerPage.atRoot ? std::vector<TrailEntry>{root}
-                                         : std::vector<TrailEntry>{root,
-                                                                   {kUnknownFolders, 0, true, {}},
-                                                                   {layerPage.title, 0, false, {}}};
+                trailToUnknownFolder();
             break;
         case TripKind::Goto:
         case TripKind::Follow:
             if (t.changedFolder)
-                trail = layerPage.atRoot ? std::vector<TrailEntry>{root}
-                                         : std::vector<TrailEntry>{root,
-                                                                   {kUnknownFolders, 0, true, {}},
-                                                                   {layerPage.title, 0, false, {}}};
+                trailToUnknownFolder();
             break;
         case TripKind::Restore:
             // The user's empty folder, if one was open, stays open.
@@ -632,11 +630,44 @@ void MediaHost::finishTrip()
             setNote(t.note);
     }
     if (t.kind == TripKind::StartUp)
+    {
         phase = Phase::Ready;
+        readingAnew = false;
+    }
     updatePath();
     updateStatus();
     ++changes;
     replayQueued();
+}
+
+void MediaHost::trailToUnknownFolder()
+{
+    const TrailEntry root{rootTitle(), kRootFolder, false, {}};
+    if (layerPage.atRoot)
+        trail = {root};
+    else
+        trail = {root, {kUnknownFolders, 0, true, {}}, {layerPage.title, 0, false, {}}};
+}
+
+void MediaHost::readLibraryAnew()
+{
+    // As at start-up: the list starts again at the top once the root has been described.
+    phase = Phase::WaitingForList;
+    readingAnew = true;
+    shown = LayerPage{};
+    layerMovePending = false;
+    queued.clear();
+    ListScreen& list = model.list;
+    list.rows.clear();
+    list.emptyFolder.clear();
+    list.loading = true;
+    list.atRoot = true;
+    trail = {TrailEntry{rootTitle(), kRootFolder, false, {}}};
+    lastStartTry = now();
+    command(QV_CMD_POLL_RECORDS);
+    setNote("The iPod is reading its library anew");
+    updatePath();
+    updateStatus();
 }
 
 void MediaHost::refuseTrip()
@@ -645,6 +676,14 @@ void MediaHost::refuseTrip()
     trip.reset();
     awaitingPage = false;
     model.list.loading = false;
+    // A move refused because the layer shows no described folder at all: the iPod has reset
+    // its library (which the layer does not announce), not a folder that is empty.
+    if (t.moves <= 1 && t.kind != TripKind::StartUp && command(QV_CMD_IS_FIRST_PAGE) == 0)
+    {
+        readLibraryAnew();
+        ++changes;
+        return;
+    }
     if (t.moves > 1)
     {
         // A later move was refused: the page of the move before stays.
@@ -885,9 +924,12 @@ void MediaHost::onPageShown()
             showPlaying(TripKind::Follow);
             if (!trip)
                 display(layerPage, CursorRule::Highlight, {});
-            return;
         }
-        display(layerPage, CursorRule::Highlight, {});
+        else
+            display(layerPage, CursorRule::Highlight, {});
+        if (!layerPage.sameFolder)
+            trailToUnknownFolder();
+        updatePath();
         return;
     }
     // The page published again, complete now or with new marks.

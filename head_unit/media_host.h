@@ -101,11 +101,12 @@ public:
         an earlier one wait their turn. */
     void perform(CommandId command);
 
-    /** True while the effect of a command is still awaited: the list moving, or a new item
-        or play status after a play or skip. */
+    /** True while the effect of a command is still awaited: the library being read again
+        after the iPod has reset it, the list moving, or a new item or play status after a
+        play or skip. */
     bool isBusy() const;
 
-    /** What is awaited ("page", "new item", "play status"); empty when nothing. */
+    /** What is awaited ("library", "page", "new item", "play status"); empty when nothing. */
     std::string awaitedEffect() const;
 
     /** Shows rowCount rows from now on (the terminal was resized), keeping the item under the
@@ -258,6 +259,8 @@ private:
     void continueTrip();
     void finishTrip();
     void refuseTrip();
+    void trailToUnknownFolder();
+    void readLibraryAnew();
     void abortTripForRestore();
     void replayQueued();
     bool moveIsRelative(const LayerMove& move) const;
@@ -303,6 +306,8 @@ private:
     std::unique_ptr<HostWindow> window;
     ScreenModel model;
     Phase phase = Phase::Idle;
+    /** The iPod has reset its library, which is being read again. */
+    bool readingAnew = false;
     std::map<int, uint64_t> counts;
     uint32_t lastActivity = 0;
     uint64_t changes = 0;

@@ -167,6 +167,7 @@ TEST_F(MediaHostTest, AsksForTheLibraryWhenTheIpodIsReadyAndStartsAtItsTop)
 TEST_F(MediaHostTest, AnEmptyFolderIsShownAsSuchAndBackLeavesIt)
 {
     showRoot(rootRows(), 4);
+    layer.results[24] = 1; // the shown folder is described
     host.perform(CommandId::CursorDown);
     host.perform(CommandId::CursorDown);
     host.perform(CommandId::Open); // the layer opens no empty folder: it posts nothing
@@ -182,6 +183,28 @@ TEST_F(MediaHostTest, AnEmptyFolderIsShownAsSuchAndBackLeavesIt)
     EXPECT_EQ(host.screen().list.cursor, 2) << "on the empty folder";
     for (const std::string& command : layer.commands)
         EXPECT_EQ(command.rfind("75,", 0), 0u) << command << ": only the stamps";
+}
+
+TEST_F(MediaHostTest, AMoveRefusedForWantOfAnyFolderReadsTheLibraryAnew)
+{
+    showRoot(rootRows(), 4);
+    ASSERT_TRUE(PostMessageW(layer.window, layer.dataMessage, 1, 9)); // the board is heard
+    layer.results[24] = 0; // no folder described: the iPod has reset its library
+    host.perform(CommandId::Open);
+    ASSERT_TRUE(sent("19,2"));
+    ASSERT_TRUE(qvtest::pumpUntil([&] { return sent("22,0"); }, kWaitMilliseconds));
+    EXPECT_TRUE(host.screen().list.emptyFolder.empty()) << "not an empty folder";
+    EXPECT_TRUE(host.screen().list.loading);
+    EXPECT_EQ(host.screen().list.note, "The iPod is reading its library anew");
+    EXPECT_EQ(host.screen().status, "waiting for the iPod's library");
+    EXPECT_TRUE(host.isBusy());
+    EXPECT_EQ(host.awaitedEffect(), "library");
+
+    layer.results[24] = 1;
+    layer.commands.clear();
+    showRoot(rootRows(), 4);
+    EXPECT_EQ(host.screen().status, "ready");
+    EXPECT_EQ(host.screen().list.rows.size(), 4u);
 }
 
 TEST_F(MediaHostTest, BackLandsOnTheFolderLeftAndThePathFollows)

@@ -465,6 +465,17 @@ play           # pause
         << paused.lineStartingWith("Info bar: ");
 }
 
+TEST(ResetTour, ALibraryTheIpodReadsAnewIsNoEmptyFolder)
+{
+    // The board resets its tree after its 30th record, during the first page turns.
+    const ProgramRun run = runScript(kTour, {"--reset-after", "30"});
+    expectCleanRun(run, 12);
+    EXPECT_NE(run.output.find("Note: The iPod is reading its library anew"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Empty folder"), std::string::npos) << run.output;
+    EXPECT_TRUE(run.screen("goto").cursorRow().playing) << run.output;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Paging and moving about
 
