@@ -37,11 +37,6 @@ const MaskRow kMaskRows[] = {
     {512, [](InfoBarState& s, const InfoMedia& m) { s.mediaState = m.mediaState; }},
 };
 
-/** General info-bar kinds. */
-constexpr int kPlayTime = 0;
-constexpr int kSourceOn = 1;
-constexpr int kSourceOff = 2;
-
 } // namespace
 
 void HeadUnitServices::sendGeneralToInfoBar(int kind, int value)
@@ -49,7 +44,7 @@ void HeadUnitServices::sendGeneralToInfoBar(int kind, int value)
     const auto packed = static_cast<uint32_t>(value);
     switch (kind)
     {
-    case kPlayTime:
+    case QV_INFO_BAR_PLAY_TIME:
         state.hasPlayTime = true;
         state.hasPlayState = true;
         state.playState = static_cast<int>(packed >> 24);
@@ -57,10 +52,10 @@ void HeadUnitServices::sendGeneralToInfoBar(int kind, int value)
         state.minutes = static_cast<int>((packed >> 8) & 0xFF);
         state.seconds = static_cast<int>(packed & 0xFF);
         break;
-    case kSourceOn:
+    case QV_INFO_BAR_SOURCE_STARTS:
         state.sourceShown = true;
         break;
-    case kSourceOff:
+    case QV_INFO_BAR_DEVICE_GOES:
         state.sourceShown = false;
         break;
     default:

@@ -3,6 +3,7 @@
 #include "info_bar_state.h"
 
 #include "hxcom/host_services.h"
+#include "qv_media_codes.h"
 
 namespace headunit
 {
@@ -14,7 +15,7 @@ class HeadUnitServices : public HostSettingStore
 {
 public:
     /** Host setting that holds the connected iPod's name. */
-    static constexpr int kDeviceNameSetting = 803;
+    static constexpr int kDeviceNameSetting = QV_SETTING_REPORT_85_04;
 
     /** Records a general info-bar value: 0 the packed play time, 1 source on, 2 source off. */
     void sendGeneralToInfoBar(int kind, int value) override;

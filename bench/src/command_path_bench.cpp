@@ -29,16 +29,16 @@ int32_t playFile(IpodDevice& device)
     return packets::PlayFilePacket(device.commandPacket, 42);
 }
 
-/** Code 7 with 1: the play key. */
+/** QV_CMD_SEND_CMD1_SUB1_OR_2 with 1: the play key. */
 int32_t playKey(IpodDevice&)
 {
-    return QV_OperateCommand(7, 1);
+    return QV_OperateCommand(QV_CMD_SEND_CMD1_SUB1_OR_2, 1);
 }
 
-/** Code 8: the next-track key's packet without queuing (1/01/03, quick). */
+/** QV_CMD_SEND_CMD1_SUB3: the next-track key's packet without queuing (1/01/03, quick). */
 int32_t nextKey(IpodDevice&)
 {
-    return QV_OperateCommand(8, 0);
+    return QV_OperateCommand(QV_CMD_SEND_CMD1_SUB3, 0);
 }
 
 const CommandCase commandCases[] = {

@@ -36,7 +36,7 @@ void buildFlatList(benchmark::State& state)
         },
         [&]
         {
-            QV_OperateCommand(84, 0);
+            QV_OperateCommand(QV_CMD_SHOW_FLAT_LIST, 0);
             cost = AllocationCounter::between(before, AllocationCounter::now());
         });
     if (device.listModel.rootNode()->slotCount() != size)
@@ -60,10 +60,10 @@ void publish(IpodDevice& device, bool&)
     publishPage(device);
 }
 
-/** The page keys in turn: forward, then backward (codes 18 and 17). */
+/** The page keys in turn: forward, then backward (QV_CMD_PAGE_FORWARD and QV_CMD_PAGE_BACKWARD). */
 void pageKeys(IpodDevice&, bool& forward)
 {
-    QV_OperateCommand(forward ? 18 : 17, 0);
+    QV_OperateCommand(forward ? QV_CMD_PAGE_FORWARD : QV_CMD_PAGE_BACKWARD, 0);
     forward = !forward;
 }
 

@@ -12,6 +12,7 @@
 #include "board_session_trace.h"
 #include "browse_script.h"
 #include "byte_reader.h"
+#include "qv_media_codes.h"
 #include "seed_writer.h"
 
 #include "boardsim/board_answers.h"
@@ -163,51 +164,51 @@ void writeSessionSeeds(const std::string& directory, qvtest::TestDataLayer& data
     const qvfuzz::SeedWriter seeds(directory);
     qvfuzz::BoardSessionTrace trace(dataLayer, window, 10);
     seeds.write("start-up", trace.script());
-    trace.operate(47);
+    trace.operate(QV_CMD_START_SOURCE);
     trace.wait(2000);
     // The record poll arms the request for the root's record, which the
     // row retry then sends.
     trace.timerTick(5);
     trace.timerTick(2);
     trace.timerTick(3);
-    trace.operate(19, 1);
+    trace.operate(QV_CMD_ENTER_FOLDER, 1);
     trace.readList();
-    trace.operate(18);
-    trace.operate(18);
-    trace.operate(17);
+    trace.operate(QV_CMD_PAGE_FORWARD);
+    trace.operate(QV_CMD_PAGE_FORWARD);
+    trace.operate(QV_CMD_PAGE_BACKWARD);
     trace.readList();
-    trace.readCaption(4);
+    trace.readCaption(QV_CAPTION_FOLDER_TITLE);
     seeds.write("browse-root", trace.script());
-    trace.operate(19, 2);
+    trace.operate(QV_CMD_ENTER_FOLDER, 2);
     trace.readList();
-    trace.operate(19, 5);
-    trace.operate(16);
+    trace.operate(QV_CMD_ENTER_FOLDER, 5);
+    trace.operate(QV_CMD_PARENT_FOLDER);
     trace.readList();
     seeds.write("browse-folders", trace.script());
-    trace.operate(3, 1);
+    trace.operate(QV_CMD_PLAY_FILE, 1);
     trace.wait(1000);
     for (int i = 0; i < 3; ++i)
-        trace.operate(10);
+        trace.operate(QV_CMD_SKIP_FORWARD);
     trace.timerTick(0);
     trace.timerTick(1);
-    trace.operate(11);
+    trace.operate(QV_CMD_SKIP_BACKWARD);
     trace.timerTick(0);
     trace.wait(2000);
-    for (uint8_t id = 0; id <= 14; ++id)
+    for (uint8_t id = QV_CAPTION_PLAYING_TITLE; id <= QV_CAPTION_HOST_SETTING_774; ++id)
         trace.readCaption(id);
-    trace.operate(49);
-    trace.operate(48);
+    trace.operate(QV_CMD_SHOW_PLAYING_ITEM);
+    trace.operate(QV_CMD_BROWSE_ROOT_AT_PLAYING);
     trace.readList();
     seeds.write("play-and-skip", trace.script());
     trace.timerTick(5);
     trace.timerTick(2);
     trace.timerTick(3);
-    trace.operate(22);
+    trace.operate(QV_CMD_POLL_RECORDS);
     trace.setUpdateStart(0, 0);
     trace.setUpdateStart(12, 0);
     trace.readList();
-    trace.operate(84);
-    trace.operate(19, 1);
+    trace.operate(QV_CMD_SHOW_FLAT_LIST);
+    trace.operate(QV_CMD_ENTER_FOLDER, 1);
     trace.readList();
     seeds.write("polling-and-flat-list", trace.script());
 }

@@ -28,8 +28,6 @@ constexpr UINT sentinelMessage = 0x0400 + 99;
 constexpr int maxSteps = 512;
 /** Most dispatches while draining; far above what one script posts. */
 constexpr int maxDispatches = 200000;
-/** The command code whose record request carries the flat list's length. */
-constexpr int32_t flatListCode = 84;
 /** Characters of a host row name and of a caption buffer. */
 constexpr size_t textCharacters = 256;
 /** What the script's host writes into its buffers before a read. */
@@ -206,7 +204,7 @@ void SessionDriver::step(SessionOp op, ByteReader& in)
     case SessionOp::count:
         break;
     }
-    checkSent(code == flatListCode);
+    checkSent(code == QV_CMD_SHOW_FLAT_LIST);
     checkDevice();
 }
 

@@ -203,8 +203,8 @@ void postLevelTitle(IpodDevice& device)
     device.listModel.currentLevelNumber(level);
     const bool atRoot = level == browse::rootFolder;
     if (!atRoot)
-        device.listModel.copyLevelTitle(device.captions[4]);
-    device.notifyHost(23, atRoot ? 1 : 0);
+        device.listModel.copyLevelTitle(device.captions[QV_CAPTION_FOLDER_TITLE]);
+    device.notifyHost(QV_NOTIFY_FOLDER_SHOWN, atRoot ? 1 : 0);
 }
 
 int32_t IpodDevice::browseParentLevel()

@@ -15,12 +15,7 @@ namespace
 
 /** Characters of a name that a host row carries; the rest of it stays zero. */
 constexpr size_t rowNameLength = 254;
-/** The item type of a folder row. */
-constexpr uint32_t folderItemType = 1;
-/** Code posted once a complete page is in the host rows, with the child count. */
-constexpr int32_t pageCompleteCode = 75;
-/** Code posted right after pageCompleteCode. */
-constexpr int32_t listReadyCode = 26;
+/** The value of QV_NOTIFY_LIST_READY. */
 constexpr int32_t listReadyValue = 6;
 /** Wait before a partial publish, so that records arriving close together
     reach the host in one update. */
@@ -48,7 +43,7 @@ void copyRow(ListEntry& row, const ListEntry& exported)
     row.highlighted = 0;
     row.itemType =
         exported.isFolder != browse::fileKind
-            ? folderItemType
+            ? uint32_t{QV_ITEM_FOLDER}
             : static_cast<uint32_t>(fileItemType(static_cast<int32_t>(exported.itemType)));
 }
 
@@ -89,8 +84,8 @@ void finishCompletePage(IpodDevice& device, uint32_t childCount)
     device.listDirection = directionFrom(static_cast<uint32_t>(device.lastLevelNumber), level);
     device.lastLevelNumber = static_cast<int32_t>(level);
     device.pageRequested = 0;
-    device.notifyHost(pageCompleteCode, static_cast<intptr_t>(childCount));
-    device.notifyHost(listReadyCode, listReadyValue);
+    device.notifyHost(QV_NOTIFY_PAGE_TOTAL, static_cast<intptr_t>(childCount));
+    device.notifyHost(QV_NOTIFY_LIST_READY, listReadyValue);
 }
 
 } // namespace
@@ -102,11 +97,11 @@ int32_t fileItemType(int32_t fileType)
     case 1:
     case 2:
     case 3:
-        return 2;
+        return QV_ITEM_FILE;
     case 4:
-        return 4;
+        return QV_ITEM_FILE_TYPE_4;
     default:
-        return 3;
+        return QV_ITEM_OTHER_FILE;
     }
 }
 

@@ -74,7 +74,7 @@ int32_t IpodDevice::countdownTick()
         {
             stopTimer(timers::countdown);
             timer14Countdown = -1;
-            notifyHost(85, 0);
+            notifyHost(QV_NOTIFY_COUNTDOWN, 0);
         }
     }
     return 0;

@@ -13,9 +13,7 @@ MediaProtocolDevice* timerDevice = nullptr;
 namespace
 {
 
-/** Host setting whose text caption 14 shows. */
-constexpr int captionSettingId = 774;
-/** The fixed text of caption 10. */
+/** The fixed text of the version caption. */
 const char16_t* const versionCaption = u"03.01.06";
 /** The largest row count whose rows fit in 32 bits of memory. */
 constexpr int64_t maxHostRows = 0xFFFFFFFFll / static_cast<int64_t>(sizeof(ListEntry));
@@ -27,8 +25,33 @@ struct SetupMapping
     int32_t deviceSetting;
 };
 constexpr SetupMapping setupMappings[] = {
-    {782, 1}, {783, 2}, {784, 3}, {785, 4}, {786, 5}, {310, 6}, {787, 7},
+    {QV_SETUP_DEVICE_SETTING_1, 1}, {QV_SETUP_DEVICE_SETTING_2, 2}, {QV_SETUP_DEVICE_SETTING_3, 3},
+    {QV_SETUP_DEVICE_SETTING_4, 4}, {QV_SETUP_DEVICE_SETTING_5, 5}, {QV_SETUP_DEVICE_SETTING_6, 6},
+    {QV_SETUP_DEVICE_SETTING_7, 7},
 };
+
+/** The captions that the state reset empties; the information text 2 and
+    the texts of reports 0x82/64 and 0x82/65 stay. */
+constexpr size_t resetCaptions[] = {
+    QV_CAPTION_PLAYING_TITLE, QV_CAPTION_ARTIST,       QV_CAPTION_ALBUM,
+    QV_CAPTION_TRACK_TEXT_7,  QV_CAPTION_FOLDER_TITLE, QV_CAPTION_TRACK_TITLE,
+    QV_CAPTION_UNUSED_6,      QV_CAPTION_INFO_TEXT_3,  QV_CAPTION_INFO_TEXT_1,
+};
+
+/** Whether storeCaption keeps a text for id: every caption the device holds
+    but the always-empty 6 and the fixed version (11 is kept, though no answer
+    stores it). */
+bool isStoredCaption(int32_t id)
+{
+    return id >= QV_CAPTION_PLAYING_TITLE && id <= QV_CAPTION_TEXT_82_64 &&
+           id != QV_CAPTION_UNUSED_6 && id != QV_CAPTION_VERSION;
+}
+
+/** Whether a caption id also carries a number. */
+bool hasCaptionNumber(int32_t id)
+{
+    return id >= QV_CAPTION_PLAYING_TITLE && id <= QV_CAPTION_TRACK_TEXT_7;
+}
 
 void presetRow(ListEntry& row)
 {
@@ -107,8 +130,8 @@ void MediaProtocolDevice::resetState()
     statusFlag74 = 0;
     hostTickStamp = 0;
     option76 = 1;
-    for (int id : {0, 1, 2, 3, 4, 5, 6, 8, 9})
-        captions[static_cast<size_t>(id)].clear();
+    for (size_t id : resetCaptions)
+        captions[id].clear();
     timer14Countdown = -1;
     clearHostList();
 }
@@ -251,7 +274,7 @@ void MediaProtocolDevice::timerCallback(int timerId)
 
 void MediaProtocolDevice::notifyHost(int32_t code, intptr_t value)
 {
-    if (code == 36)
+    if (code == QV_NOTIFY_PLAY_RETRY_TIMER)
     {
         if (value != 0 && !isTimerRunning(timers::playRetry))
             startTimer(timers::playRetry, timers::playRetryPeriodMs);
@@ -266,7 +289,7 @@ void MediaProtocolDevice::reportListPosition(int32_t position, int32_t total)
 {
     listPosition = position;
     listTotal = total;
-    PostMessageW(hostWindow, notifyMessageId, 44, 0);
+    PostMessageW(hostWindow, notifyMessageId, QV_NOTIFY_LIST_POSITION, 0);
 }
 
 void MediaProtocolDevice::sendPlayTimeToInfoBar(int32_t seconds)
@@ -276,7 +299,7 @@ void MediaProtocolDevice::sendPlayTimeToInfoBar(int32_t seconds)
     const uint32_t total = static_cast<uint32_t>(seconds);
     const uint32_t packed = (static_cast<uint32_t>(playState) << 24) + ((total / 3600) << 16) +
                             (((total % 3600) / 60) << 8) + (total % 60);
-    hostServices().sendGeneralToInfoBar(0, static_cast<int>(packed));
+    hostServices().sendGeneralToInfoBar(QV_INFO_BAR_PLAY_TIME, static_cast<int>(packed));
 }
 
 void MediaProtocolDevice::sendMediaInfoToInfoBar()
@@ -380,16 +403,16 @@ void MediaProtocolDevice::clearHostList()
 
 std::u16string MediaProtocolDevice::getCaption(int32_t id, int32_t* number) const
 {
-    if (id == 10)
+    if (id == QV_CAPTION_VERSION)
         return versionCaption;
-    if (id == 14)
+    if (id == QV_CAPTION_HOST_SETTING_774)
     {
-        const juce::String setting = SettingHelper::getSettingString(captionSettingId);
+        const juce::String setting = SettingHelper::getSettingString(QV_SETTING_CAPTION_14);
         return std::u16string(reinterpret_cast<const char16_t*>(setting.toUTF16().getAddress()));
     }
     if (id < 0 || id >= captionSlots)
         return std::u16string();
-    if (id <= 3 && number != nullptr)
+    if (hasCaptionNumber(id) && number != nullptr)
         *number = captionNumbers[static_cast<size_t>(id)];
     return captions[static_cast<size_t>(id)];
 }
@@ -397,11 +420,10 @@ std::u16string MediaProtocolDevice::getCaption(int32_t id, int32_t* number) cons
 void MediaProtocolDevice::storeCaption(int32_t code, const std::u16string& text, int32_t id,
                                        int32_t number)
 {
-    const bool stored = (id >= 0 && id <= 5) || (id >= 7 && id <= 9) || (id >= 11 && id <= 13);
-    if (stored)
+    if (isStoredCaption(id))
     {
         captions[static_cast<size_t>(id)] = text;
-        if (id <= 3)
+        if (hasCaptionNumber(id))
             captionNumbers[static_cast<size_t>(id)] = number;
     }
     notifyHost(code, 0);

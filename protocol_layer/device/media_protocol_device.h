@@ -4,6 +4,7 @@
 #include "hxcom/info_media.h"
 #include "hxgui.h"
 #include "qv_list_entry.h"
+#include "qv_media_codes.h"
 #include "qv_windows.h"
 
 #include <array>
@@ -20,8 +21,9 @@
 class MediaProtocolDevice : public DiscSetupDataCallBack, public juce::MultiTimer
 {
 public:
-    /** Number of caption ids that hold a text (0 to 13; 6, 10 and 11 never set). */
-    static constexpr int captionSlots = 14;
+    /** Number of caption ids that the device holds a text for (all up to
+        QV_CAPTION_TEXT_82_64; 6, 10 and 11 are never set). */
+    static constexpr int captionSlots = QV_CAPTION_TEXT_82_64 + 1;
     /** The 16-bit "none" value of folder, file and caption numbers. */
     static constexpr int32_t none = 0xFFFF;
 

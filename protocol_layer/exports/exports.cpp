@@ -88,7 +88,7 @@ QV_API int QV_CALL QV_DisconnectDevice()
                            return 0;
                        currentDevice->closeSerial();
                        if (currentDevice->reportToInfoBar != 0)
-                           hostServices().sendGeneralToInfoBar(2, 1);
+                           hostServices().sendGeneralToInfoBar(QV_INFO_BAR_DEVICE_GOES, 1);
                        delete currentDevice;
                        currentDevice = nullptr;
                        return 1;

@@ -407,6 +407,59 @@ enum QV_Caption
     QV_CAPTION_HOST_SETTING_774 = 14
 };
 
+/** The host's settings that the layer reads or writes through the host's
+    services (SettingHelper and AppServiceApi of HxCom), and the host's
+    setup-data ids whose changes (DiscSetupDataCallBack::onSetupDataChanged)
+    it passes on to the board as device settings. */
+enum QV_HostSetting
+{
+    /** A string setting the layer reads for QV_CAPTION_HOST_SETTING_774. */
+    QV_SETTING_CAPTION_14 = 774,
+    /** Written with the text of report 0x85/04 (the answer to group-5 query 4:
+        the iPod's name on the simulated board). */
+    QV_SETTING_REPORT_85_04 = 803,
+    /** Written with the sub-command byte of report 0x85/05, as a number. */
+    QV_SETTING_REPORT_85_05 = 804,
+    /** Written with the text of report 0x85/06. */
+    QV_SETTING_REPORT_85_06 = 805,
+    /** Written with the text of report 0x85/07. */
+    QV_SETTING_REPORT_85_07 = 1025,
+    /** Setup data for device setting 1 on the board. */
+    QV_SETUP_DEVICE_SETTING_1 = 782,
+    /** Setup data for device setting 2 on the board. */
+    QV_SETUP_DEVICE_SETTING_2 = 783,
+    /** Setup data for device setting 3 on the board. */
+    QV_SETUP_DEVICE_SETTING_3 = 784,
+    /** Setup data for device setting 4 on the board. */
+    QV_SETUP_DEVICE_SETTING_4 = 785,
+    /** Setup data for device setting 5 on the board. */
+    QV_SETUP_DEVICE_SETTING_5 = 786,
+    /** Setup data for device setting 6 on the board. */
+    QV_SETUP_DEVICE_SETTING_6 = 310,
+    /** Setup data for device setting 7 on the board. */
+    QV_SETUP_DEVICE_SETTING_7 = 787
+};
+
+/** The first argument of AppServiceApi::sendGeneralToInfoBar(kind, value). */
+enum QV_InfoBarCall
+{
+    /** The play time: value = play state << 24 | hours << 16 | minutes << 8 |
+        seconds. */
+    QV_INFO_BAR_PLAY_TIME = 0,
+    /** The iPod source starts (QV_CMD_START_SOURCE); value 1. */
+    QV_INFO_BAR_SOURCE_STARTS = 1,
+    /** The device goes (QV_DisconnectDevice); value 1. */
+    QV_INFO_BAR_DEVICE_GOES = 2
+};
+
+/** The message of AppServiceApi::postMessage(QV_SERVICE_MESSAGE, 0, 0, null),
+    posted on report 0x82/41 sub 5 with byte 7 = 8 and on report 0x82/46 with
+    sub-command 11. */
+enum QV_ServiceMessage
+{
+    QV_SERVICE_MESSAGE = 1939
+};
+
 /** Wide characters in the caller's buffer of QV_GetCaption; the layer writes
     all of them, at most 254 of text and at least two zeros. */
 #define QV_CAPTION_BUFFER_LENGTH 256

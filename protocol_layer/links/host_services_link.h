@@ -8,6 +8,3 @@ inline DiscApi& hostServices()
 {
     return *DiscApi::getInstance();
 }
-
-/** The host's service message sent by two answers of the board. */
-constexpr int serviceMessageId = 1939;

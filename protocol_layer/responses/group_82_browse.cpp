@@ -17,12 +17,6 @@
 namespace
 {
 
-/** Codes posted by these answers. */
-constexpr int32_t playingItemCode = 94;
-constexpr int32_t firstStateReportCode = 38;
-constexpr int32_t playingFileIndexCode = 74;
-/** The code that switches timer 13 (0: off) instead of being posted. */
-constexpr int32_t playRetryTimerCode = 36;
 /** Change mask of the media type in the host's media record. */
 constexpr int32_t mediaTypeChange = 64;
 /** The follow option with which the list follows the playing item only after
@@ -86,8 +80,9 @@ void reportPlayingFileOnLevel(IpodDevice& device)
     if (device.listModel.currentLevelRange(level, childCount, folderCount, firstFolder, firstFile,
                                            lastFile) != 0)
         return;
-    device.notifyHost(playingFileIndexCode, static_cast<intptr_t>(device.currentItemId -
-                                                                  static_cast<int32_t>(firstFile)));
+    device.notifyHost(
+        QV_NOTIFY_PLAYING_FILE_PLACE,
+        static_cast<intptr_t>(device.currentItemId - static_cast<int32_t>(firstFile)));
     sendMediaType(device, device.listModel.fileTypeOnLevel(u(device.currentItemId)));
 }
 
@@ -147,7 +142,7 @@ void finishPath(IpodDevice& device, uint32_t lastFolder)
     device.rowRetryEnabled = 0;
     if (device.isTimerRunning(timers::rowRetry))
         device.stopTimer(timers::rowRetry);
-    device.notifyHost(playRetryTimerCode, 0);
+    device.notifyHost(QV_NOTIFY_PLAY_RETRY_TIMER, 0);
     if (device.listModel.findOnPage(u(device.currentItemId), browse::fileKind) == -1)
     {
         if (runBrowseStep(device, browseStep::showItem, u(device.currentItemId),
@@ -169,12 +164,12 @@ void handleCurrentItemAnswer(IpodDevice& device)
     if (u(device.currentItemId) == file)
         return;
     device.currentItemId = static_cast<int32_t>(file);
-    device.notifyHost(playingItemCode, static_cast<intptr_t>(file));
+    device.notifyHost(QV_NOTIFY_PLAYING_ITEM, static_cast<intptr_t>(file));
     packets::Cmd39Packet(device.commandPacket);
     if (device.firstStateReport != 0)
     {
         // The first report after activation only announces the item.
-        device.notifyHost(firstStateReportCode, 0);
+        device.notifyHost(QV_NOTIFY_IPOD_READY, 0);
         device.firstStateReport = 0;
         return;
     }

@@ -68,14 +68,14 @@ void handleFlatListReport(IpodDevice& device, uint8_t, uint8_t)
     if (mode == followedVideoListMode)
     {
         device.currentItemId = device.flatListItem;
-        device.notifyHost(94, device.flatListItem);
+        device.notifyHost(QV_NOTIFY_PLAYING_ITEM, device.flatListItem);
         device.listTotal = device.flatListCount;
         runBrowseStep(device, showItemStep, a, 0);
     }
     if (!isVideoMode(mode))
         return;
     reportVideoItem(device, device.flatListItem, device.flatListCount);
-    device.notifyHost(52, addressOf(&device.flatListItem));
+    device.notifyHost(QV_NOTIFY_FLAT_LIST_ITEM, addressOf(&device.flatListItem));
 }
 
 void handlePair53Report(IpodDevice& device, uint8_t, uint8_t)
@@ -85,7 +85,7 @@ void handlePair53Report(IpodDevice& device, uint8_t, uint8_t)
         return;
     dropNonePair(a, b);
     device.dataPair53 = {{static_cast<int32_t>(a), static_cast<int32_t>(b)}};
-    device.notifyHost(53, addressOf(device.dataPair53.data()));
+    device.notifyHost(QV_NOTIFY_PAIR_82_63, addressOf(device.dataPair53.data()));
 }
 
 void handlePair56Report(IpodDevice& device, uint8_t, uint8_t)
@@ -95,7 +95,7 @@ void handlePair56Report(IpodDevice& device, uint8_t, uint8_t)
         return;
     dropNonePair(a, b);
     device.dataPair56 = {{static_cast<int32_t>(a), static_cast<int32_t>(b)}};
-    device.notifyHost(56, addressOf(device.dataPair56.data()));
+    device.notifyHost(QV_NOTIFY_PAIR_82_66, addressOf(device.dataPair56.data()));
 }
 
 void handleSlotReport(IpodDevice& device, uint8_t, uint8_t)
@@ -115,5 +115,5 @@ void handleSlotReport(IpodDevice& device, uint8_t, uint8_t)
         std::copy(bytes.begin(), bytes.end(), std::begin(entry.bytes));
     }
     if (slot == device.flatListCount)
-        device.notifyHost(93, addressOf(device.slotTable.data()));
+        device.notifyHost(QV_NOTIFY_SLOT_TABLE, addressOf(device.slotTable.data()));
 }

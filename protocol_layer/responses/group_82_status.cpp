@@ -32,7 +32,7 @@ int32_t detailedMediaState(uint8_t e)
 
 void postServiceMessage()
 {
-    hostServices().postMessage(serviceMessageId, 0, 0, nullptr);
+    hostServices().postMessage(QV_SERVICE_MESSAGE, 0, 0, nullptr);
 }
 
 void handlePlayStatus(IpodDevice& device)
@@ -45,7 +45,7 @@ void handlePlayStatus(IpodDevice& device)
     device.playStatusC = c;
     device.playState = state;
     device.playStatusE = e;
-    device.notifyHost(33, 0);
+    device.notifyHost(QV_NOTIFY_PLAY_STATUS, 0);
     if (state > lastReportedPlayState)
         return;
     if (state == 1)
@@ -75,7 +75,7 @@ void handlePlayStatusAnswer(IpodDevice& device, uint8_t, uint8_t subCommand)
     {
         uint8_t value = 0;
         if (device.responsePacket.readDataByte(value) == 0)
-            device.notifyHost(34, value);
+            device.notifyHost(QV_NOTIFY_PLAY_STATUS_VALUE, value);
     }
 }
 
@@ -86,7 +86,7 @@ void handleTrackNumberAnswer(IpodDevice& device, uint8_t, uint8_t)
         return;
     device.trackValueB = static_cast<int32_t>(b);
     device.trackValueA = static_cast<int32_t>(a);
-    device.notifyHost(5, 0);
+    device.notifyHost(QV_NOTIFY_TRACK_NUMBERS, 0);
     device.infoMedia->trackValueA = device.trackValueA;
     device.infoMedia->trackValueB = device.trackValueB;
     sendMediaChange(device, mediaChange::trackValueA | mediaChange::trackValueB);
@@ -99,7 +99,7 @@ void handlePlayTimeAnswer(IpodDevice& device, uint8_t, uint8_t)
         return;
     device.playTimeSeconds = static_cast<int32_t>(seconds);
     device.statusValueA = static_cast<int32_t>(value);
-    device.notifyHost(14, 0);
+    device.notifyHost(QV_NOTIFY_PLAY_TIME, 0);
     device.sendPlayTimeToInfoBar(device.playTimeSeconds);
 }
 
@@ -113,7 +113,7 @@ void handleModeReport(IpodDevice& device, uint8_t, uint8_t subCommand)
         device.exitMode3();
         uint32_t mode = 0;
         if (packet.readModeCode(mode) == 0)
-            device.notifyHost(43, static_cast<intptr_t>(mode));
+            device.notifyHost(QV_NOTIFY_MODE_CODE, static_cast<intptr_t>(mode));
         break;
     }
     case 2:
@@ -122,7 +122,8 @@ void handleModeReport(IpodDevice& device, uint8_t, uint8_t subCommand)
     {
         uint32_t flag = 0;
         if (packet.readFlag(flag) == 0)
-            device.notifyHost(subCommand == 4 ? 49 : 47, static_cast<intptr_t>(flag));
+            device.notifyHost(subCommand == 4 ? QV_NOTIFY_MODE_FLAG_4 : QV_NOTIFY_MODE_FLAG,
+                              static_cast<intptr_t>(flag));
         break;
     }
     case 5:
@@ -131,7 +132,7 @@ void handleModeReport(IpodDevice& device, uint8_t, uint8_t subCommand)
         uint8_t b = 0;
         if (packet.readByte(b) != 0)
             break;
-        device.notifyHost(43, b + 48);
+        device.notifyHost(QV_NOTIFY_MODE_CODE, b + 48);
         if (b == 8)
             postServiceMessage();
         break;
@@ -149,7 +150,7 @@ void handleStateReport(IpodDevice& device, uint8_t, uint8_t)
     if (device.ipodServiceActive == 0 && !isEarlyStateByte(d))
         return;
     if (d < std::size(stateReportValues))
-        device.notifyHost(35, stateReportValues[d]);
+        device.notifyHost(QV_NOTIFY_DEVICE_STATE, stateReportValues[d]);
 }
 
 void handleModeCodeReport(IpodDevice& device, uint8_t, uint8_t subCommand)
@@ -171,7 +172,7 @@ void handleModeCodeReport(IpodDevice& device, uint8_t, uint8_t subCommand)
     uint32_t mode = 0;
     if (device.responsePacket.readModeCode(mode) != 0)
         return;
-    device.notifyHost(43, static_cast<intptr_t>(mode) + 16);
+    device.notifyHost(QV_NOTIFY_MODE_CODE, static_cast<intptr_t>(mode) + 16);
     device.infoMedia->modeCode = static_cast<int32_t>(mode);
     sendMediaChange(device, mediaChange::modeCode);
 }
@@ -184,7 +185,7 @@ void handleIpodStateAnswer(IpodDevice& device, uint8_t, uint8_t)
     const uint8_t s = device.ipodState;
     if (s == 0)
     {
-        device.notifyHost(35, 3);
+        device.notifyHost(QV_NOTIFY_DEVICE_STATE, 3);
         return;
     }
     if (device.modeState == 1 || device.modeState == 2)
@@ -195,7 +196,7 @@ void handleIpodStateAnswer(IpodDevice& device, uint8_t, uint8_t)
     if ((s == 1 || s == 2) && device.firstStateReport != 0)
     {
         device.firstStateReport = 0;
-        device.notifyHost(38, 0);
+        device.notifyHost(QV_NOTIFY_IPOD_READY, 0);
         if (s == 1)
         {
             device.rowRetryEnabled = 0;
@@ -208,7 +209,7 @@ void handleIpodStateAnswer(IpodDevice& device, uint8_t, uint8_t)
         device.infoMedia->videoTitle = playVideoTitle;
         sendMediaChange(device, mediaChange::videoTitle);
     }
-    device.notifyHost(35, s + 3);
+    device.notifyHost(QV_NOTIFY_DEVICE_STATE, s + 3);
 }
 
 void handleStateValueReport(IpodDevice& device, uint8_t, uint8_t)
@@ -222,7 +223,7 @@ void handleStateValueReport(IpodDevice& device, uint8_t, uint8_t)
         device.infoMedia->mediaState = 10;
         sendMediaChange(device, mediaChange::extraState);
     }
-    device.notifyHost(37, v);
+    device.notifyHost(QV_NOTIFY_STATE_VALUE, v);
     if (v == 11)
         postServiceMessage();
 }

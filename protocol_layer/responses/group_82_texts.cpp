@@ -35,10 +35,12 @@ struct TrackTextRow
 };
 
 constexpr TrackTextRow trackTextRows[] = {
-    {1, 9, 5, &InfoMedia::text1, &IpodDevice::pendingInfoText1, true},
-    {2, 11, 1, &InfoMedia::text2, &IpodDevice::pendingInfoText2, false},
-    {3, 12, 2, &InfoMedia::text3, &IpodDevice::pendingInfoText3, false},
-    {7, 13, 3, nullptr, nullptr, false},
+    {1, QV_NOTIFY_TITLE, QV_CAPTION_TRACK_TITLE, &InfoMedia::text1, &IpodDevice::pendingInfoText1,
+     true},
+    {2, QV_NOTIFY_ARTIST, QV_CAPTION_ARTIST, &InfoMedia::text2, &IpodDevice::pendingInfoText2,
+     false},
+    {3, QV_NOTIFY_ALBUM, QV_CAPTION_ALBUM, &InfoMedia::text3, &IpodDevice::pendingInfoText3, false},
+    {7, QV_NOTIFY_TRACK_TEXT_7, QV_CAPTION_TRACK_TEXT_7, nullptr, nullptr, false},
 };
 
 /** One sub-command of the information text answer 0x2A. */
@@ -47,13 +49,13 @@ struct InfoTextRow
     uint8_t subCommand;
     int32_t caption;
     int32_t code;
-    bool endsCountdown; ///< also ends the timer-14 countdown and posts 85(1)
+    bool endsCountdown; ///< also ends the timer-14 countdown and posts QV_NOTIFY_COUNTDOWN(1)
 };
 
 constexpr InfoTextRow infoTextRows[] = {
-    {1, 9, 88, false},
-    {2, 7, 48, true},
-    {3, 8, 71, false},
+    {1, QV_CAPTION_INFO_TEXT_1, QV_NOTIFY_INFO_TEXT_1, false},
+    {2, QV_CAPTION_INFO_TEXT_2, QV_NOTIFY_INFO_TEXT_2, true},
+    {3, QV_CAPTION_INFO_TEXT_3, QV_NOTIFY_INFO_TEXT_3, false},
 };
 
 template <typename Row, size_t N> const Row* findRow(const Row (&rows)[N], uint8_t subCommand)
@@ -146,7 +148,8 @@ void handlePlayingTitleAnswer(IpodDevice& device, uint8_t, uint8_t)
     uint32_t number = noneWord;
     std::u16string text;
     device.responsePacket.readNumberedText(number, text);
-    device.storeCaption(9, shownText(text), 0, static_cast<int32_t>(number));
+    device.storeCaption(QV_NOTIFY_TITLE, shownText(text), QV_CAPTION_PLAYING_TITLE,
+                        static_cast<int32_t>(number));
 
     // The info bar gets the title as read: an empty title stays empty there.
     InfoMedia& media = *device.infoMedia;
@@ -169,7 +172,7 @@ void handleInfoTextAnswer(IpodDevice& device, uint8_t, uint8_t subCommand)
     {
         device.timer14Countdown = -1;
         device.stopTimer(timers::countdown);
-        device.notifyHost(85, 1);
+        device.notifyHost(QV_NOTIFY_COUNTDOWN, 1);
     }
     device.notifyHost(row->code, 0);
 }
@@ -183,8 +186,9 @@ void handleBytePairTextAnswer(IpodDevice& device, uint8_t, uint8_t)
     if (a == noneByte || b == noneByte)
         a = b = 0;
     device.dataPair55 = {{static_cast<int32_t>(a), static_cast<int32_t>(b)}};
-    device.notifyHost(55, reinterpret_cast<intptr_t>(device.dataPair55.data()));
-    device.storeCaption(84, text, 13, static_cast<int32_t>(noneWord));
+    device.notifyHost(QV_NOTIFY_PAIR_82_64, reinterpret_cast<intptr_t>(device.dataPair55.data()));
+    device.storeCaption(QV_NOTIFY_TEXT_82_64, text, QV_CAPTION_TEXT_82_64,
+                        static_cast<int32_t>(noneWord));
 }
 
 void handleWordPairTextAnswer(IpodDevice& device, uint8_t, uint8_t)
@@ -196,6 +200,7 @@ void handleWordPairTextAnswer(IpodDevice& device, uint8_t, uint8_t)
     if (a == noneWord || b == noneWord)
         a = b = 0;
     device.dataPair54 = {{static_cast<int32_t>(a), static_cast<int32_t>(b)}};
-    device.notifyHost(54, reinterpret_cast<intptr_t>(device.dataPair54.data()));
-    device.storeCaption(83, text, 12, static_cast<int32_t>(noneWord));
+    device.notifyHost(QV_NOTIFY_PAIR_82_65, reinterpret_cast<intptr_t>(device.dataPair54.data()));
+    device.storeCaption(QV_NOTIFY_TEXT_82_65, text, QV_CAPTION_TEXT_82_65,
+                        static_cast<int32_t>(noneWord));
 }

@@ -32,20 +32,20 @@ struct OneValueRow
     int32_t code;
 };
 
-/** The reports, first matching row wins: so 0x49 gives 61 for sub 1 and 62
-    for any other sub. */
+/** The reports, first matching row wins: so 0x49 gives its sub-1 code for
+    sub 1 and the other for any other sub. */
 constexpr OneValueRow oneValueRows[] = {
-    {0x29, SubCommands::any, 0, ValueSource::subCommand, 41},
-    {0x47, SubCommands::only, 1, ValueSource::dataByte, 86},
-    {0x48, SubCommands::any, 0, ValueSource::subCommand, 40},
-    {0x49, SubCommands::only, 1, ValueSource::dataByte, 61},
-    {0x49, SubCommands::any, 0, ValueSource::dataByte, 62},
-    {0x4A, SubCommands::only, 1, ValueSource::none, 87},
-    {0x4B, SubCommands::only, 1, ValueSource::none, 81},
-    {0x4B, SubCommands::only, 2, ValueSource::none, 82},
-    {0x4D, SubCommands::any, 0, ValueSource::subCommand, 89},
-    {0x60, SubCommands::any, 0, ValueSource::dataByte, 51},
-    {0x67, SubCommands::any, 0, ValueSource::word, 58},
+    {0x29, SubCommands::any, 0, ValueSource::subCommand, QV_NOTIFY_REPORT_82_29},
+    {0x47, SubCommands::only, 1, ValueSource::dataByte, QV_NOTIFY_REPORT_82_47},
+    {0x48, SubCommands::any, 0, ValueSource::subCommand, QV_NOTIFY_REPORT_82_48},
+    {0x49, SubCommands::only, 1, ValueSource::dataByte, QV_NOTIFY_REPORT_82_49_SUB1},
+    {0x49, SubCommands::any, 0, ValueSource::dataByte, QV_NOTIFY_REPORT_82_49},
+    {0x4A, SubCommands::only, 1, ValueSource::none, QV_NOTIFY_REPORT_82_4A},
+    {0x4B, SubCommands::only, 1, ValueSource::none, QV_NOTIFY_REPORT_82_4B_SUB1},
+    {0x4B, SubCommands::only, 2, ValueSource::none, QV_NOTIFY_REPORT_82_4B_SUB2},
+    {0x4D, SubCommands::any, 0, ValueSource::subCommand, QV_NOTIFY_REPORT_82_4D},
+    {0x60, SubCommands::any, 0, ValueSource::dataByte, QV_NOTIFY_REPORT_82_60},
+    {0x67, SubCommands::any, 0, ValueSource::word, QV_NOTIFY_REPORT_82_67},
 };
 
 const OneValueRow* findRow(uint8_t command, uint8_t subCommand)

@@ -52,9 +52,14 @@ void storeAllSettings(IpodDevice& device, int32_t code)
 }
 
 constexpr SettingAnswerRow settingAnswerRows[] = {
-    {3, notifyByte, 63},        {4, notifyDataByte, 64},      {5, notifyByte, 65},
-    {6, notifyByte, 66},        {7, notifyByte, 67},          {8, notifyByte, 68},
-    {0x19, notifyBytePair, 57}, {0x20, storeAllSettings, 46},
+    {3, notifyByte, QV_NOTIFY_SETTING_3},
+    {4, notifyDataByte, QV_NOTIFY_SETTING_4},
+    {5, notifyByte, QV_NOTIFY_SETTING_5},
+    {6, notifyByte, QV_NOTIFY_SETTING_6},
+    {7, notifyByte, QV_NOTIFY_SETTING_7},
+    {8, notifyByte, QV_NOTIFY_SETTING_8},
+    {0x19, notifyBytePair, QV_NOTIFY_PAIR_83_19},
+    {0x20, storeAllSettings, QV_NOTIFY_SETTINGS_RECEIVED},
 };
 
 } // namespace

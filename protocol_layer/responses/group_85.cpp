@@ -52,13 +52,13 @@ void writeSubCommandSetting(IpodDevice& device, int32_t settingId)
 }
 
 constexpr QueryAnswerRow queryAnswerRows[] = {
-    {1, notifyWord, 80},
-    {2, notifyZero, 78},
-    {3, notifyZero, 79},
-    {4, writeTextSetting, 803},
-    {5, writeSubCommandSetting, 804},
-    {6, writeTextSetting, 805},
-    {7, writeTextSetting, 1025},
+    {1, notifyWord, QV_NOTIFY_REPORT_85_01},
+    {2, notifyZero, QV_NOTIFY_REPORT_85_02},
+    {3, notifyZero, QV_NOTIFY_REPORT_85_03},
+    {4, writeTextSetting, QV_SETTING_REPORT_85_04},
+    {5, writeSubCommandSetting, QV_SETTING_REPORT_85_05},
+    {6, writeTextSetting, QV_SETTING_REPORT_85_06},
+    {7, writeTextSetting, QV_SETTING_REPORT_85_07},
 };
 
 } // namespace

@@ -14,9 +14,9 @@ struct SubCommandReportRow
 };
 
 constexpr SubCommandReportRow subCommandReportRows[] = {
-    {1, {91, 0}},
-    {2, {90, 92}},
-    {9, {92, 0}},
+    {1, {QV_NOTIFY_REPORT_86_01, 0}},
+    {2, {QV_NOTIFY_REPORT_86_02, QV_NOTIFY_REPORT_86_09}},
+    {9, {QV_NOTIFY_REPORT_86_09, 0}},
 };
 
 } // namespace

@@ -44,10 +44,10 @@ void notifyZero(IpodDevice& device, int32_t code)
 }
 
 constexpr Group8CRow group8CRows[] = {
-    {1, false, reportPlayTime, 14},
-    {2, false, notifyFirstWord, 76},
-    {3, false, notifyFirstWord, 77},
-    {0x51, true, notifyZero, 72},
+    {1, false, reportPlayTime, QV_NOTIFY_PLAY_TIME},
+    {2, false, notifyFirstWord, QV_NOTIFY_REPORT_8C_02},
+    {3, false, notifyFirstWord, QV_NOTIFY_REPORT_8C_03},
+    {0x51, true, notifyZero, QV_NOTIFY_REPORT_8C_51},
 };
 
 } // namespace

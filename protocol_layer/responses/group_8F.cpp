@@ -8,8 +8,6 @@ namespace
 
 /** The commands of the group that carry the flag (byte 9) and the value (byte 8). */
 constexpr uint8_t flagCommands[] = {1, 3};
-/** The notification that carries the value. */
-constexpr int32_t flagValueCode = 60;
 
 bool carriesFlag(uint8_t command)
 {
@@ -29,5 +27,5 @@ void handleGroup8F(IpodDevice& device, uint8_t command, uint8_t)
     if (device.responsePacket.readBytes8And9(value, flag) != 0)
         return;
     device.statusFlag74 = flag;
-    device.notifyHost(flagValueCode, value);
+    device.notifyHost(QV_NOTIFY_REPORT_8F, value);
 }

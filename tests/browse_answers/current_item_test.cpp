@@ -33,7 +33,7 @@ protected:
     void showRoot()
     {
         describeRoot();
-        command(48);
+        command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
         board.answerAll();
         takeNotifications();
         clearSent();
@@ -54,7 +54,8 @@ TEST_F(CurrentItemTest, FirstReportAfterActivationOnlyAnnouncesTheItem)
     deliver(folderRecordAnswer(board.folder(1)));
     takeNotifications();
     deliver(currentItemAnswer(105, 1));
-    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(94, 105), Pair(38, 0)));
+    EXPECT_THAT(takeNotifications(),
+                ElementsAre(Pair(QV_NOTIFY_PLAYING_ITEM, 105), Pair(QV_NOTIFY_IPOD_READY, 0)));
     EXPECT_THAT(sentHex(), ElementsAre(playingTitleRequest));
     EXPECT_EQ(device().firstStateReport, 0);
     EXPECT_THAT(hostRows(), IsEmpty()) << "the list does not move";
@@ -65,7 +66,9 @@ TEST_F(CurrentItemTest, LaterReportEntersTheFolderOfThePlayingFile)
 {
     showRoot();
     deliver(currentItemAnswer(301, 3));
-    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(94, 301), Pair(23, 0), Pair(74, 1)));
+    EXPECT_THAT(takeNotifications(),
+                ElementsAre(Pair(QV_NOTIFY_PLAYING_ITEM, 301), Pair(QV_NOTIFY_FOLDER_SHOWN, 0),
+                            Pair(QV_NOTIFY_PLAYING_FILE_PLACE, 1)));
     EXPECT_THAT(sentHex(), ElementsAre(playingTitleRequest, fileRequestHex(300, 5)));
     EXPECT_EQ(lastMediaType(), std::make_pair(3, 64)) << "the file's record is still missing";
 
@@ -73,7 +76,8 @@ TEST_F(CurrentItemTest, LaterReportEntersTheFolderOfThePlayingFile)
     const std::vector<Notification> published = takeNotifications();
     ASSERT_GE(published.size(), 3u);
     EXPECT_THAT(std::vector<Notification>(published.end() - 3, published.end()),
-                ElementsAre(Pair(44, 0), Pair(75, 5), Pair(26, 6)))
+                ElementsAre(Pair(QV_NOTIFY_LIST_POSITION, 0), Pair(QV_NOTIFY_PAGE_TOTAL, 5),
+                            Pair(QV_NOTIFY_LIST_READY, 6)))
         << "the last record completes the page";
     std::vector<Row> expected;
     for (uint32_t i = 0; i < 5; ++i)
@@ -86,8 +90,10 @@ TEST_F(CurrentItemTest, ReportInTheShownFolderShowsThePageOfThePlayingFile)
 {
     showRoot();
     deliver(currentItemAnswer(105, 1));
-    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(94, 105), Pair(23, 1), Pair(44, 0),
-                                                 Pair(75, 24), Pair(26, 6), Pair(74, 5)));
+    EXPECT_THAT(takeNotifications(),
+                ElementsAre(Pair(QV_NOTIFY_PLAYING_ITEM, 105), Pair(QV_NOTIFY_FOLDER_SHOWN, 1),
+                            Pair(QV_NOTIFY_LIST_POSITION, 0), Pair(QV_NOTIFY_PAGE_TOTAL, 24),
+                            Pair(QV_NOTIFY_LIST_READY, 6), Pair(QV_NOTIFY_PLAYING_FILE_PLACE, 5)));
     const std::vector<Row> rows = hostRows();
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.front().number, 105u) << "the page begins at the playing file";
@@ -113,7 +119,8 @@ TEST_F(CurrentItemTest, FolderOutsideTheTreeAsksForThePathToTheFile)
     deliver(currentItemAnswer(700, 9));
     EXPECT_THAT(sentHex(), ElementsAre(playingTitleRequest, "A0 50 00 01 06 34 01 BC 02"))
         << "FolderListRequestPacket with the new file number";
-    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(94, 700), Pair(74, 600)))
+    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(QV_NOTIFY_PLAYING_ITEM, 700),
+                                                 Pair(QV_NOTIFY_PLAYING_FILE_PLACE, 600)))
         << "the list stays on the root, whose files start at 100";
 }
 
@@ -138,16 +145,18 @@ TEST_P(FollowWhenIdleTest, ListMovesOnlyAfterTheHostLeftItAlone)
     const FollowCase& c = GetParam();
     showRoot();
     qvtest::FakeTickCount clock(c.tick);
-    command(76, 2);
-    command(75, c.stamp);
+    command(QV_CMD_SET_OPTION_76, 2);
+    command(QV_CMD_SET_HOST_TICK_STAMP, c.stamp);
     deliver(currentItemAnswer(c.file, c.folder));
     std::vector<int> codes;
     for (const Notification& n : takeNotifications())
         codes.push_back(n.first);
     ASSERT_FALSE(codes.empty());
-    EXPECT_EQ(codes.front(), 94) << c.what;
-    EXPECT_EQ(codes.back(), 74) << c.what << ": the index and media type are reported anyway";
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), 23), c.moves ? 1 : 0) << c.what;
+    EXPECT_EQ(codes.front(), QV_NOTIFY_PLAYING_ITEM) << c.what;
+    EXPECT_EQ(codes.back(), QV_NOTIFY_PLAYING_FILE_PLACE)
+        << c.what << ": the index and media type are reported anyway";
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), QV_NOTIFY_FOLDER_SHOWN), c.moves ? 1 : 0)
+        << c.what;
     EXPECT_EQ(lastMediaType().second, 64) << c.what;
     EXPECT_EQ(sentHex().front(), playingTitleRequest) << c.what;
 }

@@ -77,7 +77,8 @@ TEST_F(FolderPathTest, PathIsWorkedOffFolderByFolderUntilThePlayingFileIsShown)
     deliverQueued(9);
     EXPECT_THAT(sentHex(),
                 ElementsAre(queuedRecordAck, fileRequestHex(40, 5), playingTitleRequest));
-    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(23, 0), Pair(23, 0)))
+    EXPECT_THAT(takeNotifications(),
+                ElementsAre(Pair(QV_NOTIFY_FOLDER_SHOWN, 0), Pair(QV_NOTIFY_FOLDER_SHOWN, 0)))
         << "the flow's title, then the path's own title step";
     EXPECT_TRUE(queueOf(device()).empty());
     EXPECT_EQ(device().pendingRowId, 0xFFFF);
@@ -92,7 +93,7 @@ TEST_F(FolderPathTest, PathIsWorkedOffFolderByFolderUntilThePlayingFileIsShown)
     const std::vector<Notification> published = takeNotifications();
     ASSERT_GE(published.size(), 2u);
     EXPECT_THAT(std::vector<Notification>(published.end() - 2, published.end()),
-                ElementsAre(Pair(75, 5), Pair(26, 6)));
+                ElementsAre(Pair(QV_NOTIFY_PAGE_TOTAL, 5), Pair(QV_NOTIFY_LIST_READY, 6)));
 }
 
 TEST_F(FolderPathTest, EmptyPathIsNotEvenAcknowledged)

@@ -32,7 +32,7 @@ protected:
     /** The root's first page shown and complete. */
     void showRoot()
     {
-        command(48);
+        command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
         board.answerAll();
         takeNotifications();
         clearSent();
@@ -74,7 +74,9 @@ TEST_F(RecordAnswersTest, ModeCode11PublishesAtEveryFileRecord)
     deliver(qvtest::response(0x82, 0x43, 3, qvtest::bytes("09"))); // mode code 11
     takeNotifications();
     deliver(fileRecordAnswer(board.file(118)));
-    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(44, 0), Pair(75, 24), Pair(26, 6)));
+    EXPECT_THAT(takeNotifications(),
+                ElementsAre(Pair(QV_NOTIFY_LIST_POSITION, 0), Pair(QV_NOTIFY_PAGE_TOTAL, 24),
+                            Pair(QV_NOTIFY_LIST_READY, 6)));
 }
 
 std::u16string caption(int id)
@@ -135,14 +137,14 @@ TEST_P(AncestorRedescribedTest, TheListMovesToItsNewFirstPageAndTellsTheHost)
 {
     const AncestorCase& c = GetParam();
     showRoot();
-    command(19, 2);
+    command(QV_CMD_ENTER_FOLDER, 2);
     board.answerAll();
     if (c.albumPageAwaited)
         board.withholdFile(1010);
-    command(19, 10);
+    command(QV_CMD_ENTER_FOLDER, 10);
     board.answerAll();
     ASSERT_EQ(device().pageRequested, c.albumPageAwaited ? 1 : 0);
-    ASSERT_EQ(caption(4), u"Album 10");
+    ASSERT_EQ(caption(QV_CAPTION_FOLDER_TITLE), u"Album 10");
     takeNotifications();
     board.takeRequests();
 
@@ -151,8 +153,9 @@ TEST_P(AncestorRedescribedTest, TheListMovesToItsNewFirstPageAndTellsTheHost)
     uint32_t level = 0;
     ASSERT_EQ(device().listModel.currentLevelNumber(level), 0);
     EXPECT_EQ(level, c.shownFolder) << "album 10 went with the old children";
-    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(23, c.shownFolder == 1 ? 1 : 0)));
-    EXPECT_EQ(caption(4), c.title) << "the title of the folder now shown";
+    EXPECT_THAT(takeNotifications(),
+                ElementsAre(Pair(QV_NOTIFY_FOLDER_SHOWN, c.shownFolder == 1 ? 1 : 0)));
+    EXPECT_EQ(caption(QV_CAPTION_FOLDER_TITLE), c.title) << "the title of the folder now shown";
     const std::vector<RecordRequest> requests = board.takeRequests();
     EXPECT_EQ(requests, c.requests) << "the records of its new first page";
     EXPECT_EQ(device().pageRequested, 1);
@@ -162,10 +165,12 @@ TEST_P(AncestorRedescribedTest, TheListMovesToItsNewFirstPageAndTellsTheHost)
     const std::vector<Notification> published = takeNotifications();
     ASSERT_GE(published.size(), 3u);
     EXPECT_THAT(std::vector<Notification>(published.end() - 3, published.end()),
-                ElementsAre(Pair(44, 0), Pair(75, c.childCount), Pair(26, 6)))
+                ElementsAre(Pair(QV_NOTIFY_LIST_POSITION, 0),
+                            Pair(QV_NOTIFY_PAGE_TOTAL, c.childCount),
+                            Pair(QV_NOTIFY_LIST_READY, 6)))
         << "published complete once its records are in";
     EXPECT_EQ(rowNumbers(hostRows()), c.rows);
-    EXPECT_EQ(command(42), c.childCount);
+    EXPECT_EQ(command(QV_CMD_GET_LIST_TOTAL), c.childCount);
     EXPECT_EQ(device().pageRequested, 0);
 }
 
@@ -210,7 +215,7 @@ TEST_F(RecordAnswersTest, TheShownFolderDescribedAnewStaysShownAsItWas)
     // no place in the folder any more: nothing is sent or posted, and the host
     // rows stay as published.
     showRoot();
-    command(19, 2);
+    command(QV_CMD_ENTER_FOLDER, 2);
     board.answerAll();
     const std::vector<Row> shown = hostRows();
     ASSERT_EQ(rowNumbers(shown), numbersFrom(10, 10));
@@ -225,13 +230,13 @@ TEST_F(RecordAnswersTest, TheShownFolderDescribedAnewStaysShownAsItWas)
     EXPECT_THAT(takeNotifications(), IsEmpty());
     EXPECT_THAT(sentHex(), IsEmpty());
     EXPECT_EQ(hostRows(), shown);
-    EXPECT_EQ(caption(4), u"Albums");
+    EXPECT_EQ(caption(QV_CAPTION_FOLDER_TITLE), u"Albums");
     EXPECT_EQ(device().listModel.findOnPage(19, 1), 9);
     EXPECT_EQ(device().listModel.isPageComplete(), 0);
 
     // The polling asks for the folder's children again; as the page is not
     // awaited, their records publish nothing.
-    command(22);
+    command(QV_CMD_POLL_RECORDS);
     const std::vector<RecordRequest> requests = board.takeRequests();
     EXPECT_THAT(requests, ElementsAre(RecordRequest{Kind::folders, 10, 5}));
     for (const std::vector<uint8_t>& answer : board.answersTo(requests))
@@ -250,7 +255,7 @@ TEST_P(PlayingFileTypeTest, SetsTheMediaType)
 {
     const auto [type, mediaType] = GetParam();
     showRoot();
-    command(76, 2); // the list stays where it is
+    command(QV_CMD_SET_OPTION_76, 2); // the list stays where it is
     deliver(currentItemAnswer(103, 1));
     host.clearRecords();
     deliver(fileRecordAnswer({103, 1, u"File 103", type}));
@@ -269,13 +274,14 @@ INSTANTIATE_TEST_SUITE_P(TypeBytes, PlayingFileTypeTest,
 TEST_F(RecordAnswersTest, RecordOfThePlayingFileBringsItsPageIntoView)
 {
     showRoot();
-    command(76, 2);
+    command(QV_CMD_SET_OPTION_76, 2);
     deliver(currentItemAnswer(117, 1));
     takeNotifications();
     clearSent();
     deliver(fileRecordAnswer(board.file(117)));
     EXPECT_THAT(takeNotifications(),
-                ElementsAre(Pair(23, 1), Pair(44, 0), Pair(75, 24), Pair(26, 6)));
+                ElementsAre(Pair(QV_NOTIFY_FOLDER_SHOWN, 1), Pair(QV_NOTIFY_LIST_POSITION, 0),
+                            Pair(QV_NOTIFY_PAGE_TOTAL, 24), Pair(QV_NOTIFY_LIST_READY, 6)));
     const std::vector<Row> rows = hostRows();
     ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(rows.front().number, 110u);

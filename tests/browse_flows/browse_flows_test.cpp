@@ -20,14 +20,6 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Pair;
 
-constexpr int enterFolder = 19;
-constexpr int parentLevel = 16;
-constexpr int pageBackward = 17;
-constexpr int pageForward = 18;
-constexpr int rootAtCurrent = 48;
-constexpr int showCurrent = 49;
-constexpr int followOption = 76;
-
 std::u16string caption(int id)
 {
     WCHAR text[256] = {};
@@ -52,7 +44,7 @@ std::vector<Row> rootFirstPage(uint32_t highlightedFolder = 0)
     for (uint32_t i = 0; i < 4; ++i)
         rows.push_back(folderRow(2 + i, names[i], 1 + i, 2 + i == highlightedFolder ? 1 : 0));
     for (uint32_t i = 0; i < 6; ++i)
-        rows.push_back(fileRow(100 + i, fileName(100 + i), 2, 5 + i));
+        rows.push_back(fileRow(100 + i, fileName(100 + i), QV_ITEM_FILE, 5 + i));
     return rows;
 }
 
@@ -75,7 +67,7 @@ protected:
     void showRoot()
     {
         describeRoot();
-        command(rootAtCurrent);
+        command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
         board.answerAll();
         ASSERT_EQ(hostRows(), rootFirstPage(2));
         takeNotifications();
@@ -87,7 +79,7 @@ protected:
         just touched it: follow option 2 without a time stamp). */
     void playWithoutMoving(uint32_t file, uint32_t folder)
     {
-        command(followOption, 2);
+        command(QV_CMD_SET_OPTION_76, 2);
         deliver(currentItemAnswer(file, folder));
         takeNotifications();
         clearSent();
@@ -101,9 +93,9 @@ TEST_F(BrowseFlowsTest, EnteredFolderIsPublishedOnceItsLastRecordArrives)
     hostRows(&direction);
     EXPECT_EQ(direction, 2) << "folder 1 after no folder (0)";
 
-    command(enterFolder, 2);
-    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(23, 0)));
-    EXPECT_EQ(caption(4), u"Albums");
+    command(QV_CMD_ENTER_FOLDER, 2);
+    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(QV_NOTIFY_FOLDER_SHOWN, 0)));
+    EXPECT_EQ(caption(QV_CAPTION_FOLDER_TITLE), u"Albums");
     EXPECT_EQ(device().pageRequested, 1);
     const std::vector<RecordRequest> requests = board.takeRequests();
     ASSERT_THAT(requests, ElementsAre(RecordRequest{RecordRequest::Kind::folders, 10, 21}))
@@ -116,9 +108,10 @@ TEST_F(BrowseFlowsTest, EnteredFolderIsPublishedOnceItsLastRecordArrives)
     for (size_t i = 0; i < 9; ++i)
         deliver(answers[i]);
     std::vector<Notification> partial = takeNotifications();
-    EXPECT_EQ(count(partial, 75), 0);
-    EXPECT_EQ(count(partial, 26), 0);
-    EXPECT_EQ(count(partial, 44), 9) << "each folder record on the page publishes what is known";
+    EXPECT_EQ(count(partial, QV_NOTIFY_PAGE_TOTAL), 0);
+    EXPECT_EQ(count(partial, QV_NOTIFY_LIST_READY), 0);
+    EXPECT_EQ(count(partial, QV_NOTIFY_LIST_POSITION), 9)
+        << "each folder record on the page publishes what is known";
     const std::vector<DWORD> slept = sleeps.sleeps();
     EXPECT_EQ(
         std::vector<DWORD>(slept.begin() + static_cast<std::ptrdiff_t>(sleepsBefore), slept.end()),
@@ -129,25 +122,28 @@ TEST_F(BrowseFlowsTest, EnteredFolderIsPublishedOnceItsLastRecordArrives)
     EXPECT_EQ(prefix.back().number, 18u);
 
     deliver(answers[9]); // folder 19, the page's last item
-    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(44, 0), Pair(75, 35), Pair(26, 6)));
+    EXPECT_THAT(takeNotifications(),
+                ElementsAre(Pair(QV_NOTIFY_LIST_POSITION, 0), Pair(QV_NOTIFY_PAGE_TOTAL, 35),
+                            Pair(QV_NOTIFY_LIST_READY, 6)));
     std::vector<Row> expected;
     for (uint32_t i = 0; i < 10; ++i)
         expected.push_back(folderRow(10 + i, board.folder(10 + i).name, 1 + i, i == 0 ? 1 : 0));
     EXPECT_EQ(hostRows(&direction), expected);
     EXPECT_EQ(direction, 2) << "folder 2 after folder 1";
     EXPECT_EQ(device().pageRequested, 0);
-    EXPECT_EQ(QV_OperateCommand(41, 0), 1) << "position of the first row";
-    EXPECT_EQ(QV_OperateCommand(42, 0), 35) << "children of the folder";
-    EXPECT_EQ(QV_OperateCommand(43, 0), 30) << "sub-folders of the folder";
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_GET_LIST_POSITION, 0), 1) << "position of the first row";
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_GET_LIST_TOTAL, 0), 35) << "children of the folder";
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_GET_FOLDER_COUNT, 0), 30) << "sub-folders of the folder";
 
     for (size_t i = 10; i < answers.size(); ++i)
         deliver(answers[i]);
     EXPECT_THAT(takeNotifications(), IsEmpty()) << "records beyond the page publish nothing";
 
     clearSent();
-    command(parentLevel);
+    command(QV_CMD_PARENT_FOLDER);
     EXPECT_THAT(takeNotifications(),
-                ElementsAre(Pair(23, 1), Pair(44, 0), Pair(75, 24), Pair(26, 6)));
+                ElementsAre(Pair(QV_NOTIFY_FOLDER_SHOWN, 1), Pair(QV_NOTIFY_LIST_POSITION, 0),
+                            Pair(QV_NOTIFY_PAGE_TOTAL, 24), Pair(QV_NOTIFY_LIST_READY, 6)));
     EXPECT_EQ(hostRows(&direction), rootFirstPage(2));
     EXPECT_EQ(direction, 1) << "folder 1 after folder 2";
     EXPECT_THAT(sentHex(), IsEmpty());
@@ -156,22 +152,24 @@ TEST_F(BrowseFlowsTest, EnteredFolderIsPublishedOnceItsLastRecordArrives)
 TEST_F(BrowseFlowsTest, PagingForwardWithEveryItemKnownPublishesWithoutAsking)
 {
     showRoot();
-    command(pageForward);
+    command(QV_CMD_PAGE_FORWARD);
     EXPECT_THAT(sentHex(), IsEmpty());
     EXPECT_THAT(takeNotifications(),
-                ElementsAre(Pair(23, 1), Pair(44, 0), Pair(75, 24), Pair(26, 6)));
+                ElementsAre(Pair(QV_NOTIFY_FOLDER_SHOWN, 1), Pair(QV_NOTIFY_LIST_POSITION, 0),
+                            Pair(QV_NOTIFY_PAGE_TOTAL, 24), Pair(QV_NOTIFY_LIST_READY, 6)));
     std::vector<Row> expected;
     for (uint32_t i = 0; i < 10; ++i)
-        expected.push_back(fileRow(106 + i, fileName(106 + i), 2, 11 + i));
+        expected.push_back(fileRow(106 + i, fileName(106 + i), QV_ITEM_FILE, 11 + i));
     int direction = -1;
     EXPECT_EQ(hostRows(&direction), expected);
     EXPECT_EQ(direction, 0) << "the same folder again";
     EXPECT_EQ(device().pageRequested, 0);
-    EXPECT_EQ(QV_OperateCommand(41, 0), 11);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_GET_LIST_POSITION, 0), 11);
 
-    command(pageBackward);
+    command(QV_CMD_PAGE_BACKWARD);
     EXPECT_THAT(takeNotifications(),
-                ElementsAre(Pair(23, 1), Pair(44, 0), Pair(75, 24), Pair(26, 6)));
+                ElementsAre(Pair(QV_NOTIFY_FOLDER_SHOWN, 1), Pair(QV_NOTIFY_LIST_POSITION, 0),
+                            Pair(QV_NOTIFY_PAGE_TOTAL, 24), Pair(QV_NOTIFY_LIST_READY, 6)));
     EXPECT_EQ(hostRows(), rootFirstPage());
 }
 
@@ -179,9 +177,10 @@ TEST_F(BrowseFlowsTest, PublishedPageAsksAheadForAMissingPageHead)
 {
     board.withholdFile(116);
     showRoot();
-    command(pageForward);
+    command(QV_CMD_PAGE_FORWARD);
     EXPECT_THAT(takeNotifications(),
-                ElementsAre(Pair(23, 1), Pair(44, 0), Pair(75, 24), Pair(26, 6)))
+                ElementsAre(Pair(QV_NOTIFY_FOLDER_SHOWN, 1), Pair(QV_NOTIFY_LIST_POSITION, 0),
+                            Pair(QV_NOTIFY_PAGE_TOTAL, 24), Pair(QV_NOTIFY_LIST_READY, 6)))
         << "the page itself is complete";
     EXPECT_EQ(hostRows().size(), 10u);
     EXPECT_THAT(sentHex(), ElementsAre(fileRequestHex(116, 1)))
@@ -193,9 +192,11 @@ TEST_F(BrowseFlowsTest, ShowCurrentItemRepublishesThePageThatHoldsIt)
 {
     showRoot();
     playWithoutMoving(102, 1);
-    EXPECT_EQ(command(showCurrent), 1);
+    EXPECT_EQ(command(QV_CMD_SHOW_PLAYING_ITEM), 1);
     EXPECT_THAT(sentHex(), IsEmpty());
-    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(44, 0), Pair(75, 24), Pair(26, 6)))
+    EXPECT_THAT(takeNotifications(),
+                ElementsAre(Pair(QV_NOTIFY_LIST_POSITION, 0), Pair(QV_NOTIFY_PAGE_TOTAL, 24),
+                            Pair(QV_NOTIFY_LIST_READY, 6)))
         << "no title: the list stays where it is";
     std::vector<Row> expected = rootFirstPage();
     expected[6].isPlaying = 1;
@@ -207,36 +208,38 @@ TEST_F(BrowseFlowsTest, ShowCurrentItemMovesToThePageThatHoldsIt)
 {
     showRoot();
     playWithoutMoving(117, 1);
-    EXPECT_EQ(command(showCurrent), 1);
+    EXPECT_EQ(command(QV_CMD_SHOW_PLAYING_ITEM), 1);
     EXPECT_THAT(takeNotifications(),
-                ElementsAre(Pair(23, 1), Pair(44, 0), Pair(75, 24), Pair(26, 6)));
+                ElementsAre(Pair(QV_NOTIFY_FOLDER_SHOWN, 1), Pair(QV_NOTIFY_LIST_POSITION, 0),
+                            Pair(QV_NOTIFY_PAGE_TOTAL, 24), Pair(QV_NOTIFY_LIST_READY, 6)));
     std::vector<Row> expected;
     for (uint32_t i = 0; i < 10; ++i)
-        expected.push_back(
-            fileRow(110 + i, fileName(110 + i), 2, 15 + i, 110 + i == 117, 110 + i == 117));
+        expected.push_back(fileRow(110 + i, fileName(110 + i), QV_ITEM_FILE, 15 + i, 110 + i == 117,
+                                   110 + i == 117));
     EXPECT_EQ(hostRows(), expected);
 }
 
 TEST_F(BrowseFlowsTest, RootAtCurrentWhileTheRootIsShownKeepsTheLastFolderTitle)
 {
     showRoot();
-    command(enterFolder, 3);
+    command(QV_CMD_ENTER_FOLDER, 3);
     board.answerAll();
-    EXPECT_EQ(caption(4), u"Videos");
-    command(parentLevel);
+    EXPECT_EQ(caption(QV_CAPTION_FOLDER_TITLE), u"Videos");
+    command(QV_CMD_PARENT_FOLDER);
     takeNotifications();
 
-    command(rootAtCurrent);
+    command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
     EXPECT_THAT(takeNotifications(),
-                ElementsAre(Pair(23, 1), Pair(44, 0), Pair(75, 24), Pair(26, 6)));
-    EXPECT_EQ(caption(4), u"Videos") << "the root's title is the host's own";
+                ElementsAre(Pair(QV_NOTIFY_FOLDER_SHOWN, 1), Pair(QV_NOTIFY_LIST_POSITION, 0),
+                            Pair(QV_NOTIFY_PAGE_TOTAL, 24), Pair(QV_NOTIFY_LIST_READY, 6)));
+    EXPECT_EQ(caption(QV_CAPTION_FOLDER_TITLE), u"Videos") << "the root's title is the host's own";
 }
 
 TEST_F(BrowseFlowsTest, PlayingFileAfterAFocusedFolderTakesItsHighlight)
 {
     showRoot(); // focus on folder 2, the first item: nothing below the root plays
     playWithoutMoving(101, 1);
-    command(showCurrent);
+    command(QV_CMD_SHOW_PLAYING_ITEM);
     std::vector<Row> expected = rootFirstPage(0);
     expected[5].isPlaying = 1;
     expected[5].highlighted = 1;
@@ -247,9 +250,9 @@ TEST_F(BrowseFlowsTest, FocusedRowAfterThePlayingRowKeepsItsHighlight)
 {
     showRoot();
     playWithoutMoving(103, 1);
-    command(rootAtCurrent); // the root's focus: its own playing file 103
+    command(QV_CMD_BROWSE_ROOT_AT_PLAYING); // the root's focus: its own playing file 103
     playWithoutMoving(101, 1);
-    command(showCurrent);
+    command(QV_CMD_SHOW_PLAYING_ITEM);
     std::vector<Row> expected = rootFirstPage(0);
     expected[5].isPlaying = 1;
     expected[5].highlighted = 1;
@@ -260,20 +263,21 @@ TEST_F(BrowseFlowsTest, FocusedRowAfterThePlayingRowKeepsItsHighlight)
 TEST_F(BrowseFlowsTest, FileRowsCarryTheItemTypeOfTheirTypeByte)
 {
     showRoot();
-    command(enterFolder, 4);
+    command(QV_CMD_ENTER_FOLDER, 4);
     board.answerAll();
     std::vector<uint32_t> types;
     for (const Row& row : hostRows())
         types.push_back(row.itemType);
-    EXPECT_THAT(types, ElementsAre(3u, 2u, 2u, 2u, 4u, 3u)) << "type bytes 0 to 5";
+    const uint32_t file = QV_ITEM_FILE, other = QV_ITEM_OTHER_FILE, fourth = QV_ITEM_FILE_TYPE_4;
+    EXPECT_THAT(types, ElementsAre(other, file, file, file, fourth, other)) << "type bytes 0 to 5";
 }
 
 TEST_F(BrowseFlowsTest, RefusedMovesSendAndPostNothing)
 {
     showRoot();
-    command(enterFolder, 5);  // described without children
-    command(enterFolder, 77); // not in the tree
-    command(parentLevel);     // the root has no parent
+    command(QV_CMD_ENTER_FOLDER, 5);  // described without children
+    command(QV_CMD_ENTER_FOLDER, 77); // not in the tree
+    command(QV_CMD_PARENT_FOLDER);    // the root has no parent
     EXPECT_THAT(sentHex(), IsEmpty());
     EXPECT_THAT(takeNotifications(), IsEmpty());
     EXPECT_EQ(hostRows(), rootFirstPage(2));
@@ -281,7 +285,7 @@ TEST_F(BrowseFlowsTest, RefusedMovesSendAndPostNothing)
 
 TEST_F(BrowseFlowsTest, EnterFolderBeforeAnyLevelIsDescribedDoesNothing)
 {
-    command(enterFolder, 2);
+    command(QV_CMD_ENTER_FOLDER, 2);
     EXPECT_THAT(sentHex(), IsEmpty());
     EXPECT_THAT(takeNotifications(), IsEmpty());
 }
@@ -297,7 +301,7 @@ protected:
     {
         BrowseFixture::SetUp();
         deliver(folderRecordAnswer({1, noNumber, u"", 11, 10, 2, noNumber, noNumber}));
-        command(rootAtCurrent);
+        command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
         for (uint32_t n = 2; n <= 11; ++n)
             deliver(folderRecordAnswer({n, 1, u"Folder", 0, 0, 0, noNumber, noNumber}));
         ASSERT_EQ(hostRows().size(), 10u);
@@ -308,16 +312,16 @@ protected:
 
 TEST_F(SpareSlotTest, ThePublishedPageAsksAheadForNoFile)
 {
-    command(rootAtCurrent);
+    command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
     EXPECT_THAT(takeNotifications(),
-                ElementsAre(Pair(23, 1), Pair(44, 0), Pair(75, 11), Pair(26, 6)));
+                ElementsAre(Pair(QV_NOTIFY_FOLDER_SHOWN, 1), Pair(QV_NOTIFY_LIST_POSITION, 0), Pair(QV_NOTIFY_PAGE_TOTAL, 11), Pair(QV_NOTIFY_LIST_READY, 6)));
     EXPECT_THAT(sentHex(), IsEmpty()) << "the spare slot is no file to fetch";
 }
 
 TEST_F(SpareSlotTest, TheEmptyItemCountsAsOnTheLevel)
 {
     ASSERT_EQ(device().currentItemId, 0xFFFF) << "nothing plays";
-    EXPECT_EQ(QV_OperateCommand(27, 0), 1);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_IS_PLAYING_FILE_SHOWN, 0), 1);
 }
 
 TEST_F(SpareSlotTest, StartingAtTheFirstFileFindsNothingToAskFor)
@@ -372,19 +376,19 @@ TEST_P(NoHostListTest, FlowsAndAnswersRunWithoutWritingRows)
     startDevice(GetParam());
     addSampleTree(board);
     describeRoot();
-    command(rootAtCurrent);
-    command(pageForward);
-    command(pageBackward);
-    command(enterFolder, 2);
-    command(parentLevel);
-    command(showCurrent);
+    command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
+    command(QV_CMD_PAGE_FORWARD);
+    command(QV_CMD_PAGE_BACKWARD);
+    command(QV_CMD_ENTER_FOLDER, 2);
+    command(QV_CMD_PARENT_FOLDER);
+    command(QV_CMD_SHOW_PLAYING_ITEM);
     QV_SetUpdateStartID(0, 0);
     deliver(folderRecordAnswer(board.folder(2)));
     deliver(fileRecordAnswer(board.file(100)));
     board.answerAll();
     EXPECT_THAT(sentHex(), IsEmpty()) << "a page of no rows lacks nothing";
     for (const Notification& n : notifications())
-        EXPECT_EQ(n.first, 23) << "only the folder titles";
+        EXPECT_EQ(n.first, QV_NOTIFY_FOLDER_SHOWN) << "only the folder titles";
 
     ListEntry row{};
     row.number = 1234;

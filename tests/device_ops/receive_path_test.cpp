@@ -49,7 +49,7 @@ struct ReceiveCase
     Notifications posted;
 };
 
-/** A setting answer of group 0x83: command 3 posts code 63 with byte 7. */
+/** A setting answer of group 0x83: command 3 posts QV_NOTIFY_SETTING_3 with byte 7. */
 const std::vector<uint8_t> settingAnswer = response(0x83, 0x03, 0x05, {0x2A});
 
 std::vector<uint8_t> withByte(std::vector<uint8_t> packet, size_t index, uint8_t value)
@@ -61,11 +61,11 @@ std::vector<uint8_t> withByte(std::vector<uint8_t> packet, size_t index, uint8_t
 TEST_F(ReceivePathTest, OnlyPacketsOfLengthByte4Plus5ReachTheirGroup)
 {
     const ReceiveCase cases[] = {
-        {"length byte 4 + 5", settingAnswer, 10, {{63, 0x2A}}},
+        {"length byte 4 + 5", settingAnswer, 10, {{QV_NOTIFY_SETTING_3, 0x2A}}},
         {"length 9, byte 4 = 4: bytes 5 and 6 reach the handler",
          response(0x83, 0x03, 0x05),
          9,
-         {{63, 0}}},
+         {{QV_NOTIFY_SETTING_3, 0}}},
         {"the host's length one more", settingAnswer, 11, {}},
         {"the host's length one less", settingAnswer, 9, {}},
         {"byte 4 one more", withByte(settingAnswer, 4, 6), 10, {}},
@@ -93,7 +93,7 @@ TEST_F(ReceivePathTest, AFailedFetchEndsTheReceiveWhateverTheBufferHolds)
     // A valid packet is in the device's buffer; a fetch that fails with the
     // same length must not hand it on again.
     ASSERT_EQ(receive(settingAnswer), 0);
-    ASSERT_EQ(notificationsAfterPump(1), (Notifications{{63, 0x2A}}));
+    ASSERT_EQ(notificationsAfterPump(1), (Notifications{{QV_NOTIFY_SETTING_3, 0x2A}}));
     window.clear();
 
     EXPECT_EQ(QV_ReceiveDataFromUart(999, 10), 0) << "a handle the data layer does not know";
@@ -179,7 +179,7 @@ TEST_P(LongPacketTest, HandlersTakeNothingBeyondTheBuffer)
     WCHAR text[256] = {};
     WCHAR* buffer = text;
     int number = 0;
-    QV_GetCaption(0, &buffer, &number);
+    QV_GetCaption(QV_CAPTION_PLAYING_TITLE, &buffer, &number);
     EXPECT_EQ(qvtest::utf16(text), std::u16string(62, u'A'));
     EXPECT_EQ(number, 0x4100) << "bytes 7 and 8";
     std::vector<uint8_t> root = longPacket(length, 0x82, 0x31, 0x01, wideLetters);

@@ -33,68 +33,68 @@ void PrintTo(const PacketCase& c, std::ostream* os)
 // Every code that sends a fixed packet, with an argument that shows how it is
 // cut: one-byte fields take the low 8 bits, 16-bit fields the low 16.
 const PacketCase packetCases[] = {
-    {5, 0, {"A0 50 00 01 04 02 01"}},
-    {6, 0, {"A0 50 00 01 04 02 02"}},
-    {7, 5, {"A0 50 00 01 04 01 02"}},
-    {7, 0, {"A0 50 00 01 04 01 01"}},
-    {8, 0, {"A0 50 00 01 04 01 03 quick"}},
-    {9, 0, {"A0 50 00 01 04 01 04 quick"}},
-    {12, 0x1234, {"A0 50 00 01 04 11 34"}},
-    {13, 0x1234, {"A0 50 00 01 05 11 02 34"}},
-    {14, 0x1207, {"A0 50 00 01 04 12 07"}},
-    {15, 0, {"A0 50 00 01 04 15 01 quick"}},
-    {20, 0x1FF, {"A0 50 00 06 04 01 FF"}},
-    {23, 0x109, {"A0 50 00 01 04 51 09 quick"}},
-    {26, 0, {"A0 50 00 01 04 44 01"}},
-    {45, 0, {"A0 50 00 01 04 43 02 quick"}},
-    {46, 0x103, {"A0 50 00 01 04 20 03 quick"}},
-    {47, 0x105, {"A0 50 00 01 05 43 03 05"}},
-    {50, 0, {"A0 50 00 03 04 20 01"}},
-    {51, 3, {"A0 50 00 03 04 03 02"}},
-    {51, 0x103, {"A0 50 00 03 04 03 02"}},
-    {54, 0x15678, {"A0 50 00 01 08 13 02 00 00 78 56"}},
-    {55, 0, {"A0 50 00 01 04 13 03"}},
-    {56, 0x12345, {"A0 50 00 01 06 16 01 45 23"}},
-    {57, 0x12345, {"A0 50 00 01 06 16 02 45 23"}},
-    {58, 0x12345, {"A0 50 00 01 06 16 03 45 23"}},
-    {59, 0, {"A0 50 00 01 04 29 02", "A0 50 00 01 04 29 01"}},
-    {60, 0x1FF, {"A0 50 00 01 05 16 06 FF"}},
-    {61, 5, {"A0 50 00 01 05 16 07 01"}},
-    {61, 0, {"A0 50 00 01 05 16 07 00"}},
-    {62, 7, {"A0 50 00 01 04 60 01"}},
-    {62, 0, {"A0 50 00 01 04 60 02"}},
-    {63, 0, {"A0 50 00 03 04 04 04"}},
-    {64, 0x12345, {"A0 50 00 03 06 04 03 45 23"}},
-    {67, 0, {"A0 50 00 03 04 1A 03"}},
-    {68, 0, {"A0 50 00 03 04 1A 04"}},
-    {69, 0, {"A0 50 00 03 04 1B 03"}},
-    {70, 0, {"A0 50 00 03 04 19 03"}},
-    {71, 0, {"A0 50 00 03 04 19 04"}},
-    {72, 0, {"A0 50 00 03 04 07 02 quick"}},
-    {73, 0x101, {"A0 50 00 03 05 07 01 01 quick"}},
-    {77, 0, {"A0 50 00 01 04 46 01 quick"}},
-    {78, 0, {"A0 50 00 01 04 29 03"}},
-    {79, 0, {"A0 50 00 01 04 05 01"}},
-    {80, 0, {"A0 50 00 01 04 05 02 quick"}},
-    {81, 0, {"A0 50 00 01 04 47 01"}},
-    {82, 0x107, {"A0 50 00 05 04 07 01"}},
-    {83, 0x102, {"A0 50 00 06 04 01 02"}},
-    {85, 0, {"A0 50 00 01 04 46 02 quick"}},
-    {86, 0, {"A0 50 00 01 04 47 02"}},
-    {87, 0x103, {"A0 50 00 01 04 26 03"}},
+    {QV_CMD_SEND_CMD2_SUB1, 0, {"A0 50 00 01 04 02 01"}},
+    {QV_CMD_SEND_CMD2_SUB2, 0, {"A0 50 00 01 04 02 02"}},
+    {QV_CMD_SEND_CMD1_SUB1_OR_2, 5, {"A0 50 00 01 04 01 02"}},
+    {QV_CMD_SEND_CMD1_SUB1_OR_2, 0, {"A0 50 00 01 04 01 01"}},
+    {QV_CMD_SEND_CMD1_SUB3, 0, {"A0 50 00 01 04 01 03 quick"}},
+    {QV_CMD_SEND_CMD1_SUB4, 0, {"A0 50 00 01 04 01 04 quick"}},
+    {QV_CMD_SEND_CMD17_VALUE, 0x1234, {"A0 50 00 01 04 11 34"}},
+    {QV_CMD_SEND_CMD17_SUB2, 0x1234, {"A0 50 00 01 05 11 02 34"}},
+    {QV_CMD_SEND_CMD18_VALUE, 0x1207, {"A0 50 00 01 04 12 07"}},
+    {QV_CMD_SEND_CMD21, 0, {"A0 50 00 01 04 15 01 quick"}},
+    {QV_CMD_SEND_GROUP6_CMD1, 0x1FF, {"A0 50 00 06 04 01 FF"}},
+    {QV_CMD_SEND_CMD81_VALUE, 0x109, {"A0 50 00 01 04 51 09 quick"}},
+    {QV_CMD_SEND_CMD68, 0, {"A0 50 00 01 04 44 01"}},
+    {QV_CMD_SEND_CMD67_SUB2, 0, {"A0 50 00 01 04 43 02 quick"}},
+    {QV_CMD_SEND_CMD32_WITH_INFO, 0x103, {"A0 50 00 01 04 20 03 quick"}},
+    {QV_CMD_START_SOURCE, 0x105, {"A0 50 00 01 05 43 03 05"}},
+    {QV_CMD_GET_ALL_SETTINGS, 0, {"A0 50 00 03 04 20 01"}},
+    {QV_CMD_GET_DEVICE_SETTING, 3, {"A0 50 00 03 04 03 02"}},
+    {QV_CMD_GET_DEVICE_SETTING, 0x103, {"A0 50 00 03 04 03 02"}},
+    {QV_CMD_SEND_CMD19_SUB2, 0x15678, {"A0 50 00 01 08 13 02 00 00 78 56"}},
+    {QV_CMD_SEND_CMD19_SUB3, 0, {"A0 50 00 01 04 13 03"}},
+    {QV_CMD_SEND_CMD22_SUB1, 0x12345, {"A0 50 00 01 06 16 01 45 23"}},
+    {QV_CMD_SEND_CMD22_SUB2, 0x12345, {"A0 50 00 01 06 16 02 45 23"}},
+    {QV_CMD_SEND_CMD22_SUB3, 0x12345, {"A0 50 00 01 06 16 03 45 23"}},
+    {QV_CMD_SEND_CMD41_SUB2_THEN_1, 0, {"A0 50 00 01 04 29 02", "A0 50 00 01 04 29 01"}},
+    {QV_CMD_SEND_CMD22_SUB6, 0x1FF, {"A0 50 00 01 05 16 06 FF"}},
+    {QV_CMD_SEND_CMD22_SUB7, 5, {"A0 50 00 01 05 16 07 01"}},
+    {QV_CMD_SEND_CMD22_SUB7, 0, {"A0 50 00 01 05 16 07 00"}},
+    {QV_CMD_SEND_CMD96, 7, {"A0 50 00 01 04 60 01"}},
+    {QV_CMD_SEND_CMD96, 0, {"A0 50 00 01 04 60 02"}},
+    {QV_CMD_SEND_GROUP3_CMD4_SUB4, 0, {"A0 50 00 03 04 04 04"}},
+    {QV_CMD_SEND_GROUP3_CMD4_SUB3, 0x12345, {"A0 50 00 03 06 04 03 45 23"}},
+    {QV_CMD_SEND_GROUP3_CMD26_SUB3, 0, {"A0 50 00 03 04 1A 03"}},
+    {QV_CMD_SEND_GROUP3_CMD26_SUB4, 0, {"A0 50 00 03 04 1A 04"}},
+    {QV_CMD_SEND_GROUP3_CMD27_SUB3, 0, {"A0 50 00 03 04 1B 03"}},
+    {QV_CMD_SEND_GROUP3_CMD25_SUB3, 0, {"A0 50 00 03 04 19 03"}},
+    {QV_CMD_SEND_GROUP3_CMD25_SUB4, 0, {"A0 50 00 03 04 19 04"}},
+    {QV_CMD_SEND_GROUP3_CMD7_SUB2, 0, {"A0 50 00 03 04 07 02 quick"}},
+    {QV_CMD_SEND_GROUP3_CMD7_SUB1, 0x101, {"A0 50 00 03 05 07 01 01 quick"}},
+    {QV_CMD_SEND_CMD70_SUB1, 0, {"A0 50 00 01 04 46 01 quick"}},
+    {QV_CMD_SEND_CMD41_SUB3, 0, {"A0 50 00 01 04 29 03"}},
+    {QV_CMD_REQUEST_PLAY, 0, {"A0 50 00 01 04 05 01"}},
+    {QV_CMD_SEND_CMD5_SUB2, 0, {"A0 50 00 01 04 05 02 quick"}},
+    {QV_CMD_SEND_CMD71_SUB1, 0, {"A0 50 00 01 04 47 01"}},
+    {QV_CMD_SEND_GROUP5_QUERY, 0x107, {"A0 50 00 05 04 07 01"}},
+    {QV_CMD_SEND_GROUP6_CMD1_B, 0x102, {"A0 50 00 06 04 01 02"}},
+    {QV_CMD_SEND_CMD70_SUB2, 0, {"A0 50 00 01 04 46 02 quick"}},
+    {QV_CMD_SEND_CMD71_SUB2, 0, {"A0 50 00 01 04 47 02"}},
+    {QV_CMD_SEND_CMD38_VALUE, 0x103, {"A0 50 00 01 04 26 03"}},
     // Codes that send nothing.
-    {1, 0, {}},
-    {10, 0, {}},
-    {11, 0, {}},
-    {21, 0, {}},
-    {28, 1, {}},
-    {32, 0, {}},
-    {44, 0, {}},
-    {53, 0x1234, {}},
-    {65, 1, {}},
-    {66, 1, {}},
-    {75, 1, {}},
-    {76, 1, {}},
+    {QV_CMD_NOTHING, 0, {}},
+    {QV_CMD_SKIP_FORWARD, 0, {}},
+    {QV_CMD_SKIP_BACKWARD, 0, {}},
+    {QV_CMD_STATUS_TICK, 0, {}},
+    {QV_CMD_RESERVED_28, 1, {}},
+    {QV_CMD_RESERVED_32, 0, {}},
+    {QV_CMD_RESERVED_44, 0, {}},
+    {QV_CMD_SET_CMD19_PARAM, 0x1234, {}},
+    {QV_CMD_RESERVED_65, 1, {}},
+    {QV_CMD_RESERVED_66, 1, {}},
+    {QV_CMD_SET_HOST_TICK_STAMP, 1, {}},
+    {QV_CMD_SET_OPTION_76, 1, {}},
     {0, 0, {}},
     {2, 0, {}},
     {39, 0, {}},
@@ -122,34 +122,37 @@ class CommandCodeTest : public qvtest::DeviceTest
 
 TEST_F(CommandCodeTest, Code54CarriesTheParameterStoredByCode53)
 {
-    EXPECT_EQ(QV_OperateCommand(53, 0x11234), 0);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_SET_CMD19_PARAM, 0x11234), 0);
     EXPECT_EQ(device().cmd19Param, 0x11234);
-    EXPECT_EQ(QV_OperateCommand(54, 0x5678), 0);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_SEND_CMD19_SUB2, 0x5678), 0);
     EXPECT_EQ(sentPackets(), Packets{"A0 50 00 01 08 13 02 34 12 78 56"});
 }
 
 TEST_F(CommandCodeTest, OnlyTheMarkedCodesPassTheSendResultOn)
 {
     dl.setSendResult(5);
-    EXPECT_EQ(QV_OperateCommand(45, 0), 5);
-    EXPECT_EQ(QV_OperateCommand(46, 1), 5);
-    for (int32_t code : {5, 8, 12, 20, 23, 26, 50, 59, 77, 79, 87})
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_SEND_CMD67_SUB2, 0), 5);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_SEND_CMD32_WITH_INFO, 1), 5);
+    for (int32_t code : {QV_CMD_SEND_CMD2_SUB1, QV_CMD_SEND_CMD1_SUB3, QV_CMD_SEND_CMD17_VALUE,
+                         QV_CMD_SEND_GROUP6_CMD1, QV_CMD_SEND_CMD81_VALUE, QV_CMD_SEND_CMD68,
+                         QV_CMD_GET_ALL_SETTINGS, QV_CMD_SEND_CMD41_SUB2_THEN_1,
+                         QV_CMD_SEND_CMD70_SUB1, QV_CMD_REQUEST_PLAY, QV_CMD_SEND_CMD38_VALUE})
         EXPECT_EQ(QV_OperateCommand(code, 1), 0) << "code " << code;
 }
 
 TEST_F(CommandCodeTest, Code51ReturnsTheCachedSetting)
 {
     device().deviceSettings[3] = 201;
-    EXPECT_EQ(QV_OperateCommand(51, 4), 201);
-    EXPECT_EQ(QV_OperateCommand(51, 25), -1);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_GET_DEVICE_SETTING, 4), 201);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_GET_DEVICE_SETTING, 25), -1);
 }
 
 TEST_F(CommandCodeTest, ReservedQueriesReturnTheirFixedResults)
 {
-    EXPECT_EQ(QV_OperateCommand(32, 0), -1);
-    EXPECT_EQ(QV_OperateCommand(44, 0), 0);
-    EXPECT_EQ(QV_OperateCommand(65, 7), 0);
-    EXPECT_EQ(QV_OperateCommand(66, 7), 0);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_RESERVED_32, 0), -1);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_RESERVED_44, 0), 0);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_RESERVED_65, 7), 0);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_RESERVED_66, 7), 0);
 }
 
 TEST_F(CommandCodeTest, CodesWithoutEntryDoNothingWhileActive)
@@ -163,10 +166,10 @@ TEST_F(CommandCodeTest, CodesWithoutEntryDoNothingWhileActive)
 
 TEST_F(CommandCodeTest, QueuedSkipsReachTheBoardBeforeTheCommand)
 {
-    QV_OperateCommand(10, 0);
-    QV_OperateCommand(10, 0);
+    QV_OperateCommand(QV_CMD_SKIP_FORWARD, 0);
+    QV_OperateCommand(QV_CMD_SKIP_FORWARD, 0);
     EXPECT_TRUE(dl.sent().empty()) << "skips wait for their timer";
-    QV_OperateCommand(8, 0);
+    QV_OperateCommand(QV_CMD_SEND_CMD1_SUB3, 0);
     EXPECT_EQ(sentPackets(),
               (Packets{"A0 50 00 01 06 03 06 02 00 quick", "A0 50 00 01 04 01 03 quick"}));
     EXPECT_EQ(device().pendingSkip, 0);
@@ -190,7 +193,7 @@ class SkipFlushTest : public qvtest::DeviceTest, public testing::WithParamInterf
 
 TEST_P(SkipFlushTest, OneBackwardSkipGoesOutFirst)
 {
-    QV_OperateCommand(11, 0);
+    QV_OperateCommand(QV_CMD_SKIP_BACKWARD, 0);
     QV_OperateCommand(GetParam().code, 0x102);
     EXPECT_EQ(sentPackets(), (Packets{"A0 50 00 01 04 03 03 quick", GetParam().command}));
 }
@@ -209,12 +212,12 @@ INSTANTIATE_TEST_SUITE_P(FlushingCodes, SkipFlushTest,
 TEST_F(CommandCodeTest, PlayCodesFlushSkipsAlsoWhenTheyHaveNothingToPlay)
 {
     // The root is not described yet: the play codes send nothing of their own.
-    QV_OperateCommand(10, 0);
-    EXPECT_EQ(QV_OperateCommand(3, 5), 0);
-    QV_OperateCommand(11, 0);
-    QV_OperateCommand(11, 0);
-    QV_OperateCommand(11, 0);
-    EXPECT_EQ(QV_OperateCommand(4, 1), 0);
+    QV_OperateCommand(QV_CMD_SKIP_FORWARD, 0);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_PLAY_FILE, 5), 0);
+    QV_OperateCommand(QV_CMD_SKIP_BACKWARD, 0);
+    QV_OperateCommand(QV_CMD_SKIP_BACKWARD, 0);
+    QV_OperateCommand(QV_CMD_SKIP_BACKWARD, 0);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_PLAY_ROW, 1), 0);
     EXPECT_EQ(sentPackets(),
               (Packets{"A0 50 00 01 04 03 04 quick", "A0 50 00 01 06 03 05 03 00 quick"}));
 }
@@ -222,8 +225,8 @@ TEST_F(CommandCodeTest, PlayCodesFlushSkipsAlsoWhenTheyHaveNothingToPlay)
 TEST_F(CommandCodeTest, PlayCodesPlayFilesOfTheDescribedLevel)
 {
     ASSERT_EQ(device().listModel.storeFolderRecord(0, 1, u"", 1, 0, 3, 0, 0, 100, 102), 0);
-    QV_OperateCommand(3, 0x10101);
-    QV_OperateCommand(4, 3);
+    QV_OperateCommand(QV_CMD_PLAY_FILE, 0x10101);
+    QV_OperateCommand(QV_CMD_PLAY_ROW, 3);
     EXPECT_EQ(sentPackets(),
               (Packets{"A0 50 00 01 06 04 01 01 01 quick", "A0 50 00 01 06 04 01 66 00 quick"}));
 }
@@ -231,7 +234,7 @@ TEST_F(CommandCodeTest, PlayCodesPlayFilesOfTheDescribedLevel)
 TEST_F(CommandCodeTest, TenPressesQueueTenSkipsWithoutSending)
 {
     for (int press = 0; press < 10; ++press)
-        EXPECT_EQ(QV_OperateCommand(10, 0), 0);
+        EXPECT_EQ(QV_OperateCommand(QV_CMD_SKIP_FORWARD, 0), 0);
     EXPECT_TRUE(dl.sent().empty());
     EXPECT_EQ(device().pendingSkip, 10);
     EXPECT_TRUE(device().isTimerRunning(timers::skipDebounce));
@@ -239,7 +242,7 @@ TEST_F(CommandCodeTest, TenPressesQueueTenSkipsWithoutSending)
 
 TEST_F(CommandCodeTest, Code79SendsThePlayRequestWithTenRetries)
 {
-    EXPECT_EQ(QV_OperateCommand(79, 0), 0);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_REQUEST_PLAY, 0), 0);
     EXPECT_EQ(device().playRetryCountdown, 10);
     EXPECT_EQ(sentPackets(), Packets{"A0 50 00 01 04 05 01"});
 }
@@ -248,13 +251,13 @@ TEST_F(CommandCodeTest, Code47StartsTheSourceOnTheDevice)
 {
     device().mode3Data[0] = 0x42;
     device().mode3DataLength = 1;
-    EXPECT_EQ(QV_OperateCommand(47, 6), 0);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_START_SOURCE, 6), 0);
     EXPECT_EQ(sentPackets(), (Packets{"A0 50 00 01 05 43 03 06", "A0 50 00 01 05 45 01 42"}));
     EXPECT_TRUE(device().isTimerRunning(timers::playRetry));
     EXPECT_TRUE(device().isTimerRunning(timers::recordPoll));
     EXPECT_EQ(device().modeState, 3);
-    EXPECT_EQ(host.generalInfoBar,
-              (std::vector<qvtest::RecordingHostBackend::GeneralInfoBar>{{1, 1}}));
+    EXPECT_EQ(host.generalInfoBar, (std::vector<qvtest::RecordingHostBackend::GeneralInfoBar>{
+                                       {QV_INFO_BAR_SOURCE_STARTS, 1}}));
     ASSERT_EQ(host.infoBar.size(), 1u);
     EXPECT_EQ(host.infoBar[0].mediaState, 9);
     EXPECT_EQ(host.infoBar[0].changeMask, 512);
@@ -269,7 +272,25 @@ protected:
 TEST_F(InactiveCommandTest, RefusedCodesReturnOneAndSendNothing)
 {
     ASSERT_EQ(device().deviceActive, 0);
-    for (int32_t code : {3, 4, 5, 8, 10, 11, 26, 45, 51, 79, 87, 0, 2, 39, 52, 88, -1})
+    // The gated codes, then codes without an entry.
+    const int32_t refused[] = {QV_CMD_PLAY_FILE,
+                               QV_CMD_PLAY_ROW,
+                               QV_CMD_SEND_CMD2_SUB1,
+                               QV_CMD_SEND_CMD1_SUB3,
+                               QV_CMD_SKIP_FORWARD,
+                               QV_CMD_SKIP_BACKWARD,
+                               QV_CMD_SEND_CMD68,
+                               QV_CMD_SEND_CMD67_SUB2,
+                               QV_CMD_GET_DEVICE_SETTING,
+                               QV_CMD_REQUEST_PLAY,
+                               QV_CMD_SEND_CMD38_VALUE,
+                               0,
+                               2,
+                               39,
+                               52,
+                               88,
+                               -1};
+    for (int32_t code : refused)
         EXPECT_EQ(QV_OperateCommand(code, 1), 1) << "code " << code;
     EXPECT_TRUE(dl.sent().empty());
     EXPECT_EQ(device().pendingSkip, 0);
@@ -279,15 +300,15 @@ TEST_F(InactiveCommandTest, RefusedCodesReturnOneAndSendNothing)
 TEST_F(InactiveCommandTest, Code23PassesAndSendsAQueuedSkipFirst)
 {
     device().queueSkipForward();
-    EXPECT_EQ(QV_OperateCommand(3, 1), 1);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_PLAY_FILE, 1), 1);
     EXPECT_TRUE(dl.sent().empty()) << "a refused code does not flush";
-    EXPECT_EQ(QV_OperateCommand(23, 4), 0);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_SEND_CMD81_VALUE, 4), 0);
     EXPECT_EQ(sentPackets(), (Packets{"A0 50 00 01 04 03 04 quick", "A0 50 00 01 04 51 04 quick"}));
 }
 
 TEST_F(InactiveCommandTest, Code47StartsTheSourceWhileInactive)
 {
-    EXPECT_EQ(QV_OperateCommand(47, 5), 0);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_START_SOURCE, 5), 0);
     EXPECT_EQ(sentPackets(), Packets{"A0 50 00 01 05 43 03 05"});
     EXPECT_TRUE(device().isTimerRunning(timers::playRetry));
     EXPECT_TRUE(device().isTimerRunning(timers::recordPoll));
@@ -298,7 +319,7 @@ TEST_F(InactiveCommandTest, Code47StartsTheSourceWhileInactive)
 TEST_F(InactiveCommandTest, Code47OutsideTheSourceSendsNoRecord)
 {
     QV_IfInDiscSrc(0);
-    EXPECT_EQ(QV_OperateCommand(47, 5), 0);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_START_SOURCE, 5), 0);
     EXPECT_EQ(host.generalInfoBar.size(), 1u);
     EXPECT_TRUE(host.infoBar.empty());
 }

@@ -48,80 +48,80 @@ constexpr bool gated = false;
 
 // Arguments of 300 show that a code passes its argument uncut.
 const DispatchCase dispatchCases[] = {
-    {1, 5, {}, zero, passes},
-    {3, 300, {flushed, "playListItem(300)"}, zero, gated},
-    {4, 300, {flushed, "playListItemInView(300)"}, zero, gated},
-    {5, 0, {flushed, "sendCmd2Sub1()"}, zero, gated},
-    {6, 0, {flushed, "sendCmd2Sub2()"}, zero, gated},
-    {7, 5, {flushed, "sendCmd1Sub1Or2(1)"}, zero, gated},
-    {7, 0, {flushed, "sendCmd1Sub1Or2(0)"}, zero, gated},
-    {7, INT_MIN, {flushed, "sendCmd1Sub1Or2(1)"}, zero, gated},
-    {8, 0, {flushed, "sendCmd1Sub3()"}, zero, gated},
-    {9, 0, {flushed, "sendCmd1Sub4()"}, zero, gated},
-    {10, 0, {"queueSkipForward()"}, zero, gated},
-    {11, 0, {"queueSkipBackward()"}, zero, gated},
-    {12, 300, {flushed, "sendCmd17Value(300)"}, zero, gated},
-    {13, 300, {flushed, "sendCmd17Sub2(300)"}, zero, gated},
-    {14, 300, {flushed, "sendCmd18Value(300)"}, zero, gated},
-    {15, 0, {"sendCmd21()"}, zero, gated},
-    {16, 0, {"browseParentLevel()"}, zero, gated},
-    {17, 2, {"pageListBackward(1)"}, zero, gated},
-    {17, 0, {"pageListBackward(0)"}, zero, gated},
-    {18, -1, {"pageListForward(1)"}, zero, gated},
-    {18, 0, {"pageListForward(0)"}, zero, gated},
-    {19, 300, {"enterListFolder(300)"}, zero, gated},
-    {20, 0x1FF, {"sendGroup6Cmd1(255)"}, zero, passes},
-    {21, 0, {"statusTick()"}, zero, passes},
-    {22, 0, {"pollTick()"}, zero, gated},
-    {23, 300, {flushed, "sendCmd81Value(300)"}, zero, passes},
-    {24, 0, {"queryAtListTop()"}, result, gated},
-    {25, 0, {"queryAtListBottom()"}, result, gated},
-    {26, 0, {"sendCmd68()"}, zero, gated},
-    {27, 0, {"queryCurrentItemInLevel()"}, result, gated},
-    {28, 3, {"reservedCommand28(1)"}, zero, gated},
-    {32, 0, {"reservedQuery32()"}, result, gated},
-    {44, 0, {"reservedQuery44()"}, result, gated},
-    {45, 0, {"sendCmd67Sub2()"}, result, gated},
-    {46, 300, {"sendCmd32WithInfo(300)"}, result, passes},
-    {47, 300, {"sendCmd67Sub3WithData(300)"}, zero, passes},
-    {48, 0, {"browseRootAtCurrent()"}, zero, gated},
-    {49, 0, {"showCurrentItem()"}, result, gated},
-    {50, 0, {"sendGroup3Cmd32()"}, zero, gated},
-    {51, 300, {"getDeviceSetting(300)"}, result, gated},
-    {53, 300, {"setCmd19Param(300)"}, zero, gated},
-    {54, 300, {"sendCmd19Sub2(300)"}, zero, gated},
-    {55, 0, {"sendCmd19Sub3()"}, zero, gated},
-    {56, 300, {"sendCmd22Sub(0,300)"}, zero, gated},
-    {57, 300, {"sendCmd22Sub(1,300)"}, zero, gated},
-    {58, 300, {"sendCmd22Sub(2,300)"}, zero, gated},
-    {59, 0, {"sendCmd41Sub2Then1()"}, zero, passes},
-    {60, 300, {"sendCmd22Sub6(300)"}, zero, gated},
-    {61, 4, {"sendCmd22Sub7(1)"}, zero, gated},
-    {61, 0, {"sendCmd22Sub7(0)"}, zero, gated},
-    {62, 7, {"sendCmd96(1)"}, zero, gated},
-    {62, 0, {"sendCmd96(0)"}, zero, gated},
-    {63, 0, {"sendGroup3Cmd4Sub4()"}, zero, gated},
-    {64, 0x12345, {"sendGroup3Cmd4Sub3(9029)"}, zero, gated}, // 0x2345
-    {65, 0x1FF, {"reservedQuery65(255)"}, result, gated},
-    {66, 0x1FF, {"reservedQuery66(255)"}, result, gated},
-    {67, 0, {"sendGroup3Cmd26Sub3()"}, zero, gated},
-    {68, 0, {"sendGroup3Cmd26Sub4()"}, zero, gated},
-    {69, 0, {"sendGroup3Cmd27Sub3()"}, zero, gated},
-    {70, 0, {"sendGroup3Cmd25Sub3()"}, zero, gated},
-    {71, 0, {"sendGroup3Cmd25Sub4()"}, zero, gated},
-    {72, 0, {"sendGroup3Cmd7Sub2()"}, zero, passes},
-    {73, 300, {"sendGroup3Cmd7Sub1(300)"}, zero, passes},
-    {77, 0, {"sendCmd70Sub1()"}, zero, passes},
-    {78, 0, {"sendCmd41Sub3()"}, zero, passes},
-    {79, 0, {"sendCmd5Sub1()"}, zero, gated},
-    {80, 0, {"sendCmd5Sub2()"}, zero, gated},
-    {81, 0, {"sendCmd71Sub1()"}, zero, passes},
-    {82, 300, {"sendGroup5Cmd(300)"}, zero, gated},
-    {83, 300, {"sendGroup6Cmd1B(300)"}, zero, passes},
-    {84, 0, {"sendCmd97AndResetList()"}, zero, passes},
-    {85, 0, {"sendCmd70Sub2()"}, zero, passes},
-    {86, 0, {"sendCmd71Sub2()"}, zero, passes},
-    {87, 300, {"sendCmd38Value(300)"}, zero, gated},
+    {QV_CMD_NOTHING, 5, {}, zero, passes},
+    {QV_CMD_PLAY_FILE, 300, {flushed, "playListItem(300)"}, zero, gated},
+    {QV_CMD_PLAY_ROW, 300, {flushed, "playListItemInView(300)"}, zero, gated},
+    {QV_CMD_SEND_CMD2_SUB1, 0, {flushed, "sendCmd2Sub1()"}, zero, gated},
+    {QV_CMD_SEND_CMD2_SUB2, 0, {flushed, "sendCmd2Sub2()"}, zero, gated},
+    {QV_CMD_SEND_CMD1_SUB1_OR_2, 5, {flushed, "sendCmd1Sub1Or2(1)"}, zero, gated},
+    {QV_CMD_SEND_CMD1_SUB1_OR_2, 0, {flushed, "sendCmd1Sub1Or2(0)"}, zero, gated},
+    {QV_CMD_SEND_CMD1_SUB1_OR_2, INT_MIN, {flushed, "sendCmd1Sub1Or2(1)"}, zero, gated},
+    {QV_CMD_SEND_CMD1_SUB3, 0, {flushed, "sendCmd1Sub3()"}, zero, gated},
+    {QV_CMD_SEND_CMD1_SUB4, 0, {flushed, "sendCmd1Sub4()"}, zero, gated},
+    {QV_CMD_SKIP_FORWARD, 0, {"queueSkipForward()"}, zero, gated},
+    {QV_CMD_SKIP_BACKWARD, 0, {"queueSkipBackward()"}, zero, gated},
+    {QV_CMD_SEND_CMD17_VALUE, 300, {flushed, "sendCmd17Value(300)"}, zero, gated},
+    {QV_CMD_SEND_CMD17_SUB2, 300, {flushed, "sendCmd17Sub2(300)"}, zero, gated},
+    {QV_CMD_SEND_CMD18_VALUE, 300, {flushed, "sendCmd18Value(300)"}, zero, gated},
+    {QV_CMD_SEND_CMD21, 0, {"sendCmd21()"}, zero, gated},
+    {QV_CMD_PARENT_FOLDER, 0, {"browseParentLevel()"}, zero, gated},
+    {QV_CMD_PAGE_BACKWARD, 2, {"pageListBackward(1)"}, zero, gated},
+    {QV_CMD_PAGE_BACKWARD, 0, {"pageListBackward(0)"}, zero, gated},
+    {QV_CMD_PAGE_FORWARD, -1, {"pageListForward(1)"}, zero, gated},
+    {QV_CMD_PAGE_FORWARD, 0, {"pageListForward(0)"}, zero, gated},
+    {QV_CMD_ENTER_FOLDER, 300, {"enterListFolder(300)"}, zero, gated},
+    {QV_CMD_SEND_GROUP6_CMD1, 0x1FF, {"sendGroup6Cmd1(255)"}, zero, passes},
+    {QV_CMD_STATUS_TICK, 0, {"statusTick()"}, zero, passes},
+    {QV_CMD_POLL_RECORDS, 0, {"pollTick()"}, zero, gated},
+    {QV_CMD_SEND_CMD81_VALUE, 300, {flushed, "sendCmd81Value(300)"}, zero, passes},
+    {QV_CMD_IS_FIRST_PAGE, 0, {"queryAtListTop()"}, result, gated},
+    {QV_CMD_IS_LAST_PAGE, 0, {"queryAtListBottom()"}, result, gated},
+    {QV_CMD_SEND_CMD68, 0, {"sendCmd68()"}, zero, gated},
+    {QV_CMD_IS_PLAYING_FILE_SHOWN, 0, {"queryCurrentItemInLevel()"}, result, gated},
+    {QV_CMD_RESERVED_28, 3, {"reservedCommand28(1)"}, zero, gated},
+    {QV_CMD_RESERVED_32, 0, {"reservedQuery32()"}, result, gated},
+    {QV_CMD_RESERVED_44, 0, {"reservedQuery44()"}, result, gated},
+    {QV_CMD_SEND_CMD67_SUB2, 0, {"sendCmd67Sub2()"}, result, gated},
+    {QV_CMD_SEND_CMD32_WITH_INFO, 300, {"sendCmd32WithInfo(300)"}, result, passes},
+    {QV_CMD_START_SOURCE, 300, {"sendCmd67Sub3WithData(300)"}, zero, passes},
+    {QV_CMD_BROWSE_ROOT_AT_PLAYING, 0, {"browseRootAtCurrent()"}, zero, gated},
+    {QV_CMD_SHOW_PLAYING_ITEM, 0, {"showCurrentItem()"}, result, gated},
+    {QV_CMD_GET_ALL_SETTINGS, 0, {"sendGroup3Cmd32()"}, zero, gated},
+    {QV_CMD_GET_DEVICE_SETTING, 300, {"getDeviceSetting(300)"}, result, gated},
+    {QV_CMD_SET_CMD19_PARAM, 300, {"setCmd19Param(300)"}, zero, gated},
+    {QV_CMD_SEND_CMD19_SUB2, 300, {"sendCmd19Sub2(300)"}, zero, gated},
+    {QV_CMD_SEND_CMD19_SUB3, 0, {"sendCmd19Sub3()"}, zero, gated},
+    {QV_CMD_SEND_CMD22_SUB1, 300, {"sendCmd22Sub(0,300)"}, zero, gated},
+    {QV_CMD_SEND_CMD22_SUB2, 300, {"sendCmd22Sub(1,300)"}, zero, gated},
+    {QV_CMD_SEND_CMD22_SUB3, 300, {"sendCmd22Sub(2,300)"}, zero, gated},
+    {QV_CMD_SEND_CMD41_SUB2_THEN_1, 0, {"sendCmd41Sub2Then1()"}, zero, passes},
+    {QV_CMD_SEND_CMD22_SUB6, 300, {"sendCmd22Sub6(300)"}, zero, gated},
+    {QV_CMD_SEND_CMD22_SUB7, 4, {"sendCmd22Sub7(1)"}, zero, gated},
+    {QV_CMD_SEND_CMD22_SUB7, 0, {"sendCmd22Sub7(0)"}, zero, gated},
+    {QV_CMD_SEND_CMD96, 7, {"sendCmd96(1)"}, zero, gated},
+    {QV_CMD_SEND_CMD96, 0, {"sendCmd96(0)"}, zero, gated},
+    {QV_CMD_SEND_GROUP3_CMD4_SUB4, 0, {"sendGroup3Cmd4Sub4()"}, zero, gated},
+    {QV_CMD_SEND_GROUP3_CMD4_SUB3, 0x12345, {"sendGroup3Cmd4Sub3(9029)"}, zero, gated}, // 0x2345
+    {QV_CMD_RESERVED_65, 0x1FF, {"reservedQuery65(255)"}, result, gated},
+    {QV_CMD_RESERVED_66, 0x1FF, {"reservedQuery66(255)"}, result, gated},
+    {QV_CMD_SEND_GROUP3_CMD26_SUB3, 0, {"sendGroup3Cmd26Sub3()"}, zero, gated},
+    {QV_CMD_SEND_GROUP3_CMD26_SUB4, 0, {"sendGroup3Cmd26Sub4()"}, zero, gated},
+    {QV_CMD_SEND_GROUP3_CMD27_SUB3, 0, {"sendGroup3Cmd27Sub3()"}, zero, gated},
+    {QV_CMD_SEND_GROUP3_CMD25_SUB3, 0, {"sendGroup3Cmd25Sub3()"}, zero, gated},
+    {QV_CMD_SEND_GROUP3_CMD25_SUB4, 0, {"sendGroup3Cmd25Sub4()"}, zero, gated},
+    {QV_CMD_SEND_GROUP3_CMD7_SUB2, 0, {"sendGroup3Cmd7Sub2()"}, zero, passes},
+    {QV_CMD_SEND_GROUP3_CMD7_SUB1, 300, {"sendGroup3Cmd7Sub1(300)"}, zero, passes},
+    {QV_CMD_SEND_CMD70_SUB1, 0, {"sendCmd70Sub1()"}, zero, passes},
+    {QV_CMD_SEND_CMD41_SUB3, 0, {"sendCmd41Sub3()"}, zero, passes},
+    {QV_CMD_REQUEST_PLAY, 0, {"sendCmd5Sub1()"}, zero, gated},
+    {QV_CMD_SEND_CMD5_SUB2, 0, {"sendCmd5Sub2()"}, zero, gated},
+    {QV_CMD_SEND_CMD71_SUB1, 0, {"sendCmd71Sub1()"}, zero, passes},
+    {QV_CMD_SEND_GROUP5_QUERY, 300, {"sendGroup5Cmd(300)"}, zero, gated},
+    {QV_CMD_SEND_GROUP6_CMD1_B, 300, {"sendGroup6Cmd1B(300)"}, zero, passes},
+    {QV_CMD_SHOW_FLAT_LIST, 0, {"sendCmd97AndResetList()"}, zero, passes},
+    {QV_CMD_SEND_CMD70_SUB2, 0, {"sendCmd70Sub2()"}, zero, passes},
+    {QV_CMD_SEND_CMD71_SUB2, 0, {"sendCmd71Sub2()"}, zero, passes},
+    {QV_CMD_SEND_CMD38_VALUE, 300, {"sendCmd38Value(300)"}, zero, gated},
     // Codes without an entry do nothing.
     {0, 1, {}, zero, gated},
     {2, 1, {}, zero, gated},
@@ -189,8 +189,22 @@ protected:
 
 TEST_F(DispatcherTest, ExactlyTheListedCodesPassWhileInactive)
 {
-    const std::set<int32_t> expected = {1,  20, 21, 23, 46, 47, 59, 72,
-                                        73, 77, 78, 81, 83, 84, 85, 86};
+    const std::set<int32_t> expected = {QV_CMD_NOTHING,
+                                        QV_CMD_SEND_GROUP6_CMD1,
+                                        QV_CMD_STATUS_TICK,
+                                        QV_CMD_SEND_CMD81_VALUE,
+                                        QV_CMD_SEND_CMD32_WITH_INFO,
+                                        QV_CMD_START_SOURCE,
+                                        QV_CMD_SEND_CMD41_SUB2_THEN_1,
+                                        QV_CMD_SEND_GROUP3_CMD7_SUB2,
+                                        QV_CMD_SEND_GROUP3_CMD7_SUB1,
+                                        QV_CMD_SEND_CMD70_SUB1,
+                                        QV_CMD_SEND_CMD41_SUB3,
+                                        QV_CMD_SEND_CMD71_SUB1,
+                                        QV_CMD_SEND_GROUP6_CMD1_B,
+                                        QV_CMD_SHOW_FLAT_LIST,
+                                        QV_CMD_SEND_CMD70_SUB2,
+                                        QV_CMD_SEND_CMD71_SUB2};
     std::set<int32_t> passing;
     for (int32_t code = -300; code <= 300; ++code)
     {
@@ -198,14 +212,19 @@ TEST_F(DispatcherTest, ExactlyTheListedCodesPassWhileInactive)
         if (operateCommand(device, code, 0) != 1 || !device.calls.empty())
             passing.insert(code);
     }
-    // Code 1 passes and does nothing, so its result (0) is what tells it apart.
+    // QV_CMD_NOTHING passes and does nothing, so its result (0) tells it apart.
     EXPECT_EQ(passing, expected);
 }
 
 TEST_F(DispatcherTest, SkipsAreFlushedBeforeTheCommandAndOnlyForItsCodes)
 {
     device.deviceActive = 1;
-    const std::set<int32_t> flushing = {3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 23};
+    const std::set<int32_t> flushing = {QV_CMD_PLAY_FILE,           QV_CMD_PLAY_ROW,
+                                        QV_CMD_SEND_CMD2_SUB1,      QV_CMD_SEND_CMD2_SUB2,
+                                        QV_CMD_SEND_CMD1_SUB1_OR_2, QV_CMD_SEND_CMD1_SUB3,
+                                        QV_CMD_SEND_CMD1_SUB4,      QV_CMD_SEND_CMD17_VALUE,
+                                        QV_CMD_SEND_CMD17_SUB2,     QV_CMD_SEND_CMD18_VALUE,
+                                        QV_CMD_SEND_CMD81_VALUE};
     for (int32_t code = -5; code <= 100; ++code)
     {
         device.calls.clear();
@@ -242,8 +261,13 @@ TEST_F(DispatcherTest, QueryCodesReadTheirFields)
     device.levelFolderCount = 1007;
     device.statusFlag74 = 8;
     const FieldRead reads[] = {
-        {29, 1001}, {30, 1002}, {31, 1003},  {33, 4},    {34, 0x34}, {35, 0xFE}, {36, 5},
-        {37, 6},    {38, 0xF7}, {40, -1004}, {41, 1005}, {42, 1006}, {43, 1007}, {74, 8},
+        {QV_CMD_GET_TRACK_COUNT, 1001},   {QV_CMD_GET_PLAY_TIME, 1002},
+        {QV_CMD_GET_TRACK_NUMBER, 1003},  {QV_CMD_GET_PLAY_STATE, 4},
+        {QV_CMD_GET_PLAY_STATUS_A, 0x34}, {QV_CMD_GET_PLAY_STATUS_B, 0xFE},
+        {QV_CMD_GET_PLAY_STATUS_C, 5},    {QV_CMD_GET_PLAY_STATUS_D, 6},
+        {QV_CMD_GET_PLAY_STATUS_E, 0xF7}, {QV_CMD_GET_STATUS_VALUE_A, -1004},
+        {QV_CMD_GET_LIST_POSITION, 1005}, {QV_CMD_GET_LIST_TOTAL, 1006},
+        {QV_CMD_GET_FOLDER_COUNT, 1007},  {QV_CMD_GET_STATUS_FLAG_74, 8},
     };
     for (const FieldRead& read : reads)
     {
@@ -258,14 +282,14 @@ TEST_F(DispatcherTest, QueryCodesReadTheirFields)
 TEST_F(DispatcherTest, StoringCodesKeepTheirArgument)
 {
     device.deviceActive = 1;
-    EXPECT_EQ(operateCommand(device, 75, -123456), 0);
+    EXPECT_EQ(operateCommand(device, QV_CMD_SET_HOST_TICK_STAMP, -123456), 0);
     EXPECT_EQ(device.hostTickStamp, -123456);
-    EXPECT_EQ(operateCommand(device, 76, 0x1FE), 0);
+    EXPECT_EQ(operateCommand(device, QV_CMD_SET_OPTION_76, 0x1FE), 0);
     EXPECT_EQ(device.option76, 0xFE);
 
     device.deviceActive = 0;
-    EXPECT_EQ(operateCommand(device, 75, 5), 1);
-    EXPECT_EQ(operateCommand(device, 76, 5), 1);
+    EXPECT_EQ(operateCommand(device, QV_CMD_SET_HOST_TICK_STAMP, 5), 1);
+    EXPECT_EQ(operateCommand(device, QV_CMD_SET_OPTION_76, 5), 1);
     EXPECT_EQ(device.hostTickStamp, -123456);
     EXPECT_EQ(device.option76, 0xFE);
 }
@@ -287,13 +311,13 @@ TEST(PlayRequestTest, Code79GrantsTenRetriesBeforeTheRequestGoesOut)
     QV_DisconnectDevice();
     PlayRequestProbe device;
     device.deviceActive = 1;
-    EXPECT_EQ(operateCommand(device, 79, 0), 0);
+    EXPECT_EQ(operateCommand(device, QV_CMD_REQUEST_PLAY, 0), 0);
     EXPECT_EQ(device.countdownAtSend, 10);
     EXPECT_EQ(device.playRetryCountdown, 10);
 
     device.deviceActive = 0;
     device.playRetryCountdown = 0;
-    EXPECT_EQ(operateCommand(device, 79, 0), 1);
+    EXPECT_EQ(operateCommand(device, QV_CMD_REQUEST_PLAY, 0), 1);
     EXPECT_EQ(device.playRetryCountdown, 0);
 }
 
@@ -326,12 +350,13 @@ protected:
 TEST_F(SourceStartTest, Code47StartsTimersThenRequestsModeThreeThenTellsTheInfoBar)
 {
     device.answer = 5;
-    EXPECT_EQ(operateCommand(device, 47, 3), 0) << "inactive, and the result is not passed on";
+    EXPECT_EQ(operateCommand(device, QV_CMD_START_SOURCE, 3), 0)
+        << "inactive, and the result is not passed on";
     EXPECT_TRUE(device.timersRunningAtRequest);
     EXPECT_EQ(device.hostCallsAtRequest, 0u);
     EXPECT_EQ(device.calls, Calls{"sendCmd67Sub3WithData(3)"});
-    EXPECT_EQ(host.generalInfoBar,
-              (std::vector<qvtest::RecordingHostBackend::GeneralInfoBar>{{1, 1}}));
+    EXPECT_EQ(host.generalInfoBar, (std::vector<qvtest::RecordingHostBackend::GeneralInfoBar>{
+                                       {QV_INFO_BAR_SOURCE_STARTS, 1}}));
     ASSERT_EQ(host.infoBar.size(), 1u);
     EXPECT_EQ(host.infoBar[0].mediaState, 9);
     EXPECT_EQ(host.infoBar[0].changeMask, 512);
@@ -343,7 +368,7 @@ TEST_F(SourceStartTest, Code47LeavesRunningTimersAlone)
 {
     device.startTimer(timers::playRetry, 10000);
     device.startTimer(timers::recordPoll, 20000);
-    operateCommand(device, 47, 3);
+    operateCommand(device, QV_CMD_START_SOURCE, 3);
     EXPECT_EQ(device.getTimerInterval(timers::playRetry), 10000);
     EXPECT_EQ(device.getTimerInterval(timers::recordPoll), 20000);
 }
@@ -351,7 +376,7 @@ TEST_F(SourceStartTest, Code47LeavesRunningTimersAlone)
 TEST_F(SourceStartTest, Code47SendsTheRecordOnlyThroughOpenGates)
 {
     device.inDiscSource = 0;
-    operateCommand(device, 47, 3);
+    operateCommand(device, QV_CMD_START_SOURCE, 3);
     EXPECT_EQ(host.generalInfoBar.size(), 1u) << "the source start is told in any case";
     EXPECT_TRUE(host.infoBar.empty());
     EXPECT_EQ(device.infoMedia->mediaState, 9) << "the record is filled all the same";

@@ -26,7 +26,7 @@ class SkipDebounceLoopTest : public qvtest::DeviceTest
 TEST_F(SkipDebounceLoopTest, TenQuickPressesBecomeOnePacketAfterTheLast)
 {
     for (int press = 0; press < 10; ++press)
-        QV_OperateCommand(10, 0);
+        QV_OperateCommand(QV_CMD_SKIP_FORWARD, 0);
     ASSERT_TRUE(dl.sent().empty());
 
     ASSERT_TRUE(qvtest::pumpUntil([&] { return !dl.sent().empty(); }, generousWaitMs));
@@ -38,7 +38,7 @@ TEST_F(SkipDebounceLoopTest, TenQuickPressesBecomeOnePacketAfterTheLast)
 
 TEST_F(SkipDebounceLoopTest, ASingleBackwardPressIsSentOnItsOwn)
 {
-    QV_OperateCommand(11, 0);
+    QV_OperateCommand(QV_CMD_SKIP_BACKWARD, 0);
     ASSERT_TRUE(qvtest::pumpUntil([&] { return !dl.sent().empty(); }, generousWaitMs));
     qvtest::pumpMessages(afterWaitMs);
     EXPECT_EQ(sentPackets(), std::vector<std::string>{"A0 50 00 01 04 03 03 quick"});

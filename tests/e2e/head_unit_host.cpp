@@ -1,5 +1,6 @@
 #include "head_unit_host.h"
 
+#include "qv_media_codes.h"
 #include "qv_windows_seams.h"
 
 namespace e2e
@@ -9,10 +10,8 @@ namespace
 {
 /** QV_SetListInfo's second argument: the layer reports to the info bar. */
 constexpr int reportToInfoBar = 1;
-/** The source start: timers 13 and 15 and the info-bar announcement. */
-constexpr int startSourceCommand = 47;
 /** A caption buffer holds 256 wide characters. */
-constexpr size_t captionLength = 256;
+constexpr size_t captionLength = QV_CAPTION_BUFFER_LENGTH;
 /** A row's name holds 256 wide characters. */
 constexpr size_t nameLength = sizeof(ListEntry::name) / sizeof(ListEntry::name[0]);
 
@@ -52,7 +51,7 @@ void HeadUnitHost::startUp()
     exports->setListInfo(rowCount, reportToInfoBar);
     exports->setApplicationInfor(window->hwnd(), dataMessage, notifyMessage, 0);
     exports->activeDevice(deviceId, 1);
-    command(startSourceCommand, 0);
+    command(QV_CMD_START_SOURCE, 0);
 }
 
 void HeadUnitHost::deactivate()

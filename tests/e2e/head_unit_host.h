@@ -57,7 +57,7 @@ public:
     HeadUnitHost& operator=(const HeadUnitHost&) = delete;
 
     /** The host's start-up: device type 0, the list, the application info
-        (which opens COM5:), activation, and the source start (command 47). */
+        (which opens COM5:), activation, and the source start (QV_CMD_START_SOURCE). */
     void startUp();
 
     /** The host leaves the source (QV_IfInDiscSrc(0)) and deactivates the

@@ -4,7 +4,7 @@
 // host's start-up order, with every notification and every announced packet
 // arriving through the host window on the real message loop.
 
-#include "host_codes.h"
+#include "qv_media_codes.h"
 #include "sample_content.h"
 #include "stack_session.h"
 
@@ -44,7 +44,7 @@ protected:
     void startAtTheRoot()
     {
         ASSERT_TRUE(session.startUp(startUpBoundMs)) << "trace: " << session.tracePath();
-        ASSERT_TRUE(session.browse(command::enterFolder, root, stepBoundMs));
+        ASSERT_TRUE(session.browse(QV_CMD_ENTER_FOLDER, root, stepBoundMs));
         ASSERT_EQ(rowTexts(host().rows()), content.page(root, 0, StackSession::pageRows));
     }
 
@@ -75,32 +75,33 @@ TEST_F(HostTour, StartUpShowsThePlayingItemThenTheRootPagesWrapBothWays)
     // The board reports file 1 (in the root) as the current item; once the
     // root is described, the page that holds it is shown with it marked.
     const std::vector<std::pair<int, intptr_t>> startUp = host().notificationsSince(0);
-    EXPECT_THAT(startUp, Contains(Pair(note::ipodReady, 0)));
-    EXPECT_THAT(startUp, Contains(Pair(note::playingItem, 1)));
-    EXPECT_THAT(startUp, Contains(Pair(note::pageTotal, 25)));
+    EXPECT_THAT(startUp, Contains(Pair(QV_NOTIFY_IPOD_READY, 0)));
+    EXPECT_THAT(startUp, Contains(Pair(QV_NOTIFY_PLAYING_ITEM, 1)));
+    EXPECT_THAT(startUp, Contains(Pair(QV_NOTIFY_PAGE_TOTAL, 25)));
     const std::vector<HostRow> first = host().rows();
     EXPECT_EQ(rowTexts(first), content.page(root, 16, StackSession::pageRows));
     EXPECT_THAT(playingRows(first), ElementsAre(1u));
     EXPECT_THAT(highlightedRows(first), ElementsAre(1u));
-    EXPECT_THAT(host().services().generalInfoBar,
-                Contains(qvtest::RecordingHostBackend::GeneralInfoBar{1, 1}))
+    EXPECT_THAT(
+        host().services().generalInfoBar,
+        Contains(qvtest::RecordingHostBackend::GeneralInfoBar{QV_INFO_BAR_SOURCE_STARTS, 1}))
         << "the source start announces itself to the info bar";
-    EXPECT_EQ(host().caption(caption::version), u"03.01.06");
+    EXPECT_EQ(host().caption(QV_CAPTION_VERSION), u"03.01.06");
 
     // The root's first page, by the host's own request.
     const size_t mark = host().mark();
-    ASSERT_TRUE(session.browse(command::enterFolder, root, stepBoundMs));
+    ASSERT_TRUE(session.browse(QV_CMD_ENTER_FOLDER, root, stepBoundMs));
     EXPECT_EQ(rowTexts(host().rows()), content.page(root, 0, StackSession::pageRows));
     const std::vector<std::pair<int, intptr_t>> entered = host().notificationsSince(mark);
     ASSERT_GE(entered.size(), 4u);
-    EXPECT_EQ(entered.front(), std::make_pair(note::folderShown, intptr_t{1}));
-    EXPECT_THAT(entered, Contains(Pair(note::listPlaced, 0)));
-    EXPECT_EQ(entered[entered.size() - 2], std::make_pair(note::pageTotal, intptr_t{25}));
-    EXPECT_EQ(entered.back(), std::make_pair(note::pagePublished, intptr_t{6}));
-    EXPECT_EQ(host().command(command::listPosition), 1);
-    EXPECT_EQ(host().command(command::listTotal), 25);
-    EXPECT_EQ(host().command(command::levelFolders), 23);
-    EXPECT_EQ(host().caption(caption::folderTitle), u"") << "the root's title is the host's";
+    EXPECT_EQ(entered.front(), std::make_pair(int{QV_NOTIFY_FOLDER_SHOWN}, intptr_t{1}));
+    EXPECT_THAT(entered, Contains(Pair(QV_NOTIFY_LIST_POSITION, 0)));
+    EXPECT_EQ(entered[entered.size() - 2], std::make_pair(int{QV_NOTIFY_PAGE_TOTAL}, intptr_t{25}));
+    EXPECT_EQ(entered.back(), std::make_pair(int{QV_NOTIFY_LIST_READY}, intptr_t{6}));
+    EXPECT_EQ(host().command(QV_CMD_GET_LIST_POSITION), 1);
+    EXPECT_EQ(host().command(QV_CMD_GET_LIST_TOTAL), 25);
+    EXPECT_EQ(host().command(QV_CMD_GET_FOLDER_COUNT), 23);
+    EXPECT_EQ(host().caption(QV_CAPTION_FOLDER_TITLE), u"") << "the root's title is the host's";
 
     // The root has 23 folders and 2 files. Forward from its third page wraps
     // to the first; backward from the first goes to a last page of nine
@@ -113,11 +114,11 @@ TEST_F(HostTour, StartUpShowsThePlayingItemThenTheRootPagesWrapBothWays)
         const char* what;
     };
     const PageStep steps[] = {
-        {command::pageForward, 10, "second page"},
-        {command::pageForward, 20, "third page: folders 22 to 24, both files"},
-        {command::pageForward, 0, "forward wraps to the first page"},
-        {command::pageBackward, 16, "backward wraps to the last nine items"},
-        {command::pageBackward, 6, "one page back"},
+        {QV_CMD_PAGE_FORWARD, 10, "second page"},
+        {QV_CMD_PAGE_FORWARD, 20, "third page: folders 22 to 24, both files"},
+        {QV_CMD_PAGE_FORWARD, 0, "forward wraps to the first page"},
+        {QV_CMD_PAGE_BACKWARD, 16, "backward wraps to the last nine items"},
+        {QV_CMD_PAGE_BACKWARD, 6, "one page back"},
     };
     for (const PageStep& step : steps)
     {
@@ -125,7 +126,7 @@ TEST_F(HostTour, StartUpShowsThePlayingItemThenTheRootPagesWrapBothWays)
         ASSERT_TRUE(session.browse(step.code, 0, stepBoundMs));
         EXPECT_EQ(rowTexts(host().rows()),
                   content.page(root, step.firstPlace, StackSession::pageRows));
-        EXPECT_EQ(host().command(command::listPosition), static_cast<int>(step.firstPlace) + 1);
+        EXPECT_EQ(host().command(QV_CMD_GET_LIST_POSITION), static_cast<int>(step.firstPlace) + 1);
     }
 }
 
@@ -140,26 +141,26 @@ TEST_F(HostTour, FolderPlayTextsSkipsPlayingItemAndShutDown)
 
     // Into the artist, then the album; the caption names the shown folder.
     size_t mark = host().mark();
-    ASSERT_TRUE(session.browse(command::enterFolder, static_cast<int>(artist), stepBoundMs));
+    ASSERT_TRUE(session.browse(QV_CMD_ENTER_FOLDER, static_cast<int>(artist), stepBoundMs));
     EXPECT_EQ(rowTexts(host().rows()), content.page(artist, 0, StackSession::pageRows));
     EXPECT_EQ(host().notificationsSince(mark).front(),
-              std::make_pair(note::folderShown, intptr_t{0}));
-    EXPECT_EQ(host().caption(caption::folderTitle), content.folder(artist).name);
-    ASSERT_TRUE(session.browse(command::enterFolder, static_cast<int>(album), stepBoundMs));
+              std::make_pair(int{QV_NOTIFY_FOLDER_SHOWN}, intptr_t{0}));
+    EXPECT_EQ(host().caption(QV_CAPTION_FOLDER_TITLE), content.folder(artist).name);
+    ASSERT_TRUE(session.browse(QV_CMD_ENTER_FOLDER, static_cast<int>(album), stepBoundMs));
     EXPECT_EQ(rowTexts(host().rows()), content.page(album, 0, StackSession::pageRows));
-    EXPECT_EQ(host().caption(caption::folderTitle), albumInfo.name);
-    EXPECT_EQ(host().command(command::listTotal), 12);
+    EXPECT_EQ(host().caption(QV_CAPTION_FOLDER_TITLE), albumInfo.name);
+    EXPECT_EQ(host().command(QV_CMD_GET_LIST_TOTAL), 12);
 
     // Twelve files: the second page holds two; forward wraps to the first;
     // backward from the first goes to the page of files that begins at the
     // greatest multiple of the page size not above the last file's number.
     const uint32_t lastFile = albumInfo.lastFile();
     const uint32_t lastPageFile = lastFile / StackSession::pageRows * StackSession::pageRows;
-    ASSERT_TRUE(session.browse(command::pageForward, 0, stepBoundMs));
+    ASSERT_TRUE(session.browse(QV_CMD_PAGE_FORWARD, 0, stepBoundMs));
     EXPECT_EQ(rowTexts(host().rows()), content.page(album, 10, StackSession::pageRows));
-    ASSERT_TRUE(session.browse(command::pageForward, 0, stepBoundMs));
+    ASSERT_TRUE(session.browse(QV_CMD_PAGE_FORWARD, 0, stepBoundMs));
     EXPECT_EQ(rowTexts(host().rows()), content.page(album, 0, StackSession::pageRows));
-    ASSERT_TRUE(session.browse(command::pageBackward, 0, stepBoundMs));
+    ASSERT_TRUE(session.browse(QV_CMD_PAGE_BACKWARD, 0, stepBoundMs));
     EXPECT_EQ(rowTexts(host().rows()),
               content.page(album, lastPageFile - albumInfo.firstFile, StackSession::pageRows));
 
@@ -168,11 +169,11 @@ TEST_F(HostTour, FolderPlayTextsSkipsPlayingItemAndShutDown)
     const uint32_t playing = albumInfo.firstFile + 1;
     const std::u16string title = SampleContent::shownText(content.file(playing).name);
     mark = host().mark();
-    host().command(command::playRow, 2);
-    ASSERT_GE(host().waitForNotification(note::playingItem, mark, stepBoundMs,
+    host().command(QV_CMD_PLAY_ROW, 2);
+    ASSERT_GE(host().waitForNotification(QV_NOTIFY_PLAYING_ITEM, mark, stepBoundMs,
                                          [&](intptr_t v) { return v == playing; }),
               0);
-    ASSERT_GE(host().waitForNotification(note::pagePublished, mark, stepBoundMs), 0);
+    ASSERT_GE(host().waitForNotification(QV_NOTIFY_LIST_READY, mark, stepBoundMs), 0);
     const auto textsShown = [&]
     {
         for (const auto& shot : host().services().infoBar)
@@ -185,11 +186,11 @@ TEST_F(HostTour, FolderPlayTextsSkipsPlayingItemAndShutDown)
     ASSERT_TRUE(host().waitUntil(textsShown, stepBoundMs))
         << "title, artist and album reach the info bar together";
     int number = 0;
-    EXPECT_EQ(host().caption(caption::playingTitle, &number), title);
+    EXPECT_EQ(host().caption(QV_CAPTION_PLAYING_TITLE, &number), title);
     EXPECT_EQ(number, static_cast<int>(playing));
-    EXPECT_EQ(host().caption(caption::trackTitle), title);
-    EXPECT_EQ(host().caption(caption::artist), content.folder(artist).name);
-    EXPECT_EQ(host().caption(caption::album), albumInfo.name);
+    EXPECT_EQ(host().caption(QV_CAPTION_TRACK_TITLE), title);
+    EXPECT_EQ(host().caption(QV_CAPTION_ARTIST), content.folder(artist).name);
+    EXPECT_EQ(host().caption(QV_CAPTION_ALBUM), albumInfo.name);
     const std::vector<HostRow> playingPage = host().rows();
     EXPECT_EQ(rowTexts(playingPage), content.page(album, 1, StackSession::pageRows))
         << "the page begins at the playing file";
@@ -200,7 +201,8 @@ TEST_F(HostTour, FolderPlayTextsSkipsPlayingItemAndShutDown)
     const auto playTimeShown = [&]
     {
         for (const auto& general : host().services().generalInfoBar)
-            if (general.kind == 0 && (static_cast<uint32_t>(general.value) >> 24) == 1)
+            if (general.kind == QV_INFO_BAR_PLAY_TIME &&
+                (static_cast<uint32_t>(general.value) >> 24) == 1)
                 return true;
         return false;
     };
@@ -211,32 +213,32 @@ TEST_F(HostTour, FolderPlayTextsSkipsPlayingItemAndShutDown)
     mark = host().mark();
     for (int press = 0; press < 3; ++press)
     {
-        host().command(command::skipForward);
+        host().command(QV_CMD_SKIP_FORWARD);
         qvtest::pumpMessages(100);
     }
     const uint32_t skippedTo = playing + 3;
-    ASSERT_GE(host().waitForNotification(note::playingItem, mark, stepBoundMs,
+    ASSERT_GE(host().waitForNotification(QV_NOTIFY_PLAYING_ITEM, mark, stepBoundMs,
                                          [&](intptr_t v) { return v == skippedTo; }),
               0);
     std::vector<intptr_t> reported;
     for (const auto& n : host().notificationsSince(mark))
-        if (n.first == note::playingItem)
+        if (n.first == QV_NOTIFY_PLAYING_ITEM)
             reported.push_back(n.second);
     EXPECT_THAT(reported, ElementsAre(skippedTo)) << "no track in between was played";
     EXPECT_EQ(link().quickFramesSent - quickBefore, 1u) << "one skip packet";
     const std::u16string skippedTitle = SampleContent::shownText(content.file(skippedTo).name);
     EXPECT_TRUE(host().waitUntil(
-        [&] { return host().caption(caption::playingTitle) == skippedTitle; }, stepBoundMs));
+        [&] { return host().caption(QV_CAPTION_PLAYING_TITLE) == skippedTitle; }, stepBoundMs));
 
     // Up to the artist, then back to the playing item.
-    ASSERT_TRUE(session.browse(command::parentFolder, 0, stepBoundMs));
+    ASSERT_TRUE(session.browse(QV_CMD_PARENT_FOLDER, 0, stepBoundMs));
     EXPECT_EQ(rowTexts(host().rows()), content.page(artist, 0, StackSession::pageRows));
     mark = host().mark();
-    EXPECT_EQ(host().command(command::showPlayingItem), 1);
-    ASSERT_GE(host().waitForNotification(note::pagePublished, mark, stepBoundMs), 0);
+    EXPECT_EQ(host().command(QV_CMD_SHOW_PLAYING_ITEM), 1);
+    ASSERT_GE(host().waitForNotification(QV_NOTIFY_LIST_READY, mark, stepBoundMs), 0);
     const std::vector<HostRow> backAtItem = host().rows();
     EXPECT_THAT(playingRows(backAtItem), ElementsAre(skippedTo));
-    EXPECT_EQ(host().caption(caption::folderTitle), albumInfo.name);
+    EXPECT_EQ(host().caption(QV_CAPTION_FOLDER_TITLE), albumInfo.name);
 
     // Deactivation stops the board (one more quick packet) and tells the data
     // layer; the disconnect closes the line, and the simulator ends with it.
@@ -248,7 +250,7 @@ TEST_F(HostTour, FolderPlayTextsSkipsPlayingItemAndShutDown)
     EXPECT_EQ(link().connected, 0);
     EXPECT_EQ(host().layer().connectDevice(), 1) << "the device is gone";
     EXPECT_EQ(host().services().generalInfoBar.back(),
-              (qvtest::RecordingHostBackend::GeneralInfoBar{2, 1}));
+              (qvtest::RecordingHostBackend::GeneralInfoBar{QV_INFO_BAR_DEVICE_GOES, 1}));
     ASSERT_TRUE(session.finishBoard(stepBoundMs)) << "the simulator ends once the line closes";
 
     // The board saw exactly one skip packet: forward by 3, as the host's
@@ -275,19 +277,19 @@ TEST_F(HostTour, TheRemainingExportsActOverTheLiveLink)
     // had its next page fetched ahead, so nothing is left to ask for (1).
     size_t mark = host().mark();
     EXPECT_EQ(layer.setUpdateStartId(12, 1), 1);
-    ASSERT_GE(host().waitForNotification(note::pagePublished, mark, stepBoundMs), 0);
+    ASSERT_GE(host().waitForNotification(QV_NOTIFY_LIST_READY, mark, stepBoundMs), 0);
     EXPECT_EQ(rowTexts(host().rows()), content.page(root, 10, StackSession::pageRows));
 
     // Notifications go to the window the host names.
     qvtest::NotificationWindow view;
     layer.setViewHandAndRect(view.hwnd(), 0, 0, 800, 480);
     mark = host().mark();
-    host().command(command::pageForward);
+    host().command(QV_CMD_PAGE_FORWARD);
     ASSERT_TRUE(host().waitUntil(
         [&]
         {
             for (const auto& n : view.notifications(HeadUnitHost::notifyMessage))
-                if (n.first == note::pagePublished)
+                if (n.first == QV_NOTIFY_LIST_READY)
                     return true;
             return false;
         },
@@ -302,13 +304,14 @@ TEST_F(HostTour, TheRemainingExportsActOverTheLiveLink)
     const size_t mediaPushes = host().services().infoBar.size();
     const size_t generalPushes = host().services().generalInfoBar.size();
     mark = host().mark();
-    host().command(command::playRow, 1); // the root's first file
-    ASSERT_GE(host().waitForNotification(note::album, mark, stepBoundMs), 0);
-    ASSERT_GE(host().waitForNotification(note::playTime, mark, stepBoundMs), 0);
+    host().command(QV_CMD_PLAY_ROW, 1); // the root's first file
+    ASSERT_GE(host().waitForNotification(QV_NOTIFY_ALBUM, mark, stepBoundMs), 0);
+    ASSERT_GE(host().waitForNotification(QV_NOTIFY_PLAY_TIME, mark, stepBoundMs), 0);
     ASSERT_TRUE(host().waitUntil(
         [&] { return host().services().generalInfoBar.size() > generalPushes; }, stepBoundMs));
     EXPECT_EQ(host().services().infoBar.size(), mediaPushes);
-    EXPECT_EQ(host().caption(caption::trackTitle), SampleContent::shownText(content.file(1).name));
+    EXPECT_EQ(host().caption(QV_CAPTION_TRACK_TITLE),
+              SampleContent::shownText(content.file(1).name));
     EXPECT_EQ(layer.sendToInforbar(1), 0);
 
     // The board's own rate again, a mute value and a screen position, and the
@@ -321,7 +324,7 @@ TEST_F(HostTour, TheRemainingExportsActOverTheLiveLink)
     layer.showOrHideVideo(0, 0);
     layer.scanOrClearDeviceData(0, 0);
     layer.iPodIdentify();
-    ASSERT_TRUE(session.browse(command::enterFolder, root, stepBoundMs));
+    ASSERT_TRUE(session.browse(QV_CMD_ENTER_FOLDER, root, stepBoundMs));
     EXPECT_EQ(rowTexts(host().rows()), content.page(root, 0, StackSession::pageRows));
 
     // Closing the serial line ends the simulator with it. The device stays:

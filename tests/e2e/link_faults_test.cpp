@@ -2,7 +2,7 @@
 // reset in the middle of a browse, and damaged frames. The layer must finish
 // every browse through its own record polling and keep working.
 
-#include "host_codes.h"
+#include "qv_media_codes.h"
 #include "sample_content.h"
 #include "stack_session.h"
 
@@ -59,11 +59,11 @@ protected:
         const uint32_t artist = content.subFolderNamed(root, u"Mötley Façade");
         const uint32_t album = content.subFolderNamed(artist, u"Live à Montréal");
         return {
-            {command::enterFolder, root, root, 0, "the root"},
-            {command::enterFolder, artist, artist, 0, "an artist"},
-            {command::enterFolder, album, album, 0, "one of its albums"},
-            {command::pageForward, 0, album, 10, "the album's second page"},
-            {command::pageForward, 0, album, 0, "forward wraps to its first page"},
+            {QV_CMD_ENTER_FOLDER, root, root, 0, "the root"},
+            {QV_CMD_ENTER_FOLDER, artist, artist, 0, "an artist"},
+            {QV_CMD_ENTER_FOLDER, album, album, 0, "one of its albums"},
+            {QV_CMD_PAGE_FORWARD, 0, album, 10, "the album's second page"},
+            {QV_CMD_PAGE_FORWARD, 0, album, 0, "forward wraps to its first page"},
         };
     }
 
@@ -111,7 +111,7 @@ TEST_F(LinkFaults, TreeResetInTheMiddleOfABrowseLeavesTheLayerWorking)
 
     // The root's page never completes: its level is gone. The layer asks for
     // the root again and shows the playing item's page, as at start-up.
-    ASSERT_TRUE(session.browse(command::enterFolder, root, faultyStepBoundMs))
+    ASSERT_TRUE(session.browse(QV_CMD_ENTER_FOLDER, root, faultyStepBoundMs))
         << "trace: " << session.tracePath();
     const std::vector<HostRow> redescribed = session.host().rows();
     EXPECT_EQ(rowTexts(redescribed), content.page(root, 16, StackSession::pageRows));

@@ -2,7 +2,7 @@
 // layer stays loaded across the second connect, so that it still announces
 // the board's frames to the host window, and the disconnect unloads it.
 
-#include "host_codes.h"
+#include "qv_media_codes.h"
 #include "sample_content.h"
 #include "stack_session.h"
 
@@ -42,7 +42,7 @@ TEST(Reconnect, OpeningThePortAgainKeepsTheBoardsFramesComing)
     EXPECT_EQ(host.layer().openSerial(TEXT("COM5:")), 0);
 
     const long before = host.packetsReceived();
-    const bool published = session.browse(command::enterFolder, root, stepBoundMs);
+    const bool published = session.browse(QV_CMD_ENTER_FOLDER, root, stepBoundMs);
     close(line);
     ASSERT_TRUE(published) << "the board's frames no longer reach the host; trace: "
                            << session.tracePath();

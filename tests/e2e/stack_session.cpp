@@ -1,6 +1,5 @@
 #include "stack_session.h"
-
-#include "host_codes.h"
+#include "qv_media_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -50,14 +49,14 @@ bool StackSession::startUp(int timeoutMilliseconds)
 {
     const size_t mark = headUnit->mark();
     headUnit->startUp();
-    return headUnit->waitForNotification(note::pagePublished, mark, timeoutMilliseconds) >= 0;
+    return headUnit->waitForNotification(QV_NOTIFY_LIST_READY, mark, timeoutMilliseconds) >= 0;
 }
 
 bool StackSession::browse(int code, int arg, int timeoutMilliseconds)
 {
     const size_t mark = headUnit->mark();
     headUnit->command(code, arg);
-    return headUnit->waitForNotification(note::pagePublished, mark, timeoutMilliseconds) >= 0;
+    return headUnit->waitForNotification(QV_NOTIFY_LIST_READY, mark, timeoutMilliseconds) >= 0;
 }
 
 bool StackSession::finishBoard(int timeoutMilliseconds)

@@ -196,7 +196,7 @@ TEST_F(ProtocolLayerLoading, LoadsTheLayerByNameAndResolvesAllExports)
 
     // Without a device, QV_ConnectDevice reports 1 and QV_OperateCommand refuses.
     EXPECT_EQ(api.connectDevice(), 1);
-    EXPECT_EQ(api.operateCommand(47, 0), 1);
+    EXPECT_EQ(api.operateCommand(QV_CMD_START_SOURCE, 0), 1);
 }
 
 TEST(ProtocolLayerLibraryTest, ExportNamesAreInOrdinalOrder)

@@ -93,33 +93,33 @@ protected:
     void runSession()
     {
         startUp();
-        command(47);
+        command(QV_CMD_START_SOURCE);
         board.wait(2000);
         tick(timers::recordPoll); // arms the request for the root's record
         tick(timers::rowRetry);   // which goes out now
-        command(19, 1);
+        command(QV_CMD_ENTER_FOLDER, 1);
         EXPECT_GT(readRows(), 0) << "the root was shown";
-        command(18);
-        command(17);
-        command(19, 2);
+        command(QV_CMD_PAGE_FORWARD);
+        command(QV_CMD_PAGE_BACKWARD);
+        command(QV_CMD_ENTER_FOLDER, 2);
         readRows();
-        command(16);
-        command(3, 1);
+        command(QV_CMD_PARENT_FOLDER);
+        command(QV_CMD_PLAY_FILE, 1);
         board.wait(1500);
         for (int i = 0; i < 3; ++i)
-            command(10);
+            command(QV_CMD_SKIP_FORWARD);
         tick(timers::skipDebounce);
         tick(timers::textPush);
         board.wait(3000);
         tick(timers::playRetry);
         readCaptions();
-        command(49);
-        command(48);
-        command(22);
+        command(QV_CMD_SHOW_PLAYING_ITEM);
+        command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
+        command(QV_CMD_POLL_RECORDS);
         QV_SetUpdateStartID(0, 0);
         board.exchange();
-        command(84);
-        command(19, 1);
+        command(QV_CMD_SHOW_FLAT_LIST);
+        command(QV_CMD_ENTER_FOLDER, 1);
         readRows();
         QV_ActiveDevice(1, 0);
         board.exchange();

@@ -20,8 +20,6 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Pair;
 
-constexpr int pollCommand = 22;
-constexpr int flatListCommand = 84;
 const std::string flatListRequest = "A0 50 00 01 04 61 01";
 
 class ListPollingTest : public BrowseFixture
@@ -37,7 +35,7 @@ protected:
     void showRoot()
     {
         describeRoot();
-        command(48);
+        command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
         board.answerAll();
         takeNotifications();
         clearSent();
@@ -47,7 +45,7 @@ protected:
 TEST_F(ListPollingTest, NothingIsAskedForBeforeAPageWasPublished)
 {
     describeRoot(); // the root's children are all missing
-    command(pollCommand);
+    command(QV_CMD_POLL_RECORDS);
     EXPECT_THAT(sentHex(), IsEmpty());
 }
 
@@ -59,7 +57,7 @@ TEST_F(ListPollingTest, OnlyTheMissingFilesAreAskedForAgain)
     ASSERT_FALSE(hostRows().empty()) << "the known part of the page is published";
     EXPECT_EQ(device().pageRequested, 1);
 
-    command(pollCommand);
+    command(QV_CMD_POLL_RECORDS);
     EXPECT_THAT(sentHex(), ElementsAre(fileRequestHex(104, 2)));
     EXPECT_EQ(device().pageRequested, 1);
 
@@ -70,7 +68,7 @@ TEST_F(ListPollingTest, OnlyTheMissingFilesAreAskedForAgain)
     const std::vector<Notification> published = takeNotifications();
     ASSERT_GE(published.size(), 2u);
     EXPECT_THAT(std::vector<Notification>(published.end() - 2, published.end()),
-                ElementsAre(Pair(75, 24), Pair(26, 6)));
+                ElementsAre(Pair(QV_NOTIFY_PAGE_TOTAL, 24), Pair(QV_NOTIFY_LIST_READY, 6)));
     EXPECT_EQ(hostRows().size(), 10u);
 }
 
@@ -79,7 +77,7 @@ TEST_F(ListPollingTest, MissingFolderIsAskedForWithAnEmptyFileRequest)
     board.withholdFolder(3);
     showRoot();
     ASSERT_FALSE(hostRows().empty());
-    command(pollCommand);
+    command(QV_CMD_POLL_RECORDS);
     EXPECT_THAT(sentHex(), ElementsAre(folderRequestHex(3, 1), fileRequestHex(0xFFFF, 0)))
         << "the level has files, none of them missing";
 }
@@ -87,20 +85,20 @@ TEST_F(ListPollingTest, MissingFolderIsAskedForWithAnEmptyFileRequest)
 TEST_F(ListPollingTest, CompleteLevelAsksForNothing)
 {
     showRoot();
-    command(pollCommand);
+    command(QV_CMD_POLL_RECORDS);
     EXPECT_THAT(sentHex(), IsEmpty());
 }
 
 TEST_F(ListPollingTest, UndescribedRootIsAskedForByTimer12Once)
 {
     deliver(currentItemAnswer(5, 1)); // the first report after activation
-    command(pollCommand);
+    command(QV_CMD_POLL_RECORDS);
     EXPECT_EQ(device().pendingRowId, 1);
     ASSERT_TRUE(device().isTimerRunning(timers::rowRetry));
     EXPECT_EQ(device().getTimerInterval(timers::rowRetry), timers::rowRetryPeriodMs);
 
     device().startTimer(timers::rowRetry, 600000); // marks the running timer
-    command(pollCommand);
+    command(QV_CMD_POLL_RECORDS);
     EXPECT_EQ(device().getTimerInterval(timers::rowRetry), 600000) << "not restarted";
 
     clearSent();
@@ -115,7 +113,7 @@ TEST_F(ListPollingTest, UndescribedRootIsAskedForByTimer12Once)
 
 TEST_F(ListPollingTest, RootIsNotAskedForBeforeTheFirstReport)
 {
-    command(pollCommand);
+    command(QV_CMD_POLL_RECORDS);
     EXPECT_EQ(device().pendingRowId, 0xFFFF);
     EXPECT_FALSE(device().isTimerRunning(timers::rowRetry));
 }
@@ -124,14 +122,14 @@ TEST_F(ListPollingTest, PageWhoseFirstRecordIsLostIsAskedForAgain)
 {
     showRoot();
     board.withholdFolder(10); // the first item of the Albums page
-    command(19, 2);
+    command(QV_CMD_ENTER_FOLDER, 2);
     board.answerAll();
     ASSERT_TRUE(hostRows().empty()) << "the partial publish shows the rows before folder 10";
     ASSERT_EQ(device().pageRequested, 1);
     takeNotifications();
     clearSent();
 
-    command(pollCommand);
+    command(QV_CMD_POLL_RECORDS);
     const std::vector<RecordRequest> asked = board.requestsSent();
     ASSERT_FALSE(asked.empty()) << "the waiting page is asked for although no row is shown";
     EXPECT_EQ(asked.front().kind, RecordRequest::Kind::folders);
@@ -142,7 +140,7 @@ TEST_F(ListPollingTest, PageWhoseFirstRecordIsLostIsAskedForAgain)
     const std::vector<Notification> published = takeNotifications();
     ASSERT_GE(published.size(), 2u);
     EXPECT_THAT(std::vector<Notification>(published.end() - 2, published.end()),
-                ElementsAre(Pair(75, 35), Pair(26, 6)));
+                ElementsAre(Pair(QV_NOTIFY_PAGE_TOTAL, 35), Pair(QV_NOTIFY_LIST_READY, 6)));
     EXPECT_EQ(hostRows().size(), 10u);
 }
 
@@ -154,7 +152,7 @@ TEST_F(ListPollingTest, TreeResetWhileActiveAsksForTheRootAgain)
     // The root described as at start-up: the first report, a poll that arms
     // timer 12, and the queued record that ends the retry.
     deliver(currentItemAnswer(5, 1));
-    command(pollCommand);
+    command(QV_CMD_POLL_RECORDS);
     device().timerCallback(timers::rowRetry);
     deliver(folderRecordAnswer(board.folder(1), 3));
     ASSERT_NE(device().listModel.rootRange(), nullptr);
@@ -162,7 +160,7 @@ TEST_F(ListPollingTest, TreeResetWhileActiveAsksForTheRootAgain)
 
     deliver(treeResetAnswer);
     ASSERT_EQ(device().listModel.rootRange(), nullptr);
-    command(pollCommand);
+    command(QV_CMD_POLL_RECORDS);
     EXPECT_EQ(device().pendingRowId, 1);
     ASSERT_TRUE(device().isTimerRunning(timers::rowRetry));
     clearSent();
@@ -203,9 +201,9 @@ TEST_P(FlatListTest, RootBecomesTheReportedListOfFiles)
     takeNotifications();
     clearSent();
 
-    EXPECT_EQ(command(flatListCommand), 0);
+    EXPECT_EQ(command(QV_CMD_SHOW_FLAT_LIST), 0);
     EXPECT_THAT(sentHex(), ElementsAre(flatListRequest, fileRequestHex(0, c.requestCount)));
-    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(23, 1)));
+    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(QV_NOTIFY_FOLDER_SHOWN, 1)));
     EXPECT_EQ(device().currentItemId, static_cast<int32_t>(c.rootChildren == 0 ? 0 : c.item));
     EXPECT_EQ(device().pageRequested, 1);
     const FolderRange* root = device().listModel.rootRange();
@@ -224,18 +222,18 @@ INSTANTIATE_TEST_SUITE_P(Reports, FlatListTest,
 TEST_F(ListPollingTest, FlatListWhileAFolderIsShownMovesTheListToTheRoot)
 {
     showRoot();
-    command(19, 3);
+    command(QV_CMD_ENTER_FOLDER, 3);
     board.answerAll();
     deliver(flatListReport(12, 12));
     takeNotifications();
     clearSent();
-    command(flatListCommand);
-    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(23, 1)))
+    command(QV_CMD_SHOW_FLAT_LIST);
+    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(QV_NOTIFY_FOLDER_SHOWN, 1)))
         << "the shown folder went with the root's old children";
     EXPECT_THAT(sentHex(), ElementsAre(flatListRequest, fileRequestHex(0, 12)));
     WCHAR text[256] = {};
     WCHAR* buffer = text;
-    QV_GetCaption(4, &buffer, nullptr);
+    QV_GetCaption(QV_CAPTION_FOLDER_TITLE, &buffer, nullptr);
     EXPECT_EQ(qvtest::utf16(text), u"Videos") << "the root's title is the host's own";
     uint32_t level = 0;
     ASSERT_EQ(device().listModel.currentLevelNumber(level), 0);
@@ -248,7 +246,8 @@ TEST_F(ListPollingTest, FlatListWhileAFolderIsShownMovesTheListToTheRoot)
     const std::vector<Notification> published = takeNotifications();
     ASSERT_GE(published.size(), 3u);
     EXPECT_THAT(std::vector<Notification>(published.end() - 3, published.end()),
-                ElementsAre(Pair(44, 0), Pair(75, 12), Pair(26, 6)));
+                ElementsAre(Pair(QV_NOTIFY_LIST_POSITION, 0), Pair(QV_NOTIFY_PAGE_TOTAL, 12),
+                            Pair(QV_NOTIFY_LIST_READY, 6)));
     std::vector<Row> expected;
     for (uint32_t n = 1; n <= 10; ++n)
         expected.push_back(fileRow(n, u"Flat", 2, n));
@@ -258,8 +257,8 @@ TEST_F(ListPollingTest, FlatListWhileAFolderIsShownMovesTheListToTheRoot)
 TEST_F(ListPollingTest, FlatListBeforeAnyLevelCountsAsTheRoot)
 {
     startDevice(pageRows, false); // never activated: the window has no level
-    command(flatListCommand);
-    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(23, 1)));
+    command(QV_CMD_SHOW_FLAT_LIST);
+    EXPECT_THAT(takeNotifications(), ElementsAre(Pair(QV_NOTIFY_FOLDER_SHOWN, 1)));
     EXPECT_THAT(sentHex(), ElementsAre(flatListRequest, fileRequestHex(0, 0)));
     ASSERT_NE(device().listModel.rootRange(), nullptr);
     EXPECT_EQ(device().listModel.rootRange()->childCount, 0u);

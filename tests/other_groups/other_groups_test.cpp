@@ -54,28 +54,28 @@ std::vector<uint8_t> eightBytes(uint8_t group, uint8_t command, uint8_t sub, uin
 TEST_F(BoardAnswerTest, EveryValueRowPostsItsNotification)
 {
     const NotifyCase cases[] = {
-        {0x83, 3, 0, {0x13}, {{63, 0x13}}},
-        {0x83, 4, 0, {0x14}, {{64, 0x14}}},
-        {0x83, 5, 0, {0x15}, {{65, 0x15}}},
-        {0x83, 6, 0, {0x16}, {{66, 0x16}}},
-        {0x83, 7, 0, {0x17}, {{67, 0x17}}},
-        {0x83, 8, 0, {0x18}, {{68, 0x18}}},
+        {0x83, 3, 0, {0x13}, {{QV_NOTIFY_SETTING_3, 0x13}}},
+        {0x83, 4, 0, {0x14}, {{QV_NOTIFY_SETTING_4, 0x14}}},
+        {0x83, 5, 0, {0x15}, {{QV_NOTIFY_SETTING_5, 0x15}}},
+        {0x83, 6, 0, {0x16}, {{QV_NOTIFY_SETTING_6, 0x16}}},
+        {0x83, 7, 0, {0x17}, {{QV_NOTIFY_SETTING_7, 0x17}}},
+        {0x83, 8, 0, {0x18}, {{QV_NOTIFY_SETTING_8, 0x18}}},
         {0x83, 9, 0, {0x19}, {}},
         {0x83, 2, 0, {0x19}, {}},
-        {0x85, 1, 0, {0x2C, 0x01}, {{80, 300}}},
-        {0x85, 2, 0, {}, {{78, 0}}},
-        {0x85, 3, 0, {}, {{79, 0}}},
+        {0x85, 1, 0, {0x2C, 0x01}, {{QV_NOTIFY_REPORT_85_01, 300}}},
+        {0x85, 2, 0, {}, {{QV_NOTIFY_REPORT_85_02, 0}}},
+        {0x85, 3, 0, {}, {{QV_NOTIFY_REPORT_85_03, 0}}},
         {0x85, 8, 0, {}, {}},
-        {0x86, 1, 7, {}, {{91, 7}}},
-        {0x86, 2, 7, {}, {{90, 7}, {92, 7}}},
-        {0x86, 9, 4, {}, {{92, 4}}},
+        {0x86, 1, 7, {}, {{QV_NOTIFY_REPORT_86_01, 7}}},
+        {0x86, 2, 7, {}, {{QV_NOTIFY_REPORT_86_02, 7}, {QV_NOTIFY_REPORT_86_09, 7}}},
+        {0x86, 9, 4, {}, {{QV_NOTIFY_REPORT_86_09, 4}}},
         {0x86, 3, 4, {}, {}},
-        {0x8C, 2, 0, {0x2C, 0x01, 0x00, 0x00}, {{76, 300}}},
-        {0x8C, 3, 0, {0xFF, 0xFF, 0x00, 0x00}, {{77, 0xFFFF}}},
-        {0x8C, 0x51, 0, {}, {{72, 0}}},
+        {0x8C, 2, 0, {0x2C, 0x01, 0x00, 0x00}, {{QV_NOTIFY_REPORT_8C_02, 300}}},
+        {0x8C, 3, 0, {0xFF, 0xFF, 0x00, 0x00}, {{QV_NOTIFY_REPORT_8C_03, 0xFFFF}}},
+        {0x8C, 0x51, 0, {}, {{QV_NOTIFY_REPORT_8C_51, 0}}},
         {0x8C, 4, 0, {1, 2, 3, 4}, {}},
-        {0x8F, 1, 0, {0x00, 0x05, 0x01}, {{60, 5}}},
-        {0x8F, 3, 0, {0x00, 0x06, 0x00}, {{60, 6}}},
+        {0x8F, 1, 0, {0x00, 0x05, 0x01}, {{QV_NOTIFY_REPORT_8F, 5}}},
+        {0x8F, 3, 0, {0x00, 0x06, 0x00}, {{QV_NOTIFY_REPORT_8F, 6}}},
         {0x8F, 2, 0, {0x00, 0x07, 0x01}, {}},
     };
     for (const NotifyCase& c : cases)
@@ -93,7 +93,7 @@ TEST_F(BoardAnswerTest, ShortPacketsPostNothing)
     receive(sevenBytes(0x83, 4, 0));
     EXPECT_TRUE(notifications().empty());
     receive(eightBytes(0x83, 4, 0, 0x44));
-    EXPECT_EQ(notifications(), (Notifications{{64, 0x44}}));
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_SETTING_4, 0x44}}));
     for (uint8_t command : {3, 5, 6, 7, 8})
     {
         receive(sevenBytes(0x83, command, 0));
@@ -106,7 +106,7 @@ TEST_F(BoardAnswerTest, ShortPacketsPostNothing)
     receive(qvtest::response(0x8C, 1, 0, {0x2C}));
     EXPECT_TRUE(notifications().empty());
     receive(qvtest::response(0x8C, 2, 0, {0x2C, 0x01}));
-    EXPECT_EQ(notifications(), (Notifications{{76, 300}}));
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_REPORT_8C_02, 300}}));
 
     // 0x8F needs byte 9: length 9 is enough, length 8 is not.
     receive(eightBytes(0x8F, 1, 0, 0x00));
@@ -121,7 +121,7 @@ TEST_F(BoardAnswerTest, SettingPairIsHandedOverByAddress)
     receive(0x83, 0x19, 0, {3, 4});
     const Notifications posted = notifications();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].first, 57);
+    EXPECT_EQ(posted[0].first, QV_NOTIFY_PAIR_83_19);
     EXPECT_EQ(posted[0].second, reinterpret_cast<intptr_t>(device().dataPair57.data()));
     EXPECT_EQ(pairAt(posted[0].second), std::make_pair(3, 4));
 }
@@ -132,9 +132,10 @@ TEST_F(BoardAnswerTest, AllSettingsFillTheCacheInOrder)
     for (uint8_t i = 1; i <= 24; ++i)
         settings.push_back(i);
     receive(0x83, 0x20, 0, settings);
-    EXPECT_EQ(notifications(), (Notifications{{46, 0}}));
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_SETTINGS_RECEIVED, 0}}));
     for (int setting = 1; setting <= 24; ++setting)
-        EXPECT_EQ(QV_OperateCommand(51, setting), setting) << "the cached setting " << setting;
+        EXPECT_EQ(QV_OperateCommand(QV_CMD_GET_DEVICE_SETTING, setting), setting)
+            << "the cached setting " << setting;
 }
 
 TEST_F(InactiveBoardAnswerTest, SettingAnswersAreTakenBeforeActivation)
@@ -143,7 +144,10 @@ TEST_F(InactiveBoardAnswerTest, SettingAnswersAreTakenBeforeActivation)
     receive(0x85, 2, 0);
     receive(0x86, 1, 3);
     receive(0x8F, 1, 0, {0, 8, 1});
-    EXPECT_EQ(notifications(), (Notifications{{65, 9}, {78, 0}, {91, 3}, {60, 8}}));
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_SETTING_5, 9},
+                                              {QV_NOTIFY_REPORT_85_02, 0},
+                                              {QV_NOTIFY_REPORT_86_01, 3},
+                                              {QV_NOTIFY_REPORT_8F, 8}}));
     EXPECT_EQ(device().statusFlag74, 1);
 }
 
@@ -160,10 +164,11 @@ TEST_F(BoardAnswerTest, QueryAnswersWriteHostSettings)
         const char* text; // UTF-8
     };
     const Case cases[] = {
-        {4, 5, {'H', 'e', 'l', 'l', 'o'}, 803, "Hello"},
-        {6, 3, {'A', 'B', 'C', 'D'}, 805, "ABC"},
-        {7, 4, {'C', 'a', 'f', 0xE9}, 1025, "Caf\xC3\xA9"},
-        {4, 3, {'x', 0x81, 'y'}, 803, "x\xC2\x81y"}, // windows-1252 has no invalid byte
+        {4, 5, {'H', 'e', 'l', 'l', 'o'}, QV_SETTING_REPORT_85_04, "Hello"},
+        {6, 3, {'A', 'B', 'C', 'D'}, QV_SETTING_REPORT_85_06, "ABC"},
+        {7, 4, {'C', 'a', 'f', 0xE9}, QV_SETTING_REPORT_85_07, "Caf\xC3\xA9"},
+        // windows-1252 has no invalid byte
+        {4, 3, {'x', 0x81, 'y'}, QV_SETTING_REPORT_85_04, "x\xC2\x81y"},
     };
     for (const Case& c : cases)
     {
@@ -177,9 +182,9 @@ TEST_F(BoardAnswerTest, QueryAnswersWriteHostSettings)
 
     host.clearRecords();
     receive(0x85, 5, 2);
-    EXPECT_EQ(host.settingInts, (std::vector<SettingInt>{{804, 2}}));
+    EXPECT_EQ(host.settingInts, (std::vector<SettingInt>{{QV_SETTING_REPORT_85_05, 2}}));
     EXPECT_TRUE(host.settingStrings.empty());
-    EXPECT_EQ(host.getSettingInt(804, -1), 2);
+    EXPECT_EQ(host.getSettingInt(QV_SETTING_REPORT_85_05, -1), 2);
 
     host.clearRecords();
     receive(sevenBytes(0x85, 4, 5)); // too short for the setting text
@@ -193,7 +198,8 @@ TEST_F(BoardAnswerTest, AQueryAnswerWithAnInvalidNarrowTextWritesAnEmptyText)
         GTEST_SKIP() << "needs 932 as the system's ANSI code page";
     // 0x81 opens a double-byte character; a space cannot complete it.
     receive(0x85, 4, 3, {'x', 0x81, ' ', 'y'});
-    EXPECT_EQ(host.settingStrings, (std::vector<SettingString>{{803, hostText("")}}));
+    EXPECT_EQ(host.settingStrings,
+              (std::vector<SettingString>{{QV_SETTING_REPORT_85_04, hostText("")}}));
 }
 
 // ---- group 0x8C ---------------------------------------------------------------------------------
@@ -204,11 +210,11 @@ TEST_F(BoardAnswerTest, SecondPlayTimeFormGoesToTheDeviceAndTheInfoBar)
     notifications();
     host.clearRecords();
     receive(0x8C, 1, 0, {0x8D, 0x0E, 0x10, 0x00}); // 3725 s, value 16
-    EXPECT_EQ(notifications(), (Notifications{{14, 0}}));
-    EXPECT_EQ(QV_OperateCommand(30, 0), 3725);
-    EXPECT_EQ(QV_OperateCommand(40, 0), 16);
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_PLAY_TIME, 0}}));
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_GET_PLAY_TIME, 0), 3725);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_GET_STATUS_VALUE_A, 0), 16);
     ASSERT_EQ(host.generalInfoBar.size(), 1u);
-    EXPECT_EQ(host.generalInfoBar[0].kind, 0);
+    EXPECT_EQ(host.generalInfoBar[0].kind, QV_INFO_BAR_PLAY_TIME);
     EXPECT_EQ(static_cast<uint32_t>(host.generalInfoBar[0].value), 0x01010205u);
 }
 
@@ -218,7 +224,7 @@ TEST_F(InactiveBoardAnswerTest, GroupEightCTakesOnlyItsLastReportBeforeActivatio
     receive(0x8C, 2, 0, {0x2C, 0x01, 0x00, 0x00});
     receive(0x8C, 3, 0, {0x2C, 0x01, 0x00, 0x00});
     receive(0x8C, 0x51, 0);
-    EXPECT_EQ(notifications(), (Notifications{{72, 0}}));
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_REPORT_8C_51, 0}}));
     EXPECT_EQ(device().playTimeSeconds, 0);
     EXPECT_EQ(device().statusValueA, 0);
     EXPECT_TRUE(host.generalInfoBar.empty());
@@ -229,12 +235,12 @@ TEST_F(InactiveBoardAnswerTest, GroupEightCTakesOnlyItsLastReportBeforeActivatio
 TEST_F(BoardAnswerTest, StatusFlagIsByteNineAndReadBack)
 {
     receive(0x8F, 3, 0, {0x00, 0x05, 0x01});
-    EXPECT_EQ(notifications(), (Notifications{{60, 5}}));
-    EXPECT_EQ(QV_OperateCommand(74, 0), 1);
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_REPORT_8F, 5}}));
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_GET_STATUS_FLAG_74, 0), 1);
     receive(0x8F, 1, 0, {0x00, 0x06, 0x00});
-    EXPECT_EQ(QV_OperateCommand(74, 0), 0);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_GET_STATUS_FLAG_74, 0), 0);
     receive(0x8F, 2, 0, {0x00, 0x07, 0x01});
-    EXPECT_EQ(QV_OperateCommand(74, 0), 0);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_GET_STATUS_FLAG_74, 0), 0);
 }
 
 } // namespace

@@ -189,7 +189,7 @@ TEST_F(ExportAllocations, NoExceptionLeavesAnExportOfADevice)
     ASSERT_NO_FATAL_FAILURE(startDevice());
     const int handle = dl.queueReceived(rootRecord);
     const RefusedCase cases[] = {
-        {"a browse flow (code 48)", [] { return QV_OperateCommand(48, 0); }, 1},
+        {"a browse flow (code 48)", [] { return QV_OperateCommand(QV_CMD_BROWSE_ROOT_AT_PLAYING, 0); }, 1},
         {"QV_SetUpdateStartID", [] { return QV_SetUpdateStartID(0, 0); }, 0},
         {"a folder record",
          [handle] { return QV_ReceiveDataFromUart(handle, static_cast<int>(rootRecord.size())); },
@@ -199,7 +199,7 @@ TEST_F(ExportAllocations, NoExceptionLeavesAnExportOfADevice)
          {
              WCHAR text[256] = {};
              WCHAR* buffer = text;
-             QV_GetCaption(10, &buffer, nullptr);
+             QV_GetCaption(QV_CAPTION_VERSION, &buffer, nullptr);
              return static_cast<int>(text[0]);
          },
          0},
@@ -216,7 +216,7 @@ TEST_F(ExportAllocations, NoExceptionLeavesAnExportOfADevice)
     // The device goes on once memory can be had again: the root's page is
     // published, two folders and two files.
     ASSERT_EQ(QV_SetListInfo(10, 1), 0);
-    EXPECT_EQ(QV_OperateCommand(48, 0), 0);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_BROWSE_ROOT_AT_PLAYING, 0), 0);
     std::vector<ListEntry> rows(10);
     int count = 10;
     QV_GetListData(&count, rows.data());

@@ -75,7 +75,7 @@ TEST_F(SpineTest, ExportsWithoutDeviceReturnTheirFixedResults)
     EXPECT_EQ(QV_DisconnectDevice(), 0);
     EXPECT_EQ(QV_GetListData(nullptr, nullptr), -1);
     EXPECT_EQ(QV_IfInDiscSrc(0), 0);
-    EXPECT_EQ(QV_OperateCommand(8, 0), 1);
+    EXPECT_EQ(QV_OperateCommand(QV_CMD_SEND_CMD1_SUB3, 0), 1);
     EXPECT_EQ(QV_ReceiveDataFromUart(1, 9), 0);
     EXPECT_EQ(QV_ScanOrClearDeviceData(1, 2), 0);
     EXPECT_EQ(QV_SendToInforbar(1), 1);
@@ -90,7 +90,7 @@ TEST_F(SpineTest, ExportsWithoutDeviceReturnTheirFixedResults)
     std::fill(std::begin(text), std::end(text), u'x');
     WCHAR* buffer = text;
     int number = 42;
-    QV_GetCaption(10, &buffer, &number);
+    QV_GetCaption(QV_CAPTION_VERSION, &buffer, &number);
     EXPECT_EQ(text[0], u'x') << "the caption buffer stays untouched without device";
     EXPECT_EQ(number, 42);
     QV_SetViewHandAndRECT(window.hwnd(), 1, 2, 3, 4);
@@ -220,8 +220,8 @@ TEST_F(SpineTest, DisconnectReportsAndAFreshDeviceFollows)
     EXPECT_FALSE(ipodInstance->hasHostList());
 }
 
-/** A board report of group 0x86 that the layer answers with notification 91
-    and the sub-command byte. */
+/** A board report of group 0x86 that the layer answers with
+    QV_NOTIFY_REPORT_86_01 and the sub-command byte. */
 const std::vector<uint8_t> boardReport = qvtest::response(0x86, 0x01, 0x07);
 
 TEST_F(SpineTest, OpeningThePortAgainKeepsTheDataLayerAndItsWindow)
@@ -251,7 +251,7 @@ TEST_F(SpineTest, OpeningThePortAgainKeepsTheDataLayerAndItsWindow)
               (std::vector<std::pair<int, intptr_t>>{
                   {handle, static_cast<intptr_t>(boardReport.size())}}));
     EXPECT_EQ(window.notifications(notifyMessage),
-              (std::vector<std::pair<int, intptr_t>>{{91, 7}}));
+              (std::vector<std::pair<int, intptr_t>>{{QV_NOTIFY_REPORT_86_01, 7}}));
     EXPECT_EQ(dl.loadsAndUnloads(), std::make_pair(1, 0)) << "loaded once, never unloaded";
 
     // The reference of the first connect was released: the disconnect
@@ -302,7 +302,10 @@ TEST_F(SpineTest, SetupDataIdsMapToDeviceSettings)
         int hostId;
         int setting;
     };
-    const Case cases[] = {{782, 1}, {783, 2}, {784, 3}, {785, 4}, {786, 5}, {310, 6}, {787, 7}};
+    const Case cases[] = {{QV_SETUP_DEVICE_SETTING_1, 1}, {QV_SETUP_DEVICE_SETTING_2, 2},
+                          {QV_SETUP_DEVICE_SETTING_3, 3}, {QV_SETUP_DEVICE_SETTING_4, 4},
+                          {QV_SETUP_DEVICE_SETTING_5, 5}, {QV_SETUP_DEVICE_SETTING_6, 6},
+                          {QV_SETUP_DEVICE_SETTING_7, 7}};
     QV_SetDeviceType(0);
     QV_OpenSerial(TEXT("COM5:"));
     DiscSetupDataCallBack* callback = currentDevice;
@@ -337,23 +340,23 @@ TEST_F(SpineTest, CaptionCopyIsLimitedAndTerminated)
     WCHAR text[256];
     WCHAR* buffer = text;
 
-    ipodInstance->captions[5] = std::u16string(300, u'A');
+    ipodInstance->captions[QV_CAPTION_TRACK_TITLE] = std::u16string(300, u'A');
     std::fill(std::begin(text), std::end(text), u'x');
-    QV_GetCaption(5, &buffer, nullptr);
+    QV_GetCaption(QV_CAPTION_TRACK_TITLE, &buffer, nullptr);
     EXPECT_EQ(qvtest::utf16(text), std::u16string(254, u'A'));
     EXPECT_EQ(text[254], 0);
     EXPECT_EQ(text[255], 0);
 
-    ipodInstance->captions[5].clear();
+    ipodInstance->captions[QV_CAPTION_TRACK_TITLE].clear();
     std::fill(std::begin(text), std::end(text), u'x');
-    QV_GetCaption(5, &buffer, nullptr);
+    QV_GetCaption(QV_CAPTION_TRACK_TITLE, &buffer, nullptr);
     for (WCHAR c : text)
         ASSERT_EQ(c, 0);
 
     int number = 0;
-    QV_GetCaption(10, &buffer, &number);
+    QV_GetCaption(QV_CAPTION_VERSION, &buffer, &number);
     EXPECT_EQ(qvtest::utf16(text), u"03.01.06");
-    QV_GetCaption(0, &buffer, &number);
+    QV_GetCaption(QV_CAPTION_PLAYING_TITLE, &buffer, &number);
     EXPECT_EQ(number, 0xFFFF);
     EXPECT_EQ(text[0], 0);
 }
@@ -368,7 +371,7 @@ TEST_F(SpineTest, HostListCountsThatCannotBeMadeLeaveNoList)
         int rows = 5;
         EXPECT_EQ(QV_GetListData(&rows, nullptr), 0);
         EXPECT_EQ(rows, 5) << "the count stays untouched without a host list";
-        EXPECT_EQ(QV_OperateCommand(18, 0), 1) << "inactive";
+        EXPECT_EQ(QV_OperateCommand(QV_CMD_PAGE_FORWARD, 0), 1) << "inactive";
     }
     EXPECT_EQ(QV_SetListInfo(6, 1), 0);
     EXPECT_TRUE(ipodInstance->hasHostList());

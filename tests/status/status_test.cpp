@@ -15,6 +15,7 @@ namespace
 
 using boardtest::BoardAnswerTest;
 using boardtest::InactiveBoardAnswerTest;
+using boardtest::Notification;
 using boardtest::Notifications;
 using boardtest::pairAt;
 
@@ -49,12 +50,12 @@ TEST_F(BoardAnswerTest, PlayStatusStoresItsFiveBytesAndSendsTheMediaState)
         host.clearRecords();
         receive(group82, 0x26, 1, {c.state, 0x11, 0x22, 0x33, c.e});
 
-        EXPECT_EQ(notifications(), (Notifications{{33, 0}}));
-        EXPECT_EQ(query(33), c.state);
-        EXPECT_EQ(query(34), 0x11);
-        EXPECT_EQ(query(35), 0x22);
-        EXPECT_EQ(query(36), 0x33);
-        EXPECT_EQ(query(38), c.e);
+        EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_PLAY_STATUS, 0}}));
+        EXPECT_EQ(query(QV_CMD_GET_PLAY_STATE), c.state);
+        EXPECT_EQ(query(QV_CMD_GET_PLAY_STATUS_A), 0x11);
+        EXPECT_EQ(query(QV_CMD_GET_PLAY_STATUS_B), 0x22);
+        EXPECT_EQ(query(QV_CMD_GET_PLAY_STATUS_C), 0x33);
+        EXPECT_EQ(query(QV_CMD_GET_PLAY_STATUS_E), c.e);
         ASSERT_EQ(host.infoBar.size(), 1u);
         EXPECT_EQ(host.infoBar[0].changeMask, 256);
         EXPECT_EQ(host.infoBar[0].mediaState, c.mediaState < 0 ? 2 : c.mediaState);
@@ -65,9 +66,9 @@ TEST_F(BoardAnswerTest, PlayStatusAboveEightIsStoredAndNotifiedButNotSent)
 {
     device().infoMedia->mediaState = 2;
     receive(group82, 0x26, 1, {9, 0, 0, 0, 0x90});
-    EXPECT_EQ(notifications(), (Notifications{{33, 0}}));
-    EXPECT_EQ(query(33), 9);
-    EXPECT_EQ(query(38), 0x90);
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_PLAY_STATUS, 0}}));
+    EXPECT_EQ(query(QV_CMD_GET_PLAY_STATE), 9);
+    EXPECT_EQ(query(QV_CMD_GET_PLAY_STATUS_E), 0x90);
     EXPECT_TRUE(host.infoBar.empty());
     EXPECT_EQ(device().infoMedia->mediaState, 2);
 }
@@ -85,7 +86,7 @@ TEST_F(BoardAnswerTest, PlayingStateEndsThePlayRetries)
 TEST_F(BoardAnswerTest, PlayStatusValueAndShortPackets)
 {
     receive(group82, 0x26, 2, {0x42});
-    EXPECT_EQ(notifications(), (Notifications{{34, 0x42}}));
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_PLAY_STATUS_VALUE, 0x42}}));
 
     // A packet of length 7 is too short for both readers; sub 3 does nothing.
     receive(qvtest::bytes("A0 50 00 82 02 26 01"));
@@ -118,14 +119,14 @@ TEST_F(InactiveBoardAnswerTest, OnlyTheEarlyCommandsAreTakenBeforeActivation)
         {0x61, 0, {1, 0, 0, 0, 2, 0, 0, 0}, {}},
         {0x63, 0, {1, 0, 2, 0}, {}},
         {0x67, 0, {1, 0}, {}},
-        {0x41, 2, {1}, {{47, 1}}},
-        {0x41, 4, {0}, {{49, 0}}},
-        {0x42, 6, {6}, {{35, 12}}},
-        {0x43, 3, {3}, {{43, 20}}},
-        {0x46, 5, {}, {{37, 5}}},
-        {0x47, 1, {9}, {{86, 9}}},
-        {0x4A, 1, {}, {{87, 0}}},
-        {0x4D, 6, {}, {{89, 6}}},
+        {0x41, 2, {1}, {{QV_NOTIFY_MODE_FLAG, 1}}},
+        {0x41, 4, {0}, {{QV_NOTIFY_MODE_FLAG_4, 0}}},
+        {0x42, 6, {6}, {{QV_NOTIFY_DEVICE_STATE, 12}}},
+        {0x43, 3, {3}, {{QV_NOTIFY_MODE_CODE, 20}}},
+        {0x46, 5, {}, {{QV_NOTIFY_STATE_VALUE, 5}}},
+        {0x47, 1, {9}, {{QV_NOTIFY_REPORT_82_47, 9}}},
+        {0x4A, 1, {}, {{QV_NOTIFY_REPORT_82_4A, 0}}},
+        {0x4D, 6, {}, {{QV_NOTIFY_REPORT_82_4D, 6}}},
     };
     for (const Case& c : cases)
     {
@@ -146,7 +147,7 @@ TEST_F(BoardAnswerTest, StateReportMapsItsByteToTheNotificationValue)
     for (uint8_t d = 0; d <= 8; ++d)
     {
         receive(group82, 0x42, 0, {d});
-        EXPECT_EQ(notifications(), (Notifications{{35, values[d]}})) << int(d);
+        EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_DEVICE_STATE, values[d]}})) << int(d);
     }
     for (uint8_t d : {uint8_t(9), uint8_t(0x80), uint8_t(0xFF)})
     {
@@ -157,7 +158,9 @@ TEST_F(BoardAnswerTest, StateReportMapsItsByteToTheNotificationValue)
 
 TEST_F(InactiveBoardAnswerTest, StateReportBeforeActivationPassesOnlyZeroSixAndSeven)
 {
-    const Notifications expected[] = {{{35, 0}}, {}, {}, {}, {}, {}, {{35, 12}}, {{35, 13}}, {}};
+    const Notifications expected[] = {
+        {{QV_NOTIFY_DEVICE_STATE, 0}},  {}, {}, {}, {}, {}, {{QV_NOTIFY_DEVICE_STATE, 12}},
+        {{QV_NOTIFY_DEVICE_STATE, 13}}, {}};
     for (uint8_t d = 0; d <= 8; ++d)
     {
         receive(group82, 0x42, 0, {d});
@@ -173,7 +176,8 @@ TEST_F(BoardAnswerTest, FirstIpodStateReportPostsThirtyEightAndStopsTheRowRetry)
     ASSERT_EQ(device().modeState, 1) << "activation starts mode 1";
 
     receive(group82, 0x44, 1);
-    EXPECT_EQ(notifications(), (Notifications{{38, 0}, {35, 4}}));
+    EXPECT_EQ(notifications(),
+              (Notifications{{QV_NOTIFY_IPOD_READY, 0}, {QV_NOTIFY_DEVICE_STATE, 4}}));
     EXPECT_EQ(device().ipodState, 1);
     EXPECT_EQ(device().firstStateReport, 0);
     EXPECT_EQ(device().rowRetryEnabled, 0);
@@ -184,7 +188,7 @@ TEST_F(BoardAnswerTest, FirstIpodStateReportPostsThirtyEightAndStopsTheRowRetry)
     device().rowRetryEnabled = 1;
     device().startTimer(timers::rowRetry, timers::rowRetryPeriodMs);
     receive(group82, 0x44, 1);
-    EXPECT_EQ(notifications(), (Notifications{{35, 4}}));
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_DEVICE_STATE, 4}}));
     EXPECT_EQ(device().rowRetryEnabled, 1) << "a later report leaves the retry alone";
     EXPECT_TRUE(device().isTimerRunning(timers::rowRetry));
     device().stopTimer(timers::rowRetry);
@@ -194,7 +198,8 @@ TEST_F(BoardAnswerTest, FirstIpodStateTwoKeepsTheRowRetry)
 {
     device().startTimer(timers::rowRetry, timers::rowRetryPeriodMs);
     receive(group82, 0x44, 2);
-    EXPECT_EQ(notifications(), (Notifications{{38, 0}, {35, 5}}));
+    EXPECT_EQ(notifications(),
+              (Notifications{{QV_NOTIFY_IPOD_READY, 0}, {QV_NOTIFY_DEVICE_STATE, 5}}));
     EXPECT_EQ(device().rowRetryEnabled, 1);
     EXPECT_TRUE(device().isTimerRunning(timers::rowRetry));
     device().stopTimer(timers::rowRetry);
@@ -204,18 +209,18 @@ TEST_F(BoardAnswerTest, IpodStateZeroAndOtherStates)
 {
     device().modeState = 2;
     receive(group82, 0x44, 0);
-    EXPECT_EQ(notifications(), (Notifications{{35, 3}}));
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_DEVICE_STATE, 3}}));
     EXPECT_EQ(device().modeState, 2) << "state 0 ends no mode";
     EXPECT_EQ(device().firstStateReport, 1);
 
     receive(group82, 0x44, 3);
-    EXPECT_EQ(notifications(), (Notifications{{35, 6}}));
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_DEVICE_STATE, 6}}));
     EXPECT_EQ(device().modeState, 0);
     EXPECT_EQ(device().firstStateReport, 1) << "only states 1 and 2 end the first report";
 
     device().modeState = 3;
     receive(group82, 0x44, 4);
-    EXPECT_EQ(notifications(), (Notifications{{35, 7}}));
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_DEVICE_STATE, 7}}));
     EXPECT_EQ(device().modeState, 3) << "mode 3 stays";
     ASSERT_EQ(host.infoBar.size(), 1u);
     EXPECT_EQ(host.infoBar[0].changeMask, 128);
@@ -227,9 +232,9 @@ TEST_F(BoardAnswerTest, IpodStateZeroAndOtherStates)
 TEST_F(BoardAnswerTest, TrackNumbersGoToTheDeviceAndTheRecord)
 {
     receive(group82, 0x28, 0, {0x34, 0x12, 0x07, 0x00});
-    EXPECT_EQ(notifications(), (Notifications{{5, 0}}));
-    EXPECT_EQ(query(31), 0x1234);
-    EXPECT_EQ(query(29), 7);
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_TRACK_NUMBERS, 0}}));
+    EXPECT_EQ(query(QV_CMD_GET_TRACK_NUMBER), 0x1234);
+    EXPECT_EQ(query(QV_CMD_GET_TRACK_COUNT), 7);
     ASSERT_EQ(host.infoBar.size(), 1u);
     EXPECT_EQ(host.infoBar[0].changeMask, 24);
     EXPECT_EQ(host.infoBar[0].trackValueB, 0x1234);
@@ -237,7 +242,7 @@ TEST_F(BoardAnswerTest, TrackNumbersGoToTheDeviceAndTheRecord)
 
     receive(group82, 0x28, 0, {1}); // a packet of length 10, below the reader's 11
     EXPECT_TRUE(notifications().empty());
-    EXPECT_EQ(query(31), 0x1234);
+    EXPECT_EQ(query(QV_CMD_GET_TRACK_NUMBER), 0x1234);
 }
 
 TEST_F(BoardAnswerTest, PlayTimeIsStoredAndPackedForTheInfoBar)
@@ -246,11 +251,11 @@ TEST_F(BoardAnswerTest, PlayTimeIsStoredAndPackedForTheInfoBar)
     host.clearRecords();
     notifications();
     receive(group82, 0x61, 0, {0x10, 0, 0, 0, 0x8D, 0x0E, 0, 0}); // 16 and 3725 s
-    EXPECT_EQ(notifications(), (Notifications{{14, 0}}));
-    EXPECT_EQ(query(30), 3725);
-    EXPECT_EQ(query(40), 16);
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_PLAY_TIME, 0}}));
+    EXPECT_EQ(query(QV_CMD_GET_PLAY_TIME), 3725);
+    EXPECT_EQ(query(QV_CMD_GET_STATUS_VALUE_A), 16);
     ASSERT_EQ(host.generalInfoBar.size(), 1u);
-    EXPECT_EQ(host.generalInfoBar[0].kind, 0);
+    EXPECT_EQ(host.generalInfoBar[0].kind, QV_INFO_BAR_PLAY_TIME);
     EXPECT_EQ(static_cast<uint32_t>(host.generalInfoBar[0].value), 0x01010205u);
 }
 
@@ -260,7 +265,7 @@ TEST_F(BoardAnswerTest, ModeReportSubCommands)
 {
     device().modeState = 3;
     receive(group82, 0x41, 1, {9});
-    EXPECT_EQ(notifications(), (Notifications{{43, 11}}));
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_MODE_CODE, 11}}));
     EXPECT_EQ(device().modeState, 0) << "mode 3 ends";
 
     device().modeState = 3;
@@ -272,7 +277,9 @@ TEST_F(BoardAnswerTest, ModeReportSubCommands)
     receive(group82, 0x41, 3, {0});
     receive(group82, 0x41, 4, {2});
     receive(group82, 0x41, 6, {2});
-    EXPECT_EQ(notifications(), (Notifications{{47, 1}, {47, 0}, {49, 1}}));
+    EXPECT_EQ(notifications(),
+              (Notifications{
+                  {QV_NOTIFY_MODE_FLAG, 1}, {QV_NOTIFY_MODE_FLAG, 0}, {QV_NOTIFY_MODE_FLAG_4, 1}}));
     EXPECT_TRUE(host.messages.empty());
 }
 
@@ -280,13 +287,14 @@ TEST_F(BoardAnswerTest, ModeByteEightSendsTheServiceMessage)
 {
     device().modeState = 3;
     receive(group82, 0x41, 5, {8});
-    EXPECT_EQ(notifications(), (Notifications{{43, 56}}));
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_MODE_CODE, 56}}));
     EXPECT_EQ(device().modeState, 0);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], (qvtest::RecordingHostBackend::PostedMessage{1939, 0, 0, nullptr}));
+    EXPECT_EQ(host.messages[0],
+              (qvtest::RecordingHostBackend::PostedMessage{QV_SERVICE_MESSAGE, 0, 0, nullptr}));
 
     receive(group82, 0x41, 5, {7});
-    EXPECT_EQ(notifications(), (Notifications{{43, 55}}));
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_MODE_CODE, 55}}));
     EXPECT_EQ(host.messages.size(), 1u);
 }
 
@@ -296,7 +304,7 @@ TEST_F(BoardAnswerTest, ModeCodeGoesToTheRecord)
     {
         host.clearRecords();
         receive(group82, 0x43, 3, {m.byte7});
-        EXPECT_EQ(notifications(), (Notifications{{43, m.mode + 16}}));
+        EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_MODE_CODE, m.mode + 16}}));
         ASSERT_EQ(host.infoBar.size(), 1u);
         EXPECT_EQ(host.infoBar[0].changeMask, 32);
         EXPECT_EQ(host.infoBar[0].modeCode, m.mode);
@@ -312,7 +320,7 @@ TEST_F(BoardAnswerTest, StateValueSixtyFourEndsModeThreeWithMediaStateTen)
 {
     device().modeState = 3;
     receive(group82, 0x46, 0x40);
-    EXPECT_EQ(notifications(), (Notifications{{37, 64}}));
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_STATE_VALUE, 64}}));
     EXPECT_EQ(device().modeState, 0);
     ASSERT_EQ(host.infoBar.size(), 1u);
     EXPECT_EQ(host.infoBar[0].changeMask, 512);
@@ -322,11 +330,11 @@ TEST_F(BoardAnswerTest, StateValueSixtyFourEndsModeThreeWithMediaStateTen)
     host.clearRecords();
     device().modeState = 3;
     receive(group82, 0x46, 11);
-    EXPECT_EQ(notifications(), (Notifications{{37, 11}}));
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_STATE_VALUE, 11}}));
     EXPECT_EQ(device().modeState, 3);
     EXPECT_TRUE(host.infoBar.empty());
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].id, 1939);
+    EXPECT_EQ(host.messages[0].id, QV_SERVICE_MESSAGE);
 }
 
 // ---- one-value reports ------------------------------------------------------------
@@ -341,22 +349,22 @@ TEST_F(BoardAnswerTest, OneValueReports)
         Notifications expected;
     };
     const Case cases[] = {
-        {0x29, 9, {}, {{41, 9}}},
-        {0x47, 1, {0x21}, {{86, 0x21}}},
+        {0x29, 9, {}, {{QV_NOTIFY_REPORT_82_29, 9}}},
+        {0x47, 1, {0x21}, {{QV_NOTIFY_REPORT_82_47, 0x21}}},
         {0x47, 2, {0x21}, {}},
-        {0x48, 4, {}, {{40, 4}}},
-        {0x49, 1, {0x22}, {{61, 0x22}}},
-        {0x49, 0, {0x23}, {{62, 0x23}}},
-        {0x49, 5, {0x24}, {{62, 0x24}}},
-        {0x4A, 1, {}, {{87, 0}}},
+        {0x48, 4, {}, {{QV_NOTIFY_REPORT_82_48, 4}}},
+        {0x49, 1, {0x22}, {{QV_NOTIFY_REPORT_82_49_SUB1, 0x22}}},
+        {0x49, 0, {0x23}, {{QV_NOTIFY_REPORT_82_49, 0x23}}},
+        {0x49, 5, {0x24}, {{QV_NOTIFY_REPORT_82_49, 0x24}}},
+        {0x4A, 1, {}, {{QV_NOTIFY_REPORT_82_4A, 0}}},
         {0x4A, 2, {}, {}},
-        {0x4B, 1, {}, {{81, 0}}},
-        {0x4B, 2, {}, {{82, 0}}},
+        {0x4B, 1, {}, {{QV_NOTIFY_REPORT_82_4B_SUB1, 0}}},
+        {0x4B, 2, {}, {{QV_NOTIFY_REPORT_82_4B_SUB2, 0}}},
         {0x4B, 3, {}, {}},
-        {0x4D, 0xFE, {}, {{89, 0xFE}}},
-        {0x60, 0, {0xC8}, {{51, 0xC8}}},
-        {0x67, 0, {0x34, 0x12}, {{58, 0x1234}}},
-        {0x67, 0, {0xFF, 0xFF}, {{58, 0}}},
+        {0x4D, 0xFE, {}, {{QV_NOTIFY_REPORT_82_4D, 0xFE}}},
+        {0x60, 0, {0xC8}, {{QV_NOTIFY_REPORT_82_60, 0xC8}}},
+        {0x67, 0, {0x34, 0x12}, {{QV_NOTIFY_REPORT_82_67, 0x1234}}},
+        {0x67, 0, {0xFF, 0xFF}, {{QV_NOTIFY_REPORT_82_67, 0}}},
         {0x45, 0, {1}, {}},
         {0x69, 0, {1}, {}},
     };
@@ -413,7 +421,7 @@ TEST_F(BoardAnswerTest, FlatListOfNoneIsZeroInEveryModeCode)
         const bool video = m.mode == 3 || m.mode == 4 || m.mode == 11;
         Notifications posted;
         for (const auto& n : notifications())
-            if (n.first == 52 || n.first == 94)
+            if (n.first == QV_NOTIFY_FLAT_LIST_ITEM || n.first == QV_NOTIFY_PLAYING_ITEM)
                 posted.push_back(n);
         if (!video)
         {
@@ -422,7 +430,7 @@ TEST_F(BoardAnswerTest, FlatListOfNoneIsZeroInEveryModeCode)
             continue;
         }
         ASSERT_FALSE(posted.empty());
-        EXPECT_EQ(posted.back().first, 52);
+        EXPECT_EQ(posted.back().first, QV_NOTIFY_FLAT_LIST_ITEM);
         EXPECT_EQ(pairAt(posted.back().second), std::make_pair(0, 0));
         ASSERT_FALSE(host.infoBar.empty());
         EXPECT_EQ(host.infoBar.back().changeMask, 152);
@@ -451,15 +459,15 @@ TEST_F(BoardAnswerTest, FlatListInEachModeCode)
         EXPECT_EQ(device().flatListCount, 12);
         Notifications posted;
         for (const auto& n : notifications())
-            if (n.first == 52 || n.first == 94)
+            if (n.first == QV_NOTIFY_FLAT_LIST_ITEM || n.first == QV_NOTIFY_PLAYING_ITEM)
                 posted.push_back(n);
 
         if (m.mode == 11)
         {
             ASSERT_EQ(posted.size(), 2u);
-            EXPECT_EQ(posted[0], std::make_pair(94, intptr_t(7)));
+            EXPECT_EQ(posted[0], (Notification{QV_NOTIFY_PLAYING_ITEM, 7}));
             EXPECT_EQ(device().currentItemId, 7);
-            EXPECT_EQ(query(42), 12) << "the list total";
+            EXPECT_EQ(query(QV_CMD_GET_LIST_TOTAL), 12) << "the list total";
         }
         else
         {
@@ -468,7 +476,7 @@ TEST_F(BoardAnswerTest, FlatListInEachModeCode)
         if (m.mode == 3 || m.mode == 4 || m.mode == 11)
         {
             ASSERT_FALSE(posted.empty());
-            EXPECT_EQ(posted.back().first, 52);
+            EXPECT_EQ(posted.back().first, QV_NOTIFY_FLAT_LIST_ITEM);
             EXPECT_EQ(pairAt(posted.back().second), std::make_pair(7, 12));
             ASSERT_FALSE(host.infoBar.empty());
             const auto& sent = host.infoBar.back();
@@ -512,11 +520,11 @@ TEST_F(BoardAnswerTest, WordPairsAreHandedOverByAddress)
         std::pair<int32_t, int32_t> pair;
     };
     const Case cases[] = {
-        {0x63, 53, {0x02, 0x01, 0x04, 0x03}, {0x0102, 0x0304}},
-        {0x63, 53, {0xFF, 0xFF, 0x04, 0x03}, {0, 0}},
-        {0x63, 53, {0x04, 0x03, 0xFF, 0xFF}, {0, 0}},
-        {0x66, 56, {0x05, 0x00, 0x06, 0x00}, {5, 6}},
-        {0x66, 56, {0x05, 0x00, 0xFF, 0xFF}, {0, 0}},
+        {0x63, QV_NOTIFY_PAIR_82_63, {0x02, 0x01, 0x04, 0x03}, {0x0102, 0x0304}},
+        {0x63, QV_NOTIFY_PAIR_82_63, {0xFF, 0xFF, 0x04, 0x03}, {0, 0}},
+        {0x63, QV_NOTIFY_PAIR_82_63, {0x04, 0x03, 0xFF, 0xFF}, {0, 0}},
+        {0x66, QV_NOTIFY_PAIR_82_66, {0x05, 0x00, 0x06, 0x00}, {5, 6}},
+        {0x66, QV_NOTIFY_PAIR_82_66, {0x05, 0x00, 0xFF, 0xFF}, {0, 0}},
     };
     for (const Case& c : cases)
     {
@@ -542,7 +550,7 @@ TEST_F(BoardAnswerTest, SlotReportsFillTheTableAndTheLastPostsItsAddress)
     receive(group82, 0x68, 0, {3, 0x34, 0x12, 10, 11, 12, 13, 14});
     const Notifications posted = notifications();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].first, 93);
+    EXPECT_EQ(posted[0].first, QV_NOTIFY_SLOT_TABLE);
     const auto* table = reinterpret_cast<const uint8_t*>(posted[0].second);
     EXPECT_EQ(table, reinterpret_cast<const uint8_t*>(device().slotTable.data()));
     const uint8_t* entry = table + 2 * 10;
@@ -577,7 +585,7 @@ TEST_F(BoardAnswerTest, SlotReportsOutsideTheTableWriteNothing)
     // Slot 21 is the list's last one: the report still ends with the table's address.
     const Notifications posted = notifications();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].first, 93);
+    EXPECT_EQ(posted[0].first, QV_NOTIFY_SLOT_TABLE);
 }
 
 } // namespace

@@ -59,17 +59,17 @@ TEST_F(DeepChainStress, A65534FolderChainIsDescribedShownPagedAndDestroyed)
             describeChain(deepestFolder);
             expectBoundedRequests(takeRequests());
 
-            command(19, deepestFolder);
+            command(QV_CMD_ENTER_FOLDER, deepestFolder);
             std::vector<HostRow> rows = hostRows();
             ASSERT_EQ(1u, rows.size());
             EXPECT_EQ(onlyFile, rows[0].number);
             EXPECT_EQ(u"Deepest", rows[0].name);
 
-            command(18); // a level of one item does not page
-            command(17);
+            command(QV_CMD_PAGE_FORWARD); // a level of one item does not page
+            command(QV_CMD_PAGE_BACKWARD);
             EXPECT_EQ(1u, hostRows().size());
 
-            command(16); // the parent shows the deepest folder
+            command(QV_CMD_PARENT_FOLDER); // the parent shows the deepest folder
             rows = hostRows();
             ASSERT_EQ(1u, rows.size());
             EXPECT_EQ(deepestFolder, rows[0].number);
@@ -79,12 +79,12 @@ TEST_F(DeepChainStress, A65534FolderChainIsDescribedShownPagedAndDestroyed)
             deliver(currentItem(onlyFile, deepestFolder));
             deliver(currentItem(onlyFile + 1, deepestFolder));
             deliver(currentItem(onlyFile, deepestFolder));
-            command(49);
+            command(QV_CMD_SHOW_PLAYING_ITEM);
             rows = hostRows();
             ASSERT_EQ(1u, rows.size());
             EXPECT_EQ(onlyFile, rows[0].number);
 
-            command(48); // the root, focused on the way down
+            command(QV_CMD_BROWSE_ROOT_AT_PLAYING); // the root, focused on the way down
             rows = hostRows();
             ASSERT_EQ(1u, rows.size());
             EXPECT_EQ(2u, rows[0].number);
@@ -104,14 +104,14 @@ TEST_F(DeepChainStress, ANewRootDescriptionDropsAWholeChainWhileItsBottomIsShown
         [this]
         {
             describeChain(deepest);
-            command(19, deepest);
+            command(QV_CMD_ENTER_FOLDER, deepest);
             ASSERT_EQ(1u, hostRows().size());
 
             deliver(folderRecord(1, 0, 2, 2, 2, none, none, u""));
             uint32_t shown = 0;
             EXPECT_EQ(0, device().listModel.currentLevelNumber(shown));
             EXPECT_EQ(1u, shown) << "the root is shown once the chain is gone";
-            command(19, deepest); // no longer in the tree: nothing happens
+            command(QV_CMD_ENTER_FOLDER, deepest); // no longer in the tree: nothing happens
             expectBoundedRequests(takeRequests());
             EXPECT_EQ(1, QV_DisconnectDevice());
         });

@@ -19,26 +19,26 @@ protected:
         without having heard the requests. */
     void runSession()
     {
-        command(47, 0);
+        command(QV_CMD_START_SOURCE, 0);
         deliver(folderRecord(1, 0, 22, 2, 2, 1, 20, u""));
-        command(19, 1);
+        command(QV_CMD_ENTER_FOLDER, 1);
         for (uint32_t n = 1; n <= 8; ++n)
             deliver(fileRecord(n, 1, 1, numbered(u"Song ", n)));
-        command(18);
-        command(17);
-        command(3, 2);
-        command(4, 1);
+        command(QV_CMD_PAGE_FORWARD);
+        command(QV_CMD_PAGE_BACKWARD);
+        command(QV_CMD_PLAY_FILE, 2);
+        command(QV_CMD_PLAY_ROW, 1);
         for (int i = 0; i < 5; ++i)
-            command(10);
+            command(QV_CMD_SKIP_FORWARD);
         device().timerCallback(timers::skipDebounce);
-        command(11);
+        command(QV_CMD_SKIP_BACKWARD);
         device().timerCallback(timers::skipDebounce);
         for (int id : {timers::recordPoll, timers::rowRetry, timers::playRetry, timers::textPush,
                        timers::countdown})
             device().timerCallback(id);
-        command(22);
-        command(48);
-        command(49);
+        command(QV_CMD_POLL_RECORDS);
+        command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
+        command(QV_CMD_SHOW_PLAYING_ITEM);
         QV_DacMute(1);
         QV_Send_X_Y_To_Mpeg(10, 20, 1);
         expectBoundedRequests(takeRequests());
@@ -53,7 +53,7 @@ TEST_P(FailingSends, ASessionGoesOnWhenNoSendSucceeds)
     // failed send's.
     EXPECT_EQ(GetParam(), QV_SetUpdateStartID(15, 0));
     EXPECT_FALSE(takeRequests().empty()) << "the layer still asked";
-    command(84);
+    command(QV_CMD_SHOW_FLAT_LIST);
     expectBoundedRequests(takeRequests());
     EXPECT_LE(hostRows().size(), 10u);
     EXPECT_EQ(0, QV_ActiveDevice(1, 0));
@@ -67,9 +67,9 @@ TEST_F(StressSession, ADataLayerWithoutItsSendEntryPointsFailsEverySend)
     qvtest::TestDataLayer noNormalSend("no_DATALAYER_SendCommandToMPEG");
     startDevice(10);
     deliver(folderRecord(1, 0, 22, 2, 2, 1, 20, u""));
-    command(19, 1);
+    command(QV_CMD_ENTER_FOLDER, 1);
     EXPECT_NE(0, QV_SetUpdateStartID(15, 0));
-    command(10);
+    command(QV_CMD_SKIP_FORWARD);
     device().timerCallback(timers::skipDebounce);
     for (const qvtest::TestDataLayer::SentPacket& sent : noNormalSend.sent())
         EXPECT_TRUE(sent.quick) << "only the quick send is there";

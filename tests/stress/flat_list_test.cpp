@@ -25,7 +25,7 @@ protected:
     {
         deliver(flatListReport(playingItem, reportedCount));
         takeRequests();
-        command(84);
+        command(QV_CMD_SHOW_FLAT_LIST);
         const std::vector<RecordRequest> requests = takeRequests();
         ASSERT_EQ(1u, requests.size());
         EXPECT_FALSE(requests[0].folders);
@@ -68,23 +68,23 @@ TEST_F(FlatListStress, AllOf65534FilesArriveAndArePagedToBothEnds)
     deliverFiles(1, largestList);
     expectBoundedRequests(takeRequests());
 
-    command(19, 1);
+    command(QV_CMD_ENTER_FOLDER, 1);
     EXPECT_EQ(run(1, pageRows), rowNumbers());
-    EXPECT_EQ(static_cast<int>(largestList), command(42));
+    EXPECT_EQ(static_cast<int>(largestList), command(QV_CMD_GET_LIST_TOTAL));
 
-    command(17); // backward from the first page: the last page
+    command(QV_CMD_PAGE_BACKWARD); // backward from the first page: the last page
     EXPECT_EQ(run(65530, largestList), rowNumbers());
-    EXPECT_EQ(1, command(25));
-    command(18); // forward from the last page: the first page again
+    EXPECT_EQ(1, command(QV_CMD_IS_LAST_PAGE));
+    command(QV_CMD_PAGE_FORWARD); // forward from the last page: the first page again
     EXPECT_EQ(run(1, pageRows), rowNumbers());
-    command(18);
+    command(QV_CMD_PAGE_FORWARD);
     EXPECT_EQ(run(11, 20), rowNumbers());
-    EXPECT_EQ(11, command(41));
+    EXPECT_EQ(11, command(QV_CMD_GET_LIST_POSITION));
 
     QV_SetUpdateStartID(40000, 0); // the page that begins at file 40000
     EXPECT_EQ(run(40000, 40009), rowNumbers());
 
-    command(22); // every record is known: nothing to ask for again
+    command(QV_CMD_POLL_RECORDS); // every record is known: nothing to ask for again
     EXPECT_TRUE(takeRequests().empty());
 }
 
@@ -93,7 +93,7 @@ TEST_F(FlatListStress, MissingRecordsOfAHugeListAreAskedFor21AtATime)
     makeFlatList(largestList);
     deliverFiles(1, largestList, 2); // every other file
     expectBoundedRequests(takeRequests());
-    command(19, 1);
+    command(QV_CMD_ENTER_FOLDER, 1);
     const std::vector<RecordRequest> page = takeRequests();
     expectBoundedRequests(page);
     ASSERT_FALSE(page.empty());
@@ -101,7 +101,7 @@ TEST_F(FlatListStress, MissingRecordsOfAHugeListAreAskedFor21AtATime)
 
     for (int tick = 0; tick < 5; ++tick)
     {
-        command(22);
+        command(QV_CMD_POLL_RECORDS);
         const std::vector<RecordRequest> again = takeRequests();
         expectBoundedRequests(again);
         ASSERT_FALSE(again.empty());
@@ -112,10 +112,10 @@ TEST_F(FlatListStress, MissingRecordsOfAHugeListAreAskedFor21AtATime)
 TEST_F(FlatListStress, AReportOf65535ItemsMeansNoneAndGivesAnEmptyRoot)
 {
     makeFlatList(none);
-    command(19, 1); // an empty folder cannot be entered
+    command(QV_CMD_ENTER_FOLDER, 1); // an empty folder cannot be entered
     EXPECT_TRUE(rowNumbers().empty());
     EXPECT_TRUE(takeRequests().empty());
-    EXPECT_EQ(0, command(42));
+    EXPECT_EQ(0, command(QV_CMD_GET_LIST_TOTAL));
 }
 
 } // namespace

@@ -32,9 +32,14 @@ protected:
     /** Every browse code, query, poll and start id the host can use. */
     void browseEverywhere()
     {
-        for (int code : {19, 18, 18, 17, 24, 25, 27, 41, 42, 43, 22, 16, 48, 49})
-            command(code, code == 19 ? 2 : 0);
-        command(19, 1);
+        for (int code :
+             {QV_CMD_ENTER_FOLDER, QV_CMD_PAGE_FORWARD, QV_CMD_PAGE_FORWARD, QV_CMD_PAGE_BACKWARD,
+              QV_CMD_IS_FIRST_PAGE, QV_CMD_IS_LAST_PAGE, QV_CMD_IS_PLAYING_FILE_SHOWN,
+              QV_CMD_GET_LIST_POSITION, QV_CMD_GET_LIST_TOTAL, QV_CMD_GET_FOLDER_COUNT,
+              QV_CMD_POLL_RECORDS, QV_CMD_PARENT_FOLDER, QV_CMD_BROWSE_ROOT_AT_PLAYING,
+              QV_CMD_SHOW_PLAYING_ITEM})
+            command(code, code == QV_CMD_ENTER_FOLDER ? 2 : 0);
+        command(QV_CMD_ENTER_FOLDER, 1);
         for (const auto& [id, isFolder] : {std::pair{0, 0}, {0, 1}, {5, 0}, {3, 1}, {35, 0}})
             QV_SetUpdateStartID(id, isFolder);
         device().timerCallback(15);
@@ -71,7 +76,7 @@ TEST_P(ListSizeStress, AListThatCannotBeMadeLeavesNoListUntilASoundOne)
     EXPECT_EQ(-7, count) << "the count is left alone without a host list";
 
     ASSERT_EQ(0, QV_SetListInfo(10, 1));
-    command(19, 1);
+    command(QV_CMD_ENTER_FOLDER, 1);
     const std::vector<HostRow> rows = hostRows();
     ASSERT_EQ(10u, rows.size());
     EXPECT_EQ(2u, rows[0].number);

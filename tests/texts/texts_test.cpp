@@ -14,6 +14,7 @@ namespace
 using boardtest::BoardAnswerTest;
 using boardtest::hostText;
 using boardtest::InactiveBoardAnswerTest;
+using boardtest::Notification;
 using boardtest::Notifications;
 using boardtest::pairAt;
 
@@ -54,24 +55,24 @@ TEST_F(BoardAnswerTest, WideTextEndsAtItsFirstZeroUnit)
 {
     receive(group82, 0x25, 2, numberedText(0x0203, qvtest::bytes("41 00 42 00 00 00 43 00")));
     int number = 0;
-    EXPECT_EQ(caption(1, &number), u"AB");
+    EXPECT_EQ(caption(QV_CAPTION_ARTIST, &number), u"AB");
     EXPECT_EQ(number, 0x0203);
-    EXPECT_EQ(notifications(), (Notifications{{11, 0}}));
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_ARTIST, 0}}));
 }
 
 TEST_F(BoardAnswerTest, WideTextOfTwoHundredBytesGivesSixtyTwoCharacters)
 {
     receive(group82, 0x25, 3, numberedText(5, wide(letters(100))));
-    EXPECT_EQ(caption(2), letters(62));
+    EXPECT_EQ(caption(QV_CAPTION_ALBUM), letters(62));
     EXPECT_EQ(device().infoMedia->text3, toHostString(letters(62)));
 }
 
 TEST_F(BoardAnswerTest, WideTextDoesNotReachBytesLeftByALongerPacket)
 {
     receive(group82, 0x25, 7, numberedText(1, wide(u"Longer text here")));
-    EXPECT_EQ(caption(3), u"Longer text here");
+    EXPECT_EQ(caption(QV_CAPTION_TRACK_TEXT_7), u"Longer text here");
     receive(group82, 0x25, 7, numberedText(1, wide(u"Hi")));
-    EXPECT_EQ(caption(3), u"Hi");
+    EXPECT_EQ(caption(QV_CAPTION_TRACK_TEXT_7), u"Hi");
 }
 
 TEST_F(BoardAnswerTest, FileRecordTextLengthComesFromItsLengthByte)
@@ -101,38 +102,39 @@ TEST_F(BoardAnswerTest, PairTextLengthsComeFromTheirLengthBytes)
     const std::vector<uint8_t> word = wide(u"xyz");
     data.insert(data.end(), word.begin(), word.end());
     receive(group82, 0x65, 0, data);
-    EXPECT_EQ(caption(12), u"xy");
+    EXPECT_EQ(caption(QV_CAPTION_TEXT_82_65), u"xy");
 
     data = {0x03, 0x04, 0x00, 0x01}; // bytes 3, 4, an unused byte; 1 unit
     data.insert(data.end(), word.begin(), word.end());
     receive(group82, 0x64, 0, data);
-    EXPECT_EQ(caption(13), u"x");
+    EXPECT_EQ(caption(QV_CAPTION_TEXT_82_64), u"x");
 }
 
 TEST_F(BoardAnswerTest, NarrowTextsAreCutAtSixtyFourBytes)
 {
     const std::string sixtyFour(64, 'n');
     receive(group82, 0x2A, 1, narrow(sixtyFour));
-    EXPECT_EQ(caption(9), std::u16string(64, u'n'));
+    EXPECT_EQ(caption(QV_CAPTION_INFO_TEXT_1), std::u16string(64, u'n'));
 
     std::string seventy(64, 'm');
     seventy += "ZZZZZZ";
     receive(group82, 0x2A, 1, narrow(seventy));
-    EXPECT_EQ(caption(9), std::u16string(64, u'm'));
+    EXPECT_EQ(caption(QV_CAPTION_INFO_TEXT_1), std::u16string(64, u'm'));
 
     receive(group82, 0x2A, 1, narrow(std::string("short\0tail", 10)));
-    EXPECT_EQ(caption(9), u"short");
+    EXPECT_EQ(caption(QV_CAPTION_INFO_TEXT_1), u"short");
 }
 
 TEST_F(BoardAnswerTest, NarrowTextsAreWindows1252)
 {
     receive(group82, 0x2A, 3, qvtest::bytes("43 61 66 E9 20 80")); // "Café €"
-    EXPECT_EQ(caption(8), u"Caf\u00e9 \u20ac");
+    EXPECT_EQ(caption(QV_CAPTION_INFO_TEXT_3), u"Caf\u00e9 \u20ac");
 
     // 0x81 has no character in windows-1252: it becomes the C1 control.
     receive(group82, 0x2A, 3, qvtest::bytes("41 42 81 43"));
-    EXPECT_EQ(caption(8), u"AB\u0081C");
-    EXPECT_EQ(notifications(), (Notifications{{71, 0}, {71, 0}}));
+    EXPECT_EQ(caption(QV_CAPTION_INFO_TEXT_3), u"AB\u0081C");
+    EXPECT_EQ(notifications(),
+              (Notifications{{QV_NOTIFY_INFO_TEXT_3, 0}, {QV_NOTIFY_INFO_TEXT_3, 0}}));
 }
 
 TEST_F(BoardAnswerTest, ANarrowTextWithAnInvalidByteIsEmpty)
@@ -141,18 +143,19 @@ TEST_F(BoardAnswerTest, ANarrowTextWithAnInvalidByteIsEmpty)
     if (!shiftJis.inEffect())
         GTEST_SKIP() << "needs 932 as the system's ANSI code page";
     receive(group82, 0x2A, 3, qvtest::bytes("41 42"));
-    EXPECT_EQ(caption(8), u"AB");
+    EXPECT_EQ(caption(QV_CAPTION_INFO_TEXT_3), u"AB");
     // 0x81 opens a double-byte character; a space cannot complete it.
     receive(group82, 0x2A, 3, qvtest::bytes("41 42 81 20 43"));
-    EXPECT_EQ(caption(8), u"");
-    EXPECT_EQ(notifications(), (Notifications{{71, 0}, {71, 0}}));
+    EXPECT_EQ(caption(QV_CAPTION_INFO_TEXT_3), u"");
+    EXPECT_EQ(notifications(),
+              (Notifications{{QV_NOTIFY_INFO_TEXT_3, 0}, {QV_NOTIFY_INFO_TEXT_3, 0}}));
 }
 
 TEST_F(BoardAnswerTest, CharactersOutsideTheBasicPlaneKeepTheirPairs)
 {
     const std::u16string note = u"A\U0001F3B5B"; // a musical note between two letters
     receive(group82, 0x27, 0, numberedText(3, wide(note)));
-    EXPECT_EQ(caption(0), note);
+    EXPECT_EQ(caption(QV_CAPTION_PLAYING_TITLE), note);
     EXPECT_EQ(device().infoMedia->text1, hostText("A\xF0\x9F\x8E\xB5"
                                                   "B"));
     EXPECT_EQ(device().infoMedia->text1.length(), 3);
@@ -160,7 +163,7 @@ TEST_F(BoardAnswerTest, CharactersOutsideTheBasicPlaneKeepTheirPairs)
     // A text cut inside a pair keeps its caption units; the host string gets U+FFFD.
     std::u16string cut = letters(61) + u"\U0001F3B5";
     receive(group82, 0x25, 2, numberedText(3, wide(cut)));
-    EXPECT_EQ(caption(1), letters(61) + std::u16string(1, char16_t(0xD83C)));
+    EXPECT_EQ(caption(QV_CAPTION_ARTIST), letters(61) + std::u16string(1, char16_t(0xD83C)));
     EXPECT_EQ(device().infoMedia->text2, toHostString(letters(61)) + hostText("\xEF\xBF\xBD"));
 }
 
@@ -177,8 +180,11 @@ TEST_F(BoardAnswerTest, EmptyTrackTextsShowUnknownInTheirCaptions)
         bool numbered; // captions 0 to 3 keep a number
     };
     const Case cases[] = {
-        {0x27, 0, 0, 9, true},  {0x25, 2, 1, 11, true}, {0x25, 3, 2, 12, true},
-        {0x25, 7, 3, 13, true}, {0x25, 1, 5, 9, false},
+        {0x27, 0, QV_CAPTION_PLAYING_TITLE, QV_NOTIFY_TITLE, true},
+        {0x25, 2, QV_CAPTION_ARTIST, QV_NOTIFY_ARTIST, true},
+        {0x25, 3, QV_CAPTION_ALBUM, QV_NOTIFY_ALBUM, true},
+        {0x25, 7, QV_CAPTION_TRACK_TEXT_7, QV_NOTIFY_TRACK_TEXT_7, true},
+        {0x25, 1, QV_CAPTION_TRACK_TITLE, QV_NOTIFY_TITLE, false},
     };
     for (const Case& c : cases)
     {
@@ -210,7 +216,7 @@ TEST_F(BoardAnswerTest, EmptyPlayingTitleIsEmptyInTheRecord)
     device().stopTimer(timers::textPush);
 
     receive(group82, 0x27, 0, numberedText(4, {}));
-    EXPECT_EQ(caption(0), u"Unknown");
+    EXPECT_EQ(caption(QV_CAPTION_PLAYING_TITLE), u"Unknown");
     EXPECT_TRUE(device().infoMedia->text1.isEmpty());
     EXPECT_EQ(device().infoMedia->changeMask, 1);
     EXPECT_TRUE(device().pendingInfoText1.isEmpty());
@@ -223,7 +229,7 @@ TEST_F(BoardAnswerTest, EmptyFirstTrackTextIsUnknownButNotPending)
 {
     device().pendingInfoText1 = "Before";
     receive(group82, 0x25, 1, numberedText(1, {}));
-    EXPECT_EQ(caption(5), u"Unknown");
+    EXPECT_EQ(caption(QV_CAPTION_TRACK_TITLE), u"Unknown");
     EXPECT_EQ(device().infoMedia->text1, "Unknown");
     EXPECT_EQ(device().pendingInfoText1, "Before");
     EXPECT_FALSE(device().isTimerRunning(timers::textPush));
@@ -284,9 +290,9 @@ TEST_F(BoardAnswerTest, PlayingTitleIsPendingForTheInfoBar)
 {
     receive(group82, 0x27, 0, numberedText(0x30, wide(u"Playing")));
     int number = 0;
-    EXPECT_EQ(caption(0, &number), u"Playing");
+    EXPECT_EQ(caption(QV_CAPTION_PLAYING_TITLE, &number), u"Playing");
     EXPECT_EQ(number, 0x30);
-    EXPECT_EQ(notifications(), (Notifications{{9, 0}}));
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_TITLE, 0}}));
     EXPECT_EQ(device().infoMedia->text1, "Playing");
     EXPECT_EQ(device().pendingInfoText1, "Playing");
     device().timerCallback(timers::textPush);
@@ -305,9 +311,9 @@ TEST_F(BoardAnswerTest, InformationTextsGoToTheirCaptions)
         Notifications expected;
     };
     const Case cases[] = {
-        {1, 9, {{88, 0}}},
-        {2, 7, {{85, 1}, {48, 0}}},
-        {3, 8, {{71, 0}}},
+        {1, QV_CAPTION_INFO_TEXT_1, {{QV_NOTIFY_INFO_TEXT_1, 0}}},
+        {2, QV_CAPTION_INFO_TEXT_2, {{QV_NOTIFY_COUNTDOWN, 1}, {QV_NOTIFY_INFO_TEXT_2, 0}}},
+        {3, QV_CAPTION_INFO_TEXT_3, {{QV_NOTIFY_INFO_TEXT_3, 0}}},
     };
     for (const Case& c : cases)
     {
@@ -318,7 +324,7 @@ TEST_F(BoardAnswerTest, InformationTextsGoToTheirCaptions)
     receive(group82, 0x2A, 4, narrow("other"));
     receive(qvtest::bytes("A0 50 00 82 02 2A 01")); // too short
     EXPECT_TRUE(notifications().empty());
-    EXPECT_EQ(caption(9), u"Info 1");
+    EXPECT_EQ(caption(QV_CAPTION_INFO_TEXT_1), u"Info 1");
 }
 
 TEST_F(BoardAnswerTest, InformationTextTwoEndsTheCountdown)
@@ -333,15 +339,15 @@ TEST_F(BoardAnswerTest, InformationTextTwoEndsTheCountdown)
 TEST_F(InactiveBoardAnswerTest, InformationTextsAreTakenBeforeActivation)
 {
     receive(group82, 0x2A, 1, narrow("early"));
-    EXPECT_EQ(caption(9), u"early");
-    EXPECT_EQ(notifications(), (Notifications{{88, 0}}));
+    EXPECT_EQ(caption(QV_CAPTION_INFO_TEXT_1), u"early");
+    EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_INFO_TEXT_1, 0}}));
 
     receive(group82, 0x25, 2, numberedText(1, wide(u"late")));
     receive(group82, 0x27, 0, numberedText(1, wide(u"late")));
     receive(group82, 0x65, 0, {1, 0, 2, 0, 1, 0x41, 0});
     EXPECT_TRUE(notifications().empty());
-    EXPECT_EQ(caption(1), u"");
-    EXPECT_EQ(caption(12), u"");
+    EXPECT_EQ(caption(QV_CAPTION_ARTIST), u"");
+    EXPECT_EQ(caption(QV_CAPTION_TEXT_82_65), u"");
 }
 
 // ---- pairs with a caption 0x64, 0x65 ----------------------------------------------------
@@ -354,14 +360,14 @@ TEST_F(BoardAnswerTest, BytePairTextPostsThePairBeforeTheCaption)
     receive(group82, 0x64, 0, data);
     const Notifications posted = notifications();
     ASSERT_EQ(posted.size(), 2u);
-    EXPECT_EQ(posted[0].first, 55);
+    EXPECT_EQ(posted[0].first, QV_NOTIFY_PAIR_82_64);
     EXPECT_EQ(pairAt(posted[0].second), std::make_pair(0, 0));
-    EXPECT_EQ(posted[1], std::make_pair(84, intptr_t(0)));
-    EXPECT_EQ(caption(13), u"Pod");
+    EXPECT_EQ(posted[1], (Notification{QV_NOTIFY_TEXT_82_64, 0}));
+    EXPECT_EQ(caption(QV_CAPTION_TEXT_82_64), u"Pod");
 
     receive(group82, 0x64, 0, {0x02, 0x07, 0x00, 0x00}); // an empty text is stored as read
     EXPECT_EQ(pairAt(notifications()[0].second), std::make_pair(2, 7));
-    EXPECT_EQ(caption(13), u"");
+    EXPECT_EQ(caption(QV_CAPTION_TEXT_82_64), u"");
 }
 
 TEST_F(BoardAnswerTest, WordPairTextPostsThePairBeforeTheCaption)
@@ -372,10 +378,10 @@ TEST_F(BoardAnswerTest, WordPairTextPostsThePairBeforeTheCaption)
     receive(group82, 0x65, 0, data);
     Notifications posted = notifications();
     ASSERT_EQ(posted.size(), 2u);
-    EXPECT_EQ(posted[0].first, 54);
+    EXPECT_EQ(posted[0].first, QV_NOTIFY_PAIR_82_65);
     EXPECT_EQ(pairAt(posted[0].second), std::make_pair(10, 11));
-    EXPECT_EQ(posted[1], std::make_pair(83, intptr_t(0)));
-    EXPECT_EQ(caption(12), u"Hi");
+    EXPECT_EQ(posted[1], (Notification{QV_NOTIFY_TEXT_82_65, 0}));
+    EXPECT_EQ(caption(QV_CAPTION_TEXT_82_65), u"Hi");
 
     receive(group82, 0x65, 0, {0x0A, 0x00, 0xFF, 0xFF, 0x00});
     posted = notifications();

@@ -36,7 +36,8 @@ TEST_P(PlayTimeTest, PlayTimeIsPackedWithThePlayState)
     device().playState = GetParam().playState;
     device().sendPlayTimeToInfoBar(GetParam().seconds);
     EXPECT_EQ(host.generalInfoBar,
-              (std::vector<GeneralInfoBar>{{0, static_cast<int>(GetParam().packed)}}));
+              (std::vector<GeneralInfoBar>{
+                  {QV_INFO_BAR_PLAY_TIME, static_cast<int>(GetParam().packed)}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, PlayTimeTest,

@@ -44,7 +44,7 @@ class SkipQueueTest : public qvtest::DeviceTest, public testing::WithParamInterf
 TEST_P(SkipQueueTest, TimerOneSendsTheNetSkipAsOnePacket)
 {
     for (char press : GetParam().presses)
-        ASSERT_EQ(QV_OperateCommand(press == '+' ? 10 : 11, 0), 0);
+        ASSERT_EQ(QV_OperateCommand(press == '+' ? QV_CMD_SKIP_FORWARD : QV_CMD_SKIP_BACKWARD, 0), 0);
     ASSERT_TRUE(dl.sent().empty());
     ASSERT_TRUE(device().isTimerRunning(timers::skipDebounce));
     EXPECT_EQ(device().getTimerInterval(timers::skipDebounce), 500);
@@ -103,7 +103,7 @@ struct RetryStep
 
 TEST_F(TimerTest, PlayRetriesAfterCode79FollowThePlayState)
 {
-    ASSERT_EQ(QV_OperateCommand(79, 0), 0);
+    ASSERT_EQ(QV_OperateCommand(QV_CMD_REQUEST_PLAY, 0), 0);
     ASSERT_EQ(device().playRetryCountdown, 10);
     const std::string request = "A0 50 00 01 04 05 01";
     const std::string play = "A0 50 00 01 04 01 01";
@@ -155,7 +155,7 @@ protected:
         if (GetParam())
             device().timerCallback(timers::playRetry);
         else
-            QV_OperateCommand(21, 0);
+            QV_OperateCommand(QV_CMD_STATUS_TICK, 0);
     }
 };
 
@@ -250,7 +250,7 @@ TEST_F(TimerTest, TimerFourteenCountsDownThenStopsAndNotifies)
     EXPECT_FALSE(device().isTimerRunning(timers::countdown));
     device().timerCallback(timers::countdown);
     EXPECT_EQ(device().timer14Countdown, -1);
-    EXPECT_EQ(notificationsAfterPump(1), (Notifications{{85, 0}}));
+    EXPECT_EQ(notificationsAfterPump(1), (Notifications{{QV_NOTIFY_COUNTDOWN, 0}}));
 }
 
 TEST_F(TimerTest, TimerFourteenDoesNothingWithoutACount)
@@ -322,12 +322,12 @@ TEST_F(TimerTest, UnknownTimerIdsDoNothing)
 
 TEST_F(TimerTest, Notification36SwitchesTimerThirteenAndPostsNothing)
 {
-    device().notifyHost(36, 1);
+    device().notifyHost(QV_NOTIFY_PLAY_RETRY_TIMER, 1);
     ASSERT_TRUE(device().isTimerRunning(timers::playRetry));
     EXPECT_EQ(device().getTimerInterval(timers::playRetry), 1500);
-    device().notifyHost(36, 0);
+    device().notifyHost(QV_NOTIFY_PLAY_RETRY_TIMER, 0);
     EXPECT_FALSE(device().isTimerRunning(timers::playRetry));
-    device().notifyHost(36, 0);
+    device().notifyHost(QV_NOTIFY_PLAY_RETRY_TIMER, 0);
     EXPECT_FALSE(device().isTimerRunning(timers::playRetry));
     EXPECT_TRUE(notificationsAfterPump().empty());
 }
@@ -336,8 +336,8 @@ TEST_F(TimerTest, Notification36StartsARunningTimerThirteenOnlyOnce)
 {
     // A running timer keeps its period: a second start would have set 1500 ms.
     device().startTimer(timers::playRetry, 10000);
-    device().notifyHost(36, 1);
-    device().notifyHost(36, 7);
+    device().notifyHost(QV_NOTIFY_PLAY_RETRY_TIMER, 1);
+    device().notifyHost(QV_NOTIFY_PLAY_RETRY_TIMER, 7);
     EXPECT_TRUE(device().isTimerRunning(timers::playRetry));
     EXPECT_EQ(device().getTimerInterval(timers::playRetry), 10000);
     EXPECT_TRUE(notificationsAfterPump().empty());
@@ -345,12 +345,14 @@ TEST_F(TimerTest, Notification36StartsARunningTimerThirteenOnlyOnce)
 
 TEST_F(TimerTest, OtherNotificationsArePostedInOrder)
 {
-    device().notifyHost(5, 0);
-    device().notifyHost(52, reinterpret_cast<intptr_t>(&device().dataPair53));
-    device().notifyHost(94, -3);
+    device().notifyHost(QV_NOTIFY_TRACK_NUMBERS, 0);
+    device().notifyHost(QV_NOTIFY_FLAT_LIST_ITEM, reinterpret_cast<intptr_t>(&device().dataPair53));
+    device().notifyHost(QV_NOTIFY_PLAYING_ITEM, -3);
     EXPECT_EQ(
         notificationsAfterPump(3),
-        (Notifications{{5, 0}, {52, reinterpret_cast<intptr_t>(&device().dataPair53)}, {94, -3}}));
+        (Notifications{{QV_NOTIFY_TRACK_NUMBERS, 0},
+                       {QV_NOTIFY_FLAT_LIST_ITEM, reinterpret_cast<intptr_t>(&device().dataPair53)},
+                       {QV_NOTIFY_PLAYING_ITEM, -3}}));
 }
 
 TEST_F(TimerTest, ListPositionIsStoredAndAnnounced)
@@ -358,12 +360,12 @@ TEST_F(TimerTest, ListPositionIsStoredAndAnnounced)
     device().reportListPosition(3, 17);
     EXPECT_EQ(device().listPosition, 3);
     EXPECT_EQ(device().listTotal, 17);
-    EXPECT_EQ(notificationsAfterPump(1), (Notifications{{44, 0}}));
+    EXPECT_EQ(notificationsAfterPump(1), (Notifications{{QV_NOTIFY_LIST_POSITION, 0}}));
 }
 
 TEST_F(TimerTest, LeavingTheSourceStopsTimersThirteenAndFifteen)
 {
-    QV_OperateCommand(47, 0);
+    QV_OperateCommand(QV_CMD_START_SOURCE, 0);
     ASSERT_TRUE(device().isTimerRunning(timers::playRetry));
     ASSERT_TRUE(device().isTimerRunning(timers::recordPoll));
     device().startTimer(timers::rowRetry, 3000);
@@ -382,8 +384,8 @@ TEST_F(TimerTest, LeavingTheSourceStopsTimersThirteenAndFifteen)
 
 TEST_F(TimerTest, DestroyingTheDeviceStopsItsTimers)
 {
-    QV_OperateCommand(47, 0);
-    QV_OperateCommand(10, 0);
+    QV_OperateCommand(QV_CMD_START_SOURCE, 0);
+    QV_OperateCommand(QV_CMD_SKIP_FORWARD, 0);
     QV_DisconnectDevice();
     dl.clearSent();
     qvtest::pumpMessages(1700);

@@ -201,7 +201,7 @@ Row folderRow(uint32_t number, const std::u16string& name, uint32_t position, ui
     r.number = number;
     r.name = name;
     r.isFolder = 1;
-    r.itemType = 1;
+    r.itemType = QV_ITEM_FOLDER;
     r.position = position;
     r.highlighted = highlighted;
     return r;
