@@ -1,5 +1,7 @@
 #include "exports/device_selection.h"
 
+#include "exports/message_thread_check.h"
+
 MediaProtocolDevice* currentDevice = nullptr;
 int32_t selectedDeviceType = 3;
 uint8_t applicationInfoSet = 0;
@@ -7,7 +9,10 @@ uint8_t applicationInfoSet = 0;
 IpodDevice* getIpodDevice()
 {
     if (ipodInstance == nullptr)
+    {
+        tellWhenOffTheMessageThread();
         ipodInstance = new IpodDevice();
+    }
     return ipodInstance;
 }
 

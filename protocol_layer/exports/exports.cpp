@@ -8,6 +8,7 @@
 
 #include "device/command_dispatcher.h"
 #include "exports/device_selection.h"
+#include "exports/message_thread_check.h"
 #include "links/data_layer_link.h"
 #include "links/host_services_link.h"
 
@@ -200,6 +201,7 @@ QV_API void QV_CALL QV_SetApplicationInfor(HWND hostWindow, UINT dataMessage, UI
             if (currentDevice == nullptr || applicationInfoSet == 1)
                 return;
             applicationInfoSet = 1;
+            tellWhenOffTheMessageThread();
 
             WCHAR portName[portNameLength] = {};
             StringCchPrintfW(portName, portNameLength, TEXT("COM%d:"), startupPortNumber);

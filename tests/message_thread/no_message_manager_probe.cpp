@@ -1,0 +1,33 @@
+// A host without a JUCE MessageManager: the layer works as specified through
+// start-up and shut-down, and tells once on its debug output that it needs
+// one. Exits 0 when both hold.
+
+#include "qv_media_protocol_layer.h"
+#include "qvtest/platform_seams.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+int main()
+{
+    qvtest::DebugOutputCapture debug;
+    bool resultsHold = QV_SetDeviceType(0) != 0 && QV_SetListInfo(8, 1) == 0;
+    QV_SetApplicationInfor(nullptr, WM_USER + 1, WM_USER + 2, 0);
+    resultsHold = resultsHold && QV_OperateCommand(QV_CMD_GET_LIST_TOTAL, 0) == 1 &&
+                  QV_DisconnectDevice() != 0 && QV_SetDeviceType(0) != 0 &&
+                  QV_DisconnectDevice() != 0;
+
+    const std::vector<std::string> lines = debug.lines();
+    const auto told =
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& line)
+                      { return line.find("without a JUCE MessageManager") != std::string::npos; });
+    for (const std::string& line : lines)
+        std::printf("debug output: %s\n", line.c_str());
+    if (!resultsHold)
+        std::printf("an export's result changed\n");
+    if (told != 1)
+        std::printf("told %d times, not once\n", static_cast<int>(told));
+    return resultsHold && told == 1 ? 0 : 1;
+}
