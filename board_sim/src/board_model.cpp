@@ -56,6 +56,8 @@ void BoardModel::handleFrame(const std::vector<uint8_t>& frame)
 {
     const HostPacketView packet(frame);
     trace_.hostFrame(nowMs_, packet, frame);
+    if (!packet.known())
+        return;
     for (const HandlerRow& row : kHandlers)
         if (row.packet == packet.id())
         {

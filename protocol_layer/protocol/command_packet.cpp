@@ -10,8 +10,8 @@ CommandPacket::CommandPacket(PacketSender& packetSender) : sender(packetSender)
     bytes[sendLengthIndex] = 3;
 }
 
-int32_t CommandPacket::send(SendVariant variant, uint8_t group, uint8_t command, uint8_t subCommand,
-                            const uint8_t* parameters, uint32_t parameterCount)
+int32_t CommandPacket::send(packets::SendVariant variant, uint8_t group, uint8_t command,
+                            uint8_t subCommand, const uint8_t* parameters, uint32_t parameterCount)
 {
     if (parameterCount > maxParameterCount)
         return -1;
@@ -23,6 +23,6 @@ int32_t CommandPacket::send(SendVariant variant, uint8_t group, uint8_t command,
     bytes[sendLengthIndex] = static_cast<uint8_t>(bytes[lengthIndex] + 3);
 
     const int32_t count = bytes[sendLengthIndex];
-    return variant == SendVariant::quick ? sender.sendQuick(bytes.data(), count)
-                                         : sender.sendNormal(bytes.data(), count);
+    return variant == packets::SendVariant::quick ? sender.sendQuick(bytes.data(), count)
+                                                  : sender.sendNormal(bytes.data(), count);
 }

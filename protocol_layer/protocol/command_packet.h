@@ -1,16 +1,10 @@
 #pragma once
 
+#include "protocol/packet_catalogue.h"
 #include "protocol/packet_sender.h"
 
 #include <array>
 #include <cstdint>
-
-/** Which of the data layer's two send calls takes a packet. */
-enum class SendVariant : uint8_t
-{
-    normal, ///< DATALAYER_SendCommandToMPEG
-    quick,  ///< DATALAYER_QuickSendCommand
-};
 
 /** The device's one outgoing buffer. Bytes 0 to 2 hold the fixed header A0 50 00;
     each packet writes its group (3), length (4), command (5), sub-command (6) and
@@ -45,7 +39,7 @@ public:
         first byte-255 bytes to the chosen send. Returns the send's result.
         More than maxParameterCount bytes cannot be framed: nothing is written
         or sent and the result is -1. */
-    int32_t send(SendVariant variant, uint8_t group, uint8_t command, uint8_t subCommand,
+    int32_t send(packets::SendVariant variant, uint8_t group, uint8_t command, uint8_t subCommand,
                  const uint8_t* parameters, uint32_t parameterCount);
 
 private:

@@ -76,7 +76,7 @@ int32_t IpodDevice::sendCmd96(bool first)
 int32_t IpodDevice::dacMute(int32_t v) { return packets::DacMutePacket(commandPacket, u(v)); }
 int32_t IpodDevice::sendXYToMpeg(int32_t x, int32_t y, int32_t flag)
 {
-    return packets::XYPositionPacket(commandPacket, u(x), u(y), flag != 0);
+    return packets::XYPositionPacket(commandPacket, flag != 0, u(x), u(y));
 }
 int32_t IpodDevice::sendGroup3Cmd32() { return packets::GetAllSettingsPacket(commandPacket); }
 int32_t IpodDevice::sendGroup3Cmd4Sub3(int32_t v)

@@ -1,4 +1,4 @@
-// Host packets known by name from their bytes.
+// Host packets known by name from their bytes, through the layer's packet catalogue.
 
 #include "board_test_util.h"
 
@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-using boardsim::HostPacket;
 using boardsim::HostPacketView;
 
 TEST(HostPackets, IdentifiedByGroupCommandSubAndLength)
@@ -35,7 +34,8 @@ TEST(HostPackets, IdentifiedByGroupCommandSubAndLength)
         {"A0 50 00 01 04 33 02", "FolderListAckPacket", ""},
         {"A0 50 00 01 06 34 01 28 00", "FolderListRequestPacket", "item=40"},
         {"A0 50 00 01 05 43 01 00", "Cmd67Sub1Packet", "device=0"},
-        {"A0 50 00 01 04 60 02", "Cmd96Packet", "value=2"},
+        {"A0 50 00 01 04 60 02", "Cmd96Packet", "first=0"},
+        {"A0 50 00 01 04 60 03", "UnknownPacket", ""},
         // Group 3: the command byte is the setting number, except for the named commands.
         {"A0 50 00 03 05 18 01 FF", "SetSettingPacket", "setting=24 value=255"},
         {"A0 50 00 03 04 19 02", "GetSettingPacket", "setting=25"},
@@ -43,7 +43,7 @@ TEST(HostPackets, IdentifiedByGroupCommandSubAndLength)
         {"A0 50 00 03 06 04 03 34 12", "Group3Cmd4Sub3Packet", "value=4660"},
         {"A0 50 00 03 04 19 03", "Group3Cmd25Sub3Packet", ""},
         {"A0 50 00 03 04 20 01", "GetAllSettingsPacket", ""},
-        {"A0 50 00 04 08 01 01 90 01 F0 00", "XYPositionPacket", "x=400 y=240"},
+        {"A0 50 00 04 08 01 01 90 01 F0 00", "XYPositionPacket", "flag=1 x=400 y=240"},
         {"A0 50 00 05 04 07 01", "Group5QueryPacket", "query=7"},
         {"A0 50 00 06 04 01 05", "Group6Cmd1ValuePacket", "value=5"},
         {"A0 50 00 06 04 09 01", "Group6Cmd9Packet", ""},
@@ -59,12 +59,4 @@ TEST(HostPackets, IdentifiedByGroupCommandSubAndLength)
         EXPECT_STREQ(c.name, view.name());
         EXPECT_EQ(c.detail, view.describe());
     }
-}
-
-TEST(HostPackets, EveryPacketHasItsRow)
-{
-    const auto last = static_cast<int>(HostPacket::Group6Cmd9Packet);
-    for (int id = 1; id <= last; ++id)
-        EXPECT_STRNE("UnknownPacket", HostPacketView::nameOf(static_cast<HostPacket>(id)))
-            << "packet " << id;
 }

@@ -36,12 +36,12 @@ TEST(CommandPacket, FramesParametersAndSendsTheBufferItself)
     CommandPacket packet(sender);
     const std::vector<uint8_t> parameters = {0x34, 0x12};
 
-    EXPECT_EQ(packet.send(SendVariant::normal, 1, 0x16, 0x01, parameters.data(), 2),
+    EXPECT_EQ(packet.send(packets::SendVariant::normal, 1, 0x16, 0x01, parameters.data(), 2),
               RecordingSender::normalResult);
 
     ASSERT_EQ(sender.sent.size(), 1u);
     EXPECT_EQ(sender.sent[0].address, packet.data());
-    EXPECT_EQ(sender.sent[0].variant, SendVariant::normal);
+    EXPECT_EQ(sender.sent[0].variant, packets::SendVariant::normal);
     EXPECT_EQ(qvtest::hex(sender.sent[0].bytes), "A0 50 00 01 06 16 01 34 12");
     EXPECT_EQ(packet.data()[4], 6);
     EXPECT_EQ(packet.sendLength(), 9);
@@ -54,12 +54,12 @@ TEST(CommandPacket, TheTwoCompleteExamples)
     CommandPacket packet(sender);
 
     EXPECT_EQ(packets::PlayFilePacket(packet, 0x0123), RecordingSender::quickResult);
-    EXPECT_EQ(packets::XYPositionPacket(packet, 400, 240, true), RecordingSender::quickResult);
+    EXPECT_EQ(packets::XYPositionPacket(packet, true, 400, 240), RecordingSender::quickResult);
 
     ASSERT_EQ(sender.sent.size(), 2u);
-    EXPECT_EQ(sender.sent[0].variant, SendVariant::quick);
+    EXPECT_EQ(sender.sent[0].variant, packets::SendVariant::quick);
     EXPECT_EQ(qvtest::hex(sender.sent[0].bytes), "A0 50 00 01 06 04 01 23 01");
-    EXPECT_EQ(sender.sent[1].variant, SendVariant::quick);
+    EXPECT_EQ(sender.sent[1].variant, packets::SendVariant::quick);
     EXPECT_EQ(qvtest::hex(sender.sent[1].bytes), "A0 50 00 04 08 01 01 90 01 F0 00");
 }
 
@@ -68,7 +68,7 @@ TEST(CommandPacket, BytesOfALongerEarlierPacketStayButAreNeverSent)
     RecordingSender sender;
     CommandPacket packet(sender);
 
-    packets::XYPositionPacket(packet, 0x0201, 0x0403, false);
+    packets::XYPositionPacket(packet, false, 0x0201, 0x0403);
     packets::Cmd1Sub1Packet(packet);
 
     ASSERT_EQ(sender.sent.size(), 2u);
@@ -86,7 +86,7 @@ TEST(CommandPacket, MoreParametersThanTheLengthByteCanCountAreRefused)
     const std::vector<uint8_t> before = whole(packet);
     const std::vector<uint8_t> parameters(CommandPacket::maxParameterCount + 1, 0x55);
 
-    EXPECT_EQ(packet.send(SendVariant::quick, 1, 0x45, 0x01, parameters.data(),
+    EXPECT_EQ(packet.send(packets::SendVariant::quick, 1, 0x45, 0x01, parameters.data(),
                           static_cast<uint32_t>(parameters.size())),
               -1);
 
@@ -128,7 +128,7 @@ TEST_P(Cmd69Data, SendsItsDataOrNothing)
     }
     ASSERT_EQ(sender.sent.size(), 1u);
     const SentPacket& sent = sender.sent[0];
-    EXPECT_EQ(sent.variant, SendVariant::normal);
+    EXPECT_EQ(sent.variant, packets::SendVariant::normal);
     ASSERT_EQ(sent.bytes.size(), c.sentBytes);
     std::vector<uint8_t> expected = qvtest::bytes("A0 50 00 01 00 45 01");
     expected[4] = static_cast<uint8_t>(c.count + 4);

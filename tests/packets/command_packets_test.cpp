@@ -27,11 +27,11 @@ struct PacketCase
     const char* name;
     std::function<int32_t(CommandPacket&)> build;
     const char* bytes; // from byte 3 on; the header A0 50 00 comes first
-    SendVariant send;
+    packets::SendVariant send;
 };
 
-constexpr SendVariant normal = SendVariant::normal;
-constexpr SendVariant quick = SendVariant::quick;
+constexpr packets::SendVariant normal = packets::SendVariant::normal;
+constexpr packets::SendVariant quick = packets::SendVariant::quick;
 
 using namespace packets;
 using P = CommandPacket&;
@@ -118,9 +118,9 @@ const std::vector<PacketCase> allPackets = {
     {"Group3Cmd27Sub3Packet", [](P p) { return Group3Cmd27Sub3Packet(p); }, "03 04 1B 03", normal},
     {"GetAllSettingsPacket", [](P p) { return GetAllSettingsPacket(p); }, "03 04 20 01", normal},
     // Group 4
-    {"XYPositionPacket", [](P p) { return XYPositionPacket(p, W, W2, true); },
+    {"XYPositionPacket", [](P p) { return XYPositionPacket(p, true, W, W2); },
      "04 08 01 01 45 23 DE BC", quick},
-    {"XYPositionPacket", [](P p) { return XYPositionPacket(p, W, W2, false); },
+    {"XYPositionPacket", [](P p) { return XYPositionPacket(p, false, W, W2); },
      "04 08 01 02 45 23 DE BC", quick},
     // Group 5
     {"Group5QueryPacket", [](P p) { return Group5QueryPacket(p, 0x104); }, "05 04 04 01", normal},

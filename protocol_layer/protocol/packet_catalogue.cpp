@@ -1,0 +1,101 @@
+#include "protocol/packet_catalogue.h"
+
+namespace packets
+{
+namespace
+{
+
+constexpr size_t groupIndex = 3;
+constexpr size_t lengthIndex = 4;
+constexpr size_t commandIndex = 5;
+constexpr size_t subCommandIndex = 6;
+constexpr size_t firstParameterIndex = 7;
+/** The length byte of a packet without parameters. */
+constexpr uint32_t bareLength = 4;
+
+static_assert(packetCount == 68, "the board understands 68 packets");
+
+bool headerByteMatches(const Field& field, uint8_t byte)
+{
+    switch (field.kind)
+    {
+    case FieldKind::fixed:
+        return byte == field.value;
+    case FieldKind::flag:
+        return byte == 0x01 || byte == 0x02;
+    default:
+        return true;
+    }
+}
+
+bool lengthMatches(const PacketDefinition& definition, uint32_t length)
+{
+    const uint32_t fixedLength = bareLength + definition.fixedParameterBytes();
+    return definition.hasBlock() ? length > fixedLength : length == fixedLength;
+}
+
+uint32_t word(const uint8_t* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8;
+}
+
+} // namespace
+
+PacketId idOf(const PacketDefinition& definition)
+{
+    return static_cast<PacketId>(&definition - catalogue);
+}
+
+const PacketDefinition* identify(const uint8_t* packet, size_t size)
+{
+    if (packet == nullptr || size <= subCommandIndex)
+        return nullptr;
+    const uint32_t length = packet[lengthIndex];
+    if (length < bareLength || size < length + 3u)
+        return nullptr;
+    for (const PacketDefinition& definition : catalogue)
+        if (definition.group == packet[groupIndex] && lengthMatches(definition, length) &&
+            headerByteMatches(definition.command, packet[commandIndex]) &&
+            headerByteMatches(definition.subCommand, packet[subCommandIndex]))
+            return &definition;
+    return nullptr;
+}
+
+size_t readArguments(const PacketDefinition& definition, const uint8_t* packet, size_t size,
+                     std::array<ArgumentValue, maxArguments>& out)
+{
+    size_t count = 0;
+    size_t parameter = firstParameterIndex;
+    const auto add = [&](const Field& field, uint32_t value)
+    {
+        if (count < out.size())
+            out[count++] = {field.name, field.kind, value};
+    };
+    const Field headers[] = {definition.command, definition.subCommand};
+    const uint8_t headerBytes[] = {packet[commandIndex], packet[subCommandIndex]};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        if (headers[i].kind == FieldKind::byte)
+            add(headers[i], headerBytes[i]);
+        else if (headers[i].kind == FieldKind::flag)
+            add(headers[i], headerBytes[i] == 0x01 ? 1u : 0u);
+    }
+    const size_t end = size < packet[lengthIndex] + 3u ? size : packet[lengthIndex] + 3u;
+    for (const Field& field : definition.parameters)
+    {
+        if (field.kind == FieldKind::block)
+        {
+            add(field, static_cast<uint32_t>(end > parameter ? end - parameter : 0));
+            parameter = end;
+        }
+        else if (field.width() > 0 && parameter + field.width() <= end)
+        {
+            add(field,
+                field.kind == FieldKind::word ? word(packet + parameter) : packet[parameter]);
+            parameter += field.width();
+        }
+    }
+    return count;
+}
+
+} // namespace packets
