@@ -5,6 +5,7 @@
 
 #include "browse/browse_numbers.h"
 #include "device/ipod_device.h"
+#include "device/wait_times.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,9 +18,6 @@ namespace
 constexpr size_t rowNameLength = 254;
 /** The value of QV_NOTIFY_LIST_READY. */
 constexpr int32_t listReadyValue = 6;
-/** Wait before a partial publish, so that records arriving close together
-    reach the host in one update. */
-constexpr DWORD partialPublishWaitMs = 100;
 
 /** A row as exportPage expects it before it writes the items. */
 ListEntry presetRow()
@@ -147,7 +145,7 @@ void completePageAfterFolderRecord(IpodDevice& device, uint32_t folderNumber)
     }
     if (device.listModel.findOnPage(folderNumber, browse::folderKind) >= 0)
     {
-        Sleep(partialPublishWaitMs);
+        Sleep(waits::partialPageMs);
         publishPage(device);
     }
 }

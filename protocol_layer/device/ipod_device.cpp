@@ -1,6 +1,7 @@
 #include "device/ipod_device.h"
 
 #include "device/timer_ids.h"
+#include "device/wait_times.h"
 #include "links/data_layer_link.h"
 #include "protocol/command_packets.h"
 #include "responses/response_handlers.h"
@@ -124,7 +125,7 @@ int32_t IpodDevice::activeDevice(int32_t id, int32_t active)
     packets::Cmd1Sub3Packet(commandPacket);
     MediaProtocolDevice::activeDevice(id, 0);
     dataLayer::serviceActive(0);
-    Sleep(100);
+    Sleep(waits::deactivationMs);
     return 0;
 }
 

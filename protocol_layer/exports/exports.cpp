@@ -7,6 +7,7 @@
 #include "qv_media_protocol_layer.h"
 
 #include "device/command_dispatcher.h"
+#include "device/wait_times.h"
 #include "exports/device_selection.h"
 #include "exports/message_thread_check.h"
 #include "links/data_layer_link.h"
@@ -18,8 +19,6 @@ namespace
 {
 constexpr int startupPortNumber = 5;
 constexpr int startupBaud = 115200;
-constexpr int startupAttempts = 11;
-constexpr DWORD startupRetryDelayMs = 100;
 constexpr size_t portNameLength = 20;
 constexpr size_t captionBufferLength = QV_CAPTION_BUFFER_LENGTH;
 constexpr size_t captionTextLimit = captionBufferLength - 2;
@@ -206,9 +205,9 @@ QV_API void QV_CALL QV_SetApplicationInfor(HWND hostWindow, UINT dataMessage, UI
             WCHAR portName[portNameLength] = {};
             StringCchPrintfW(portName, portNameLength, TEXT("COM%d:"), startupPortNumber);
             int result = currentDevice->openSerial(portName, startupBaud);
-            for (int attempt = 1; result != 0 && attempt < startupAttempts; ++attempt)
+            for (int attempt = 1; result != 0 && attempt < waits::startupAttempts; ++attempt)
             {
-                Sleep(startupRetryDelayMs);
+                Sleep(waits::startupRetryMs);
                 result = currentDevice->openSerial(portName, startupBaud);
             }
 

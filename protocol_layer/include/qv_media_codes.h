@@ -452,11 +452,11 @@ enum QV_InfoBarCall
     QV_INFO_BAR_DEVICE_GOES = 2
 };
 
-/** The message of AppServiceApi::postMessage(QV_SERVICE_MESSAGE, 0, 0, null),
-    posted on report 0x82/41 sub 5 with byte 7 = 8 and on report 0x82/46 with
-    sub-command 11. */
+/** The message the layer posts through AppServiceApi::postMessage. */
 enum QV_ServiceMessage
 {
+    /** Posted as postMessage(QV_SERVICE_MESSAGE, 0, 0, null) on report 0x82/41
+        sub 5 with byte 7 = 8 and on report 0x82/46 with sub-command 11. */
     QV_SERVICE_MESSAGE = 1939
 };
 
