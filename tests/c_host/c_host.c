@@ -3,38 +3,14 @@
    and reaches every export through the header's pointer types. */
 #include "c_host.h"
 
+#include "qvtest/layer_exports.h"
+
 #include <stdio.h>
 #include <string.h>
 
-/** The exports, each in its header type. */
-static struct
-{
-    HMODULE module;
-    QV_ActiveDevice_Fn ActiveDevice;
-    QV_ChangeBaud_Fn ChangeBaud;
-    QV_CloseSerial_Fn CloseSerial;
-    QV_ConnectDevice_Fn ConnectDevice;
-    QV_DacMute_Fn DacMute;
-    QV_DisconnectDevice_Fn DisconnectDevice;
-    QV_GetCaption_Fn GetCaption;
-    QV_GetListData_Fn GetListData;
-    QV_IfInDiscSrc_Fn IfInDiscSrc;
-    QV_OpenSerial_Fn OpenSerial;
-    QV_OperateCommand_Fn OperateCommand;
-    QV_ReceiveDataFromUart_Fn ReceiveDataFromUart;
-    QV_ScanOrClearDeviceData_Fn ScanOrClearDeviceData;
-    QV_SendToInforbar_Fn SendToInforbar;
-    QV_Send_X_Y_To_Mpeg_Fn Send_X_Y_To_Mpeg;
-    QV_SetApplicationInfor_Fn SetApplicationInfor;
-    QV_SetDeviceType_Fn SetDeviceType;
-    QV_SetKey_Nothing_Fn SetKey_Nothing;
-    QV_SetListInfo_Fn SetListInfo;
-    QV_SetOSDHModule_Fn SetOSDHModule;
-    QV_SetUpdateStartID_Fn SetUpdateStartID;
-    QV_SetViewHandAndRECT_Fn SetViewHandAndRECT;
-    QV_ShowOrHideVideo_Fn ShowOrHideVideo;
-    QV_iPodIdentify_Fn iPodIdentify;
-} api;
+/** The library and its exports, each in its header type. */
+static HMODULE module;
+static QvTestLayerExports api;
 
 /** A generic function pointer, through which each export's address passes
     on its way to the header's type. */
@@ -42,7 +18,7 @@ typedef void (*AnyFunction)(void);
 
 static AnyFunction lookUp(const char* name, int* missing)
 {
-    AnyFunction function = (AnyFunction)GetProcAddress(api.module, name);
+    AnyFunction function = (AnyFunction)GetProcAddress(module, name);
     if (function == NULL)
         ++*missing;
     return function;
@@ -53,8 +29,8 @@ static AnyFunction lookUp(const char* name, int* missing)
 int cHostLoad(void)
 {
     int missing = 0;
-    api.module = LoadLibraryW(TEXT("QV_Media_ProtocolLayer.dll"));
-    if (api.module == NULL)
+    module = LoadLibraryW(TEXT("QV_Media_ProtocolLayer.dll"));
+    if (module == NULL)
         return -1;
     QV_LOOK_UP(ActiveDevice);
     QV_LOOK_UP(ChangeBaud);
@@ -85,8 +61,9 @@ int cHostLoad(void)
 
 void cHostUnload(void)
 {
-    if (api.module != NULL)
-        FreeLibrary(api.module);
+    if (module != NULL)
+        FreeLibrary(module);
+    module = NULL;
     memset(&api, 0, sizeof api);
 }
 

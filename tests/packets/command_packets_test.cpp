@@ -1,3 +1,6 @@
+// Every packet's bytes and send, written down here apart from the packet
+// catalogue on purpose: the catalogue's rows must give these bytes.
+
 #include "recording_sender.h"
 
 #include "protocol/command_packet.h"

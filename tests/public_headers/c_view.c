@@ -25,7 +25,7 @@ void cViewListEntryOffsets(size_t offsets[cViewListEntryFields])
 /* Each initialiser must match its pointer type exactly: a differing calling
    convention or signature is an incompatible pointer, which the strict build
    refuses. */
-static const CViewExports exports = {
+static const QvTestLayerExports exports = {
     .ActiveDevice = &QV_ActiveDevice,
     .ChangeBaud = &QV_ChangeBaud,
     .CloseSerial = &QV_CloseSerial,
@@ -52,7 +52,7 @@ static const CViewExports exports = {
     .iPodIdentify = &QV_iPodIdentify,
 };
 
-const CViewExports* cViewExports(void)
+const QvTestLayerExports* cViewExports(void)
 {
     return &exports;
 }

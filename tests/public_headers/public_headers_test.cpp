@@ -57,7 +57,7 @@ TEST(PublicHeaders, CLaysOutListEntryAsCppDoes)
 
 TEST(PublicHeaders, CReachesEveryExportThroughTheHeaderTypes)
 {
-    const CViewExports& c = *cViewExports();
+    const QvTestLayerExports& c = *cViewExports();
     EXPECT_EQ(&QV_ActiveDevice, c.ActiveDevice);
     EXPECT_EQ(&QV_ChangeBaud, c.ChangeBaud);
     EXPECT_EQ(&QV_CloseSerial, c.CloseSerial);
