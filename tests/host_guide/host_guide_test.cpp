@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -103,10 +103,11 @@ std::vector<Table> guideTables()
     for (std::string line; std::getline(guide, line);)
     {
         ++number;
-        std::smatch match;
-        if (std::regex_match(line, match, std::regex(R"(<!-- checked: (.+) -->)")))
+        const std::string open = "<!-- checked: ", close = " -->";
+        if (line.rfind(open, 0) == 0 && line.size() > open.size() + close.size() &&
+            line.compare(line.size() - close.size(), close.size(), close) == 0)
         {
-            marker = match[1];
+            marker = line.substr(open.size(), line.size() - open.size() - close.size());
             continue;
         }
         if (line.rfind("|", 0) != 0)
@@ -121,7 +122,7 @@ std::vector<Table> guideTables()
             inTable = true;
             continue; // the header row
         }
-        if (std::regex_match(line, std::regex(R"(\|(\s*-+\s*\|)+)")))
+        if (line.find_first_not_of("|- :") == std::string::npos)
             continue; // the separator row
         tables.back().rows.push_back(cellsOf(line));
     }
@@ -136,29 +137,72 @@ struct Enumerator
     std::string doc;
 };
 
-/** The enumerators of enum name in the public headers, in order. Every one has its own
-    literal value, so these are the values the compiler sees. */
+bool isNameCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+/** The enumerators of enum name in the public headers, in order. Each must be written out
+    with its own literal value (a doc comment before it is optional), so these are the values
+    the compiler sees; anything else in the enum fails the test. */
 std::vector<Enumerator> headerEnum(const std::string& name)
 {
     const std::string headers = readFile("protocol_layer/include/qv_media_codes.h") +
                                 readFile("protocol_layer/include/qv_list_entry.h");
-    std::smatch body;
-    EXPECT_TRUE(std::regex_search(headers, body, std::regex("enum " + name + R"(\s*\{([^}]*)\};)")))
-        << name;
-    const std::string text = body[1];
+    const size_t start = headers.find("enum " + name + "\n");
+    const size_t open = headers.find('{', start);
+    const size_t close = headers.find("};", open);
+    if (start == std::string::npos || open == std::string::npos || close == std::string::npos)
+    {
+        ADD_FAILURE() << "no enum " << name;
+        return {};
+    }
+    const std::string body = headers.substr(open + 1, close - open - 1);
     std::vector<Enumerator> out;
-    const std::regex entry(R"((?:/\*\*((?:[^*]|\*[^/])*)\*/\s*)?(QV_\w+)\s*=\s*(\d+))");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), entry);
-         it != std::sregex_iterator(); ++it)
-        out.push_back({(*it)[2], std::stol((*it)[3]), normalised((*it)[1])});
-    // Names inside doc comments are references, not enumerators.
-    const std::regex anyName(R"(\bQV_\w+\b)");
-    std::string withoutDocs =
-        std::regex_replace(text, std::regex(R"(/\*\*(?:[^*]|\*[^/])*\*/)"), "");
-    const auto declared =
-        std::distance(std::sregex_iterator(withoutDocs.begin(), withoutDocs.end(), anyName),
-                      std::sregex_iterator());
-    EXPECT_EQ(static_cast<size_t>(declared), out.size()) << name << ": every value is written out";
+    std::string doc;
+    size_t i = 0;
+    const auto skipSpace = [&]
+    {
+        while (i < body.size() && std::isspace(static_cast<unsigned char>(body[i])) != 0)
+            ++i;
+    };
+    for (skipSpace(); i < body.size(); skipSpace())
+    {
+        if (body.compare(i, 3, "/**") == 0)
+        {
+            const size_t end = body.find("*/", i);
+            doc = normalised(body.substr(i + 3, end - i - 3));
+            i = end + 2;
+            continue;
+        }
+        const size_t nameStart = i;
+        while (i < body.size() && isNameCharacter(body[i]))
+            ++i;
+        Enumerator entry{body.substr(nameStart, i - nameStart), -1, doc};
+        skipSpace();
+        if (entry.name.rfind("QV_", 0) != 0 || i >= body.size() || body[i] != '=')
+        {
+            ADD_FAILURE() << name << ": not an enumerator with its value at '"
+                          << body.substr(nameStart, 40) << "'";
+            return out;
+        }
+        ++i;
+        skipSpace();
+        const size_t digits = i;
+        while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i])) != 0)
+            ++i;
+        if (digits == i)
+        {
+            ADD_FAILURE() << name << ": " << entry.name << " has no literal value";
+            return out;
+        }
+        entry.value = std::stol(body.substr(digits, i - digits));
+        out.push_back(entry);
+        doc.clear();
+        skipSpace();
+        if (i < body.size() && body[i] == ',')
+            ++i;
+    }
     return out;
 }
 
@@ -294,9 +338,11 @@ TEST_F(HostGuide, TheExportsHaveTheirOrdinalsAndWithoutDeviceResults)
     std::istringstream def(readFile("protocol_layer/exports/QV_Media_ProtocolLayer.def"));
     for (std::string line; std::getline(def, line);)
     {
-        std::smatch match;
-        if (std::regex_match(line, match, std::regex(R"(\s*(QV_\w+) @(\d+)\s*)")))
-            ordinals[match[1]] = std::stoi(match[2]);
+        std::istringstream words(line);
+        std::string exportName, ordinal;
+        if (words >> exportName >> ordinal && exportName.rfind("QV_", 0) == 0 &&
+            ordinal.rfind("@", 0) == 0)
+            ordinals[exportName] = std::stoi(ordinal.substr(1));
     }
     const std::string header = readFile("protocol_layer/include/qv_media_protocol_layer.h");
 
