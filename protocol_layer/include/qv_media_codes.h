@@ -66,8 +66,9 @@ enum QV_Command
     /** One tick of the mode countdown (timer 13 does the same every 1.5 s);
         inactive: runs. */
     QV_CMD_STATUS_TICK = 21,
-    /** Asks the board again for the records the shown page still lacks
-        (timer 15 does the same every 3 s). */
+    /** Asks the board again for the records that the shown folder still lacks,
+        and for the root's record while it is not described (timer 15 does the
+        same every 3 s). */
     QV_CMD_POLL_RECORDS = 22,
     /** Sends packet 1/51 with the low byte of arg as sub-command (quick);
         flushes skips; inactive: runs. */
@@ -228,8 +229,8 @@ enum QV_Notification
     /** Value 0. New track numbers: read QV_CMD_GET_TRACK_NUMBER and
         QV_CMD_GET_TRACK_COUNT. */
     QV_NOTIFY_TRACK_NUMBERS = 5,
-    /** Value 0. A new title: captions QV_CAPTION_PLAYING_TITLE (report 0x27)
-        or QV_CAPTION_TRACK_TITLE (report 0x25, sub 1). */
+    /** Value 0. A new title: caption QV_CAPTION_PLAYING_TITLE (report 0x82/27)
+        or QV_CAPTION_TRACK_TITLE (report 0x82/25 sub 1). */
     QV_NOTIFY_TITLE = 9,
     /** Value 0. A new caption QV_CAPTION_ARTIST. */
     QV_NOTIFY_ARTIST = 11,
@@ -258,8 +259,8 @@ enum QV_Notification
     QV_NOTIFY_PLAY_RETRY_TIMER = 36,
     /** Value: the sub-command byte of report 0x82/46. */
     QV_NOTIFY_STATE_VALUE = 37,
-    /** Value 0. The first iPod state report after activation: the iPod is
-        ready to browse. */
+    /** Value 0. The first iPod state report (or playing-item report) after
+        activation: the iPod is ready to browse. */
     QV_NOTIFY_IPOD_READY = 38,
     /** Value: the sub-command byte of report 0x82/48. */
     QV_NOTIFY_REPORT_82_48 = 40,
@@ -322,7 +323,8 @@ enum QV_Notification
     QV_NOTIFY_INFO_TEXT_3 = 71,
     /** Value 0. Report 0x8C/51 (taken also while inactive). */
     QV_NOTIFY_REPORT_8C_51 = 72,
-    /** Value: the place of the playing file among its folder's files. */
+    /** Value: the place of the playing file among the shown folder's files
+        (0 for its first file). */
     QV_NOTIFY_PLAYING_FILE_PLACE = 74,
     /** Value: the shown folder's number of children. A complete page is in the
         host rows; QV_NOTIFY_LIST_READY follows. */
