@@ -62,7 +62,7 @@ int ifInDiscSrc(int inSource)
 int operateCommand(int code, int arg)
 {
     FakeLayer& layer = *FakeLayer::current;
-    layer.commands.push_back(std::to_string(code) + "," + std::to_string(arg));
+    layer.commands.push_back(FakeLayer::command(code, arg));
     if (layer.onCall)
         layer.onCall(code, arg, 0);
     const auto it = layer.results.find(code);
@@ -138,22 +138,27 @@ void FakeLayer::post(int code, intptr_t value) const
     PostMessageW(window, notifyMessage, static_cast<WPARAM>(code), static_cast<LPARAM>(value));
 }
 
+std::string FakeLayer::command(int code, int arg)
+{
+    return std::to_string(code) + "," + std::to_string(arg);
+}
+
 void FakeLayer::publish(std::vector<ListEntry> pageRows, int position, int total, bool atRoot,
                         int direction)
 {
-    post(23, atRoot ? 1 : 0);
+    post(QV_NOTIFY_FOLDER_SHOWN, atRoot ? 1 : 0);
     complete(std::move(pageRows), position, total, direction);
 }
 
 void FakeLayer::complete(std::vector<ListEntry> pageRows, int position, int total, int direction)
 {
     rows = std::move(pageRows);
-    results[41] = position;
-    results[42] = total;
+    results[QV_CMD_GET_LIST_POSITION] = position;
+    results[QV_CMD_GET_LIST_TOTAL] = total;
     listDirection = direction;
-    post(44);
-    post(75, total);
-    post(26, 6);
+    post(QV_NOTIFY_LIST_POSITION);
+    post(QV_NOTIFY_PAGE_TOTAL, total);
+    post(QV_NOTIFY_LIST_READY, 6);
 }
 
 ListEntry makeRow(uint32_t number, const std::u16string& name, bool isFolder, bool isPlaying,

@@ -32,6 +32,8 @@ public:
     std::vector<std::string> calls;
     /** The QV_OperateCommand calls only, as "code,arg". */
     std::vector<std::string> commands;
+    /** An entry of commands: "code,arg". */
+    static std::string command(int code, int arg);
 
     /** The window and messages given to QV_SetApplicationInfor. */
     HWND window = nullptr;

@@ -49,7 +49,7 @@ protected:
                                       kWaitMilliseconds));
     }
 
-    /** True once the host has sent the command ("19,1"). */
+    /** True once the host has sent the command (as FakeLayer::command writes it). */
     bool sent(const std::string& command) const
     {
         return std::find(layer.commands.begin(), layer.commands.end(), command) !=
@@ -72,7 +72,7 @@ protected:
         shows at once. */
     void showRoot(std::vector<ListEntry> rows, int total)
     {
-        layer.results[43] = static_cast<int>(std::count_if(
+        layer.results[QV_CMD_GET_FOLDER_COUNT] = static_cast<int>(std::count_if(
             rows.begin(), rows.end(), [](const ListEntry& row) { return row.isFolder; }));
         layer.onCall = [this, rows, total](int code, int arg, int)
         {
@@ -122,7 +122,7 @@ TEST(MediaHostStartUp, FollowsTheHeadUnitOrderAndLetsTheListFollowOnlyWhenLeftAl
         };
         EXPECT_EQ(layer.calls, expected);
         // The source, then the follow option (activation resets it) and the first stamp.
-        EXPECT_EQ(layer.commands, (std::vector<std::string>{"47,0", "76,2", "75,5000"}));
+        EXPECT_EQ(layer.commands, (std::vector<std::string>{FakeLayer::command(QV_CMD_START_SOURCE, 0), FakeLayer::command(QV_CMD_SET_OPTION_76, 2), FakeLayer::command(QV_CMD_SET_HOST_TICK_STAMP, 5000)}));
         EXPECT_NE(layer.window, nullptr);
         EXPECT_EQ(&hostServiceBackend(), &services);
         EXPECT_TRUE(host.isRunning());
@@ -136,7 +136,7 @@ TEST(MediaHostStartUp, FollowsTheHeadUnitOrderAndLetsTheListFollowOnlyWhenLeftAl
 TEST_F(MediaHostTest, AsksForTheLibraryWhenTheIpodIsReadyAndStartsAtItsTop)
 {
     notify(QV_NOTIFY_IPOD_READY);
-    EXPECT_EQ(layer.commands, std::vector<std::string>{"22,0"});
+    EXPECT_EQ(layer.commands, std::vector<std::string>{FakeLayer::command(QV_CMD_POLL_RECORDS, 0)});
 
     // The layer goes to the playing item's page once the root is described; the host asks for
     // the root's first page at once instead, and shows only that.
@@ -148,7 +148,7 @@ TEST_F(MediaHostTest, AsksForTheLibraryWhenTheIpodIsReadyAndStartsAtItsTop)
     layer.rows = {makeRow(1, u"Playing page", false, false, false, 24)};
     layer.post(QV_NOTIFY_FOLDER_SHOWN, 1);
     layer.post(QV_NOTIFY_LIST_READY, 6);
-    ASSERT_TRUE(awaitSent("19,1"));
+    ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_ENTER_FOLDER, 1)));
     qvtest::pumpMessages(200);
     EXPECT_FALSE(host.isReady()) << "the playing item's page is not the root's";
     EXPECT_TRUE(host.screen().list.rows.empty());
@@ -167,11 +167,11 @@ TEST_F(MediaHostTest, AsksForTheLibraryWhenTheIpodIsReadyAndStartsAtItsTop)
 TEST_F(MediaHostTest, AnEmptyFolderIsShownAsSuchAndBackLeavesIt)
 {
     showRoot(rootRows(), 4);
-    layer.results[24] = 1; // the shown folder is described
+    layer.results[QV_CMD_IS_FIRST_PAGE] = 1; // the shown folder is described
     host.perform(CommandId::CursorDown);
     host.perform(CommandId::CursorDown);
     host.perform(CommandId::Open); // the layer opens no empty folder: it posts nothing
-    ASSERT_TRUE(sent("19,4"));
+    ASSERT_TRUE(sent(FakeLayer::command(QV_CMD_ENTER_FOLDER, 4)));
     ASSERT_TRUE(awaitIdle()) << "nothing to wait for";
     EXPECT_EQ(host.screen().list.emptyFolder, "Podcasts");
 
@@ -182,17 +182,18 @@ TEST_F(MediaHostTest, AnEmptyFolderIsShownAsSuchAndBackLeavesIt)
     EXPECT_TRUE(host.screen().list.emptyFolder.empty());
     EXPECT_EQ(host.screen().list.cursor, 2) << "on the empty folder";
     for (const std::string& command : layer.commands)
-        EXPECT_EQ(command.rfind("75,", 0), 0u) << command << ": only the stamps";
+        EXPECT_EQ(command.rfind(std::to_string(QV_CMD_SET_HOST_TICK_STAMP) + ",", 0), 0u)
+            << command << ": only the stamps";
 }
 
 TEST_F(MediaHostTest, AMoveRefusedForWantOfAnyFolderReadsTheLibraryAnew)
 {
     showRoot(rootRows(), 4);
     ASSERT_TRUE(PostMessageW(layer.window, layer.dataMessage, 1, 9)); // the board is heard
-    layer.results[24] = 0; // no folder described: the iPod has reset its library
+    layer.results[QV_CMD_IS_FIRST_PAGE] = 0; // no folder described: the iPod has reset its library
     host.perform(CommandId::Open);
-    ASSERT_TRUE(sent("19,2"));
-    ASSERT_TRUE(qvtest::pumpUntil([&] { return sent("22,0"); }, kWaitMilliseconds));
+    ASSERT_TRUE(sent(FakeLayer::command(QV_CMD_ENTER_FOLDER, 2)));
+    ASSERT_TRUE(qvtest::pumpUntil([&] { return sent(FakeLayer::command(QV_CMD_POLL_RECORDS, 0)); }, kWaitMilliseconds));
     EXPECT_TRUE(host.screen().list.emptyFolder.empty()) << "not an empty folder";
     EXPECT_TRUE(host.screen().list.loading);
     EXPECT_EQ(host.screen().list.note, "The iPod is reading its library anew");
@@ -200,7 +201,7 @@ TEST_F(MediaHostTest, AMoveRefusedForWantOfAnyFolderReadsTheLibraryAnew)
     EXPECT_TRUE(host.isBusy());
     EXPECT_EQ(host.awaitedEffect(), "library");
 
-    layer.results[24] = 1;
+    layer.results[QV_CMD_IS_FIRST_PAGE] = 1;
     layer.commands.clear();
     showRoot(rootRows(), 4);
     EXPECT_EQ(host.screen().status, "ready");
@@ -210,7 +211,7 @@ TEST_F(MediaHostTest, AMoveRefusedForWantOfAnyFolderReadsTheLibraryAnew)
 TEST_F(MediaHostTest, BackLandsOnTheFolderLeftAndThePathFollows)
 {
     showRoot(rootRows(), 4);
-    layer.captions[4] = u"Björk";
+    layer.captions[QV_CAPTION_FOLDER_TITLE] = u"Björk";
     layer.onCall = [this](int code, int arg, int)
     {
         if (code == 19 && arg == 3)
@@ -225,7 +226,7 @@ TEST_F(MediaHostTest, BackLandsOnTheFolderLeftAndThePathFollows)
     EXPECT_EQ(host.screen().list.title, "Björk");
 
     host.perform(CommandId::Parent);
-    ASSERT_TRUE(sent("16,0"));
+    ASSERT_TRUE(sent(FakeLayer::command(QV_CMD_PARENT_FOLDER, 0)));
     ASSERT_TRUE(awaitIdle());
     const headunit::ListScreen list = host.screen().list;
     EXPECT_EQ(list.path, std::vector<std::string>{"iPod"});
@@ -236,7 +237,7 @@ TEST_F(MediaHostTest, TheListStaysWhereTheUserBrowsesWhenTheLayerMovesItOnItsOwn
 {
     showRoot(rootRows(), 4);
     host.perform(CommandId::CursorDown);
-    layer.captions[4] = u"Elsewhere";
+    layer.captions[QV_CAPTION_FOLDER_TITLE] = u"Elsewhere";
     layer.onCall = [this](int code, int arg, int kind)
     {
         if (code == -1 && arg == 2 && kind == 1)
@@ -258,7 +259,7 @@ TEST_F(MediaHostTest, LeftAloneTheListFollowsThePlayingItem)
 {
     showRoot(rootRows(), 4);
     notify(QV_NOTIFY_PLAYING_ITEM, 57);
-    layer.captions[4] = u"Homogenic";
+    layer.captions[QV_CAPTION_FOLDER_TITLE] = u"Homogenic";
     layer.onCall = [this](int code, int, int)
     {
         if (code == 49)
@@ -267,10 +268,10 @@ TEST_F(MediaHostTest, LeftAloneTheListFollowsThePlayingItem)
                           1, 10, false, 2);
     };
     qvtest::pumpMessages(300);
-    EXPECT_FALSE(sent("49,0")) << "the user acted less than 30 s ago";
+    EXPECT_FALSE(sent(FakeLayer::command(QV_CMD_SHOW_PLAYING_ITEM, 0))) << "the user acted less than 30 s ago";
 
     ticks.advance(MediaHost::kLeftAloneMs + 100);
-    ASSERT_TRUE(awaitSent("49,0"));
+    ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_SHOW_PLAYING_ITEM, 0)));
     ASSERT_TRUE(awaitIdle());
     const headunit::ListScreen list = host.screen().list;
     ASSERT_EQ(list.rows.size(), 2u);
@@ -282,7 +283,7 @@ TEST_F(MediaHostTest, LeftAloneTheListFollowsThePlayingItem)
     layer.commands.clear();
     notify(QV_NOTIFY_PLAYING_ITEM, 99);
     ticks.advance(MediaHost::kFollowDelayMs + 10);
-    ASSERT_TRUE(awaitSent("49,0"));
+    ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_SHOW_PLAYING_ITEM, 0)));
 }
 
 TEST_F(MediaHostTest, ThePlayingMarkMovesWithThePlayingItemOnAPageThatStays)
@@ -298,7 +299,7 @@ TEST_F(MediaHostTest, ThePlayingMarkMovesWithThePlayingItemOnAPageThatStays)
 TEST_F(MediaHostTest, APageThatTakesTimeShowsLoadingUnderTheNewTitle)
 {
     showRoot(rootRows(), 4);
-    layer.captions[4] = u"Ärzte";
+    layer.captions[QV_CAPTION_FOLDER_TITLE] = u"Ärzte";
     layer.onCall = [this](int code, int arg, int)
     {
         if (code == 19 && arg == 2)
@@ -341,10 +342,10 @@ TEST_F(MediaHostTest, ListCommandsGivenWhileTheListMovesWaitTheirTurn)
     host.perform(CommandId::Open);
     host.perform(CommandId::PageDown);
     qvtest::pumpMessages(100);
-    EXPECT_FALSE(sent("18,1")) << "the folder's page has not come";
+    EXPECT_FALSE(sent(FakeLayer::command(QV_CMD_PAGE_FORWARD, 1))) << "the folder's page has not come";
 
     layer.complete(folder, 1, 9, 2);
-    ASSERT_TRUE(awaitSent("18,1"));
+    ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_PAGE_FORWARD, 1)));
     ASSERT_TRUE(awaitIdle());
     EXPECT_EQ(host.screen().list.position, 9);
 }
@@ -366,15 +367,15 @@ TEST_F(MediaHostTest, DownOnTheLastRowTurnsThePage)
     };
     for (int i = 0; i < 7; ++i)
         host.perform(CommandId::CursorDown);
-    EXPECT_FALSE(sent("18,1"));
+    EXPECT_FALSE(sent(FakeLayer::command(QV_CMD_PAGE_FORWARD, 1)));
     host.perform(CommandId::CursorDown);
-    ASSERT_TRUE(awaitSent("18,1"));
+    ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_PAGE_FORWARD, 1)));
     ASSERT_TRUE(awaitIdle());
     EXPECT_EQ(host.screen().list.position, 9);
     EXPECT_EQ(host.screen().list.cursor, 0);
 
     host.perform(CommandId::CursorUp);
-    ASSERT_TRUE(awaitSent("17,1"));
+    ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_PAGE_BACKWARD, 1)));
     ASSERT_TRUE(awaitIdle());
     EXPECT_EQ(host.screen().list.cursor, 1) << "on the last row of the page before";
 }
@@ -383,21 +384,21 @@ TEST_F(MediaHostTest, AFolderOfOnePageNeitherPagesNorAsks)
 {
     showRoot(rootRows(), 4);
     host.perform(CommandId::PageDown);
-    EXPECT_FALSE(sent("18,1"));
+    EXPECT_FALSE(sent(FakeLayer::command(QV_CMD_PAGE_FORWARD, 1)));
     EXPECT_EQ(host.screen().list.note, "The folder fits on one page");
     host.perform(CommandId::CursorUp);
     EXPECT_EQ(host.screen().list.cursor, 3) << "round on the one page";
-    EXPECT_FALSE(sent("17,1"));
+    EXPECT_FALSE(sent(FakeLayer::command(QV_CMD_PAGE_BACKWARD, 1)));
     host.perform(CommandId::Parent);
     EXPECT_EQ(host.screen().list.note, "At the top of the library");
-    EXPECT_FALSE(sent("16,0"));
+    EXPECT_FALSE(sent(FakeLayer::command(QV_CMD_PARENT_FOLDER, 0)));
 }
 
 TEST_F(MediaHostTest, ASilentBoardIsAskedThenReportedAndAnAnswerEndsIt)
 {
     showRoot(rootRows(), 4);
     ticks.advance(headunit::LinkMonitor::kAskAfterMs + 100);
-    ASSERT_TRUE(awaitSent("51,1")) << "a setting, to hear from the board";
+    ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_GET_DEVICE_SETTING, 1))) << "a setting, to hear from the board";
     EXPECT_EQ(host.screen().status, "ready");
 
     ticks.advance(headunit::LinkMonitor::kLostAfterMs);
@@ -416,7 +417,7 @@ TEST_F(MediaHostTest, APlayOrASkipWaitsForItsEffect)
 {
     showRoot(rootRows(), 4);
     host.perform(CommandId::Next);
-    EXPECT_TRUE(sent("10,0"));
+    EXPECT_TRUE(sent(FakeLayer::command(QV_CMD_SKIP_FORWARD, 0)));
     EXPECT_TRUE(host.isBusy());
     EXPECT_EQ(host.awaitedEffect(), "new item");
     notify(QV_NOTIFY_PLAYING_ITEM, 5);
@@ -426,13 +427,13 @@ TEST_F(MediaHostTest, APlayOrASkipWaitsForItsEffect)
     host.perform(CommandId::CursorDown);
     host.perform(CommandId::CursorDown);
     host.perform(CommandId::Open);
-    EXPECT_TRUE(sent("3,1")) << "the file under the cursor";
+    EXPECT_TRUE(sent(FakeLayer::command(QV_CMD_PLAY_FILE, 1))) << "the file under the cursor";
     EXPECT_EQ(host.awaitedEffect(), "new item");
     notify(QV_NOTIFY_PLAY_STATUS);
     EXPECT_FALSE(host.isBusy());
 
     host.perform(CommandId::PlayPause);
-    EXPECT_TRUE(sent("9,0"));
+    EXPECT_TRUE(sent(FakeLayer::command(QV_CMD_SEND_CMD1_SUB4, 0)));
     EXPECT_EQ(host.awaitedEffect(), "play status");
 }
 
@@ -441,7 +442,7 @@ TEST_F(MediaHostTest, EveryUserCommandStampsTheTickButShowingDoesNot)
     showRoot(rootRows(), 4);
     ticks.set(123456);
     host.perform(CommandId::CursorDown);
-    EXPECT_EQ(layer.commands, std::vector<std::string>{"75,123456"});
+    EXPECT_EQ(layer.commands, std::vector<std::string>{FakeLayer::command(QV_CMD_SET_HOST_TICK_STAMP, 123456)});
     ticks.set(123999);
     host.perform(CommandId::Show);
     host.perform(CommandId::Wait);
@@ -450,8 +451,8 @@ TEST_F(MediaHostTest, EveryUserCommandStampsTheTickButShowingDoesNot)
 
 TEST_F(MediaHostTest, ANewItemStartsItsTimeAtNothingUntilItsOwnComes)
 {
-    layer.results[30] = 125;
-    layer.results[40] = 300;
+    layer.results[QV_CMD_GET_PLAY_TIME] = 125;
+    layer.results[QV_CMD_GET_STATUS_VALUE_A] = 300;
     services.sendGeneralToInfoBar(0, 0x01000205);
     notify(QV_NOTIFY_PLAY_TIME);
     EXPECT_EQ(host.screen().playing.playTimeSeconds, 125);
@@ -464,8 +465,8 @@ TEST_F(MediaHostTest, ANewItemStartsItsTimeAtNothingUntilItsOwnComes)
 
     notify(QV_NOTIFY_PLAY_STATUS);
     EXPECT_EQ(host.screen().playing.playTimeSeconds, 0) << "the old time is not read again";
-    layer.results[30] = 0;
-    layer.results[40] = 211;
+    layer.results[QV_CMD_GET_PLAY_TIME] = 0;
+    layer.results[QV_CMD_GET_STATUS_VALUE_A] = 211;
     notify(QV_NOTIFY_PLAY_TIME);
     EXPECT_EQ(host.screen().playing.totalSeconds, 211);
 }
@@ -501,26 +502,26 @@ TEST_F(MediaHostTest, TheRootIsTitledWithTheDevicesNameOrElseAsTheIpod)
 
 TEST_F(MediaHostTest, TrackTextsComeFromTheCaptionsWithThePlayingTitleForAnUnknownOne)
 {
-    layer.captions[5] = u"Unknown";
-    layer.captions[0] = u"Mañana";
-    layer.captions[1] = u"Mötley Façade";
-    layer.captions[2] = u"Live à Montréal";
-    notify(9);
+    layer.captions[QV_CAPTION_TRACK_TITLE] = u"Unknown";
+    layer.captions[QV_CAPTION_PLAYING_TITLE] = u"Mañana";
+    layer.captions[QV_CAPTION_ARTIST] = u"Mötley Façade";
+    layer.captions[QV_CAPTION_ALBUM] = u"Live à Montréal";
+    notify(QV_NOTIFY_TITLE);
     headunit::NowPlaying playing = host.screen().playing;
     EXPECT_EQ(playing.title, "Mañana");
     EXPECT_EQ(playing.artist, "Mötley Façade");
     EXPECT_EQ(playing.album, "Live à Montréal");
 
-    layer.captions[5] = u"09 Mañana";
-    notify(11);
+    layer.captions[QV_CAPTION_TRACK_TITLE] = u"09 Mañana";
+    notify(QV_NOTIFY_ARTIST);
     EXPECT_EQ(host.screen().playing.title, "09 Mañana");
 }
 
 TEST_F(MediaHostTest, StatusNotificationsReadTheQueries)
 {
-    layer.results[33] = 1;
-    layer.results[31] = 9;
-    layer.results[29] = 12;
+    layer.results[QV_CMD_GET_PLAY_STATE] = 1;
+    layer.results[QV_CMD_GET_TRACK_NUMBER] = 9;
+    layer.results[QV_CMD_GET_TRACK_COUNT] = 12;
     notify(QV_NOTIFY_PLAY_STATUS);
     notify(QV_NOTIFY_PLAYING_ITEM, 90);
     const headunit::NowPlaying playing = host.screen().playing;
@@ -533,7 +534,7 @@ TEST_F(MediaHostTest, StatusNotificationsReadTheQueries)
 TEST_F(MediaHostTest, NotificationsAreLoggedByName)
 {
     notify(QV_NOTIFY_PLAYING_ITEM, 90);
-    notify(52, 0x1234);
+    notify(QV_NOTIFY_FLAT_LIST_ITEM, 0x1234);
     EXPECT_EQ(log.lastEntries(2),
               (std::vector<std::string>{"PLAYING_ITEM(94)=90", "FLAT_LIST_ITEM(52)=block"}));
 }

@@ -441,8 +441,8 @@ TEST(NotificationTableTest, CodesAndNamesAreUnique)
         EXPECT_TRUE(codes.insert(info.code).second) << info.code;
         EXPECT_TRUE(names.insert(info.name).second) << info.name;
     }
-    EXPECT_EQ(codes.count(36), 0u) << "36 is never posted";
-    EXPECT_STREQ(headunit::NotificationTable::find(26).name, "LIST_READY");
+    EXPECT_EQ(codes.count(QV_NOTIFY_PLAY_RETRY_TIMER), 0u) << "never posted";
+    EXPECT_STREQ(headunit::NotificationTable::find(QV_NOTIFY_LIST_READY).name, "LIST_READY");
     EXPECT_EQ(headunit::NotificationTable::find(QV_NOTIFY_SLOT_TABLE).code, 93);
     EXPECT_STREQ(headunit::NotificationTable::find(999).name, "NOTIFICATION");
     EXPECT_EQ(headunit::NotificationTable::size(), 61u) << "every code the layer posts";
@@ -451,24 +451,24 @@ TEST(NotificationTableTest, CodesAndNamesAreUnique)
 TEST(NotificationLogTest, DescribesByNameAndValue)
 {
     using headunit::NotificationLog;
-    EXPECT_EQ(NotificationLog::describe(26, 6), "LIST_READY(26)");
-    EXPECT_EQ(NotificationLog::describe(94, 90), "PLAYING_ITEM(94)=90");
-    EXPECT_EQ(NotificationLog::describe(52, 0x7F001234), "FLAT_LIST_ITEM(52)=block");
+    EXPECT_EQ(NotificationLog::describe(QV_NOTIFY_LIST_READY, 6), "LIST_READY(26)");
+    EXPECT_EQ(NotificationLog::describe(QV_NOTIFY_PLAYING_ITEM, 90), "PLAYING_ITEM(94)=90");
+    EXPECT_EQ(NotificationLog::describe(QV_NOTIFY_FLAT_LIST_ITEM, 0x7F001234), "FLAT_LIST_ITEM(52)=block");
     EXPECT_EQ(NotificationLog::describe(200, -1), "NOTIFICATION(200)=-1");
 }
 
 TEST(NotificationLogTest, CountsRepeatsAndKeepsItsCapacity)
 {
     headunit::NotificationLog log(3);
-    log.addNotification(14, 0);
-    log.addNotification(14, 0);
-    log.addNotification(14, 0);
+    log.addNotification(QV_NOTIFY_PLAY_TIME, 0);
+    log.addNotification(QV_NOTIFY_PLAY_TIME, 0);
+    log.addNotification(QV_NOTIFY_PLAY_TIME, 0);
     EXPECT_EQ(log.lastEntries(5), std::vector<std::string>{"PLAY_TIME(14) x3"});
 
     const uint64_t mark = log.mark();
-    log.addNotification(23, 1);
+    log.addNotification(QV_NOTIFY_FOLDER_SHOWN, 1);
     log.addNote("Cannot find QV_Media_DataLayer.dll!");
-    log.addNotification(26, 6);
+    log.addNotification(QV_NOTIFY_LIST_READY, 6);
     EXPECT_EQ(
         log.entriesSince(mark),
         (std::vector<std::string>{"FOLDER_SHOWN(23)=1", "note: Cannot find QV_Media_DataLayer.dll!",
