@@ -24,3 +24,14 @@ function(qv_program target)
     qv_strict(${target})
     set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN/../lib")
 endfunction()
+
+# qv_add_part(dir): one part of the tree. Every part is needed: a missing one
+# fails the configure here rather than leaving a build without it.
+function(qv_add_part dir)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+        file(RELATIVE_PATH part ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+        message(FATAL_ERROR "qv: the part ${part}/ is missing (no ${part}/CMakeLists.txt); "
+                            "every part of the tree is needed, restore it (git checkout -- ${part})")
+    endif()
+    add_subdirectory(${dir})
+endfunction()

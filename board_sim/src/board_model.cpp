@@ -43,11 +43,14 @@ BoardModel::BoardModel(ContentTree tree, const BoardConfig& config, std::ostream
 
 void BoardModel::receive(const uint8_t* data, std::size_t size)
 {
-    const uint32_t droppedBefore = decoder_.droppedFrames();
-    const std::vector<std::vector<uint8_t>> frames = decoder_.feed(data, size);
-    if (decoder_.droppedFrames() != droppedBefore)
+    const uint64_t droppedBefore = droppedHostFrames();
+    std::vector<std::vector<uint8_t>> frames;
+    decoder_.feed(data, size,
+                  [&frames](const uint8_t* frame, std::size_t frameSize)
+                  { frames.emplace_back(frame, frame + frameSize); });
+    if (droppedHostFrames() != droppedBefore)
         trace_.note(nowMs_, "damaged frame start dropped from the head unit's bytes (" +
-                                std::to_string(decoder_.droppedFrames()) + " so far)");
+                                std::to_string(droppedHostFrames()) + " so far)");
     for (const std::vector<uint8_t>& frame : frames)
         handleFrame(frame);
 }

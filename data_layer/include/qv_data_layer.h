@@ -5,13 +5,19 @@
 // hosts and tests may also link the library and call them directly.
 //
 // Results: 0 is success; the other codes are listed in QvDataLayerResult.
-// data_layer/WIRE.md describes the line, the queues and the store.
+// data_layer/README.md describes the line, the queues and the store;
+// wire/WIRE.md the frame.
 
 #include "qv_windows.h"
 
 #include <cstdint>
 
+#ifdef _WIN32
+// The module definition file QV_Media_DataLayer.def names the DLL's exports.
+#define QV_DATA_LAYER_API
+#else
 #define QV_DATA_LAYER_API __attribute__((visibility("default")))
+#endif
 
 /** Results of the entry points. */
 enum QvDataLayerResult : int

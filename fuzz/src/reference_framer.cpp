@@ -25,13 +25,15 @@ bool checkMatches(const uint8_t* frame, uint8_t length)
 
 uint16_t referenceCrc16(const uint8_t* data, size_t size)
 {
+    // A byte at a time without a table: the byte's effect on the register is
+    // the generator's three terms (x^12, x^5, 1) applied to its folded value,
+    // not the bit-by-bit shifting of the decoder's own check.
     uint16_t crc = 0xFFFF;
     for (size_t i = 0; i < size; ++i)
     {
-        crc = static_cast<uint16_t>(crc ^ (data[i] << 8));
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x8000) != 0 ? static_cast<uint16_t>((crc << 1) ^ 0x1021)
-                                      : static_cast<uint16_t>(crc << 1);
+        uint8_t folded = static_cast<uint8_t>((crc >> 8) ^ data[i]);
+        folded = static_cast<uint8_t>(folded ^ (folded >> 4));
+        crc = static_cast<uint16_t>((crc << 8) ^ (folded << 12) ^ (folded << 5) ^ folded);
     }
     return crc;
 }

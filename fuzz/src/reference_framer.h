@@ -25,7 +25,7 @@ struct FramingResult
     stops at a sync whose frame is not complete yet. */
 FramingResult referenceFraming(const uint8_t* stream, size_t size);
 
-/** CRC-16/CCITT-FALSE, bit by bit. */
+/** CRC-16/CCITT-FALSE, a byte at a time (a different algorithm from the decoder's). */
 uint16_t referenceCrc16(const uint8_t* data, size_t size);
 
 } // namespace qvfuzz

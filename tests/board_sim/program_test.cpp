@@ -123,7 +123,13 @@ int openLine(const std::string& path)
 /** Reads until one whole checked frame has arrived; empty when none comes in time. */
 std::vector<uint8_t> readFrame(int fd, Clock::time_point deadline)
 {
-    boardsim::FrameDecoder decoder;
+    qvwire::FrameDecoder decoder;
+    std::vector<uint8_t> first;
+    const qvwire::FrameDecoder::FrameSink keepFirst = [&first](const uint8_t* frame, size_t size)
+    {
+        if (first.empty())
+            first.assign(frame, frame + size);
+    };
     while (true)
     {
         pollfd p{fd, POLLIN, 0};
@@ -133,9 +139,9 @@ std::vector<uint8_t> readFrame(int fd, Clock::time_point deadline)
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n <= 0)
             return {};
-        auto frames = decoder.feed(buffer, static_cast<std::size_t>(n));
-        if (!frames.empty())
-            return frames.front();
+        decoder.feed(buffer, static_cast<std::size_t>(n), keepFirst);
+        if (!first.empty())
+            return first;
     }
 }
 

@@ -1,16 +1,17 @@
-// The data layer's inner parts: port names, baud rates, the frame store and the send queue.
+// The data layer's core parts: port names, baud rates, the frame store and the send queue.
 
-#include "baud_rate.h"
 #include "frame_store.h"
-#include "port_path.h"
+#include "port_name.h"
 #include "qv_data_layer.h"
 #include "send_queue.h"
+#include "standard_bauds.h"
+
+#include "qvtest/wide_text.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,70 +19,62 @@
 namespace
 {
 
-using Environment = std::map<std::string, std::string>;
-
-struct PortCase
+/** A host's port name in the host's own wide characters. */
+std::basic_string<WCHAR> hostText(const std::u16string& text)
 {
-    const char* name;
-    Environment environment;
-    bool resolved;
-    const char* path;
-};
-
-TEST(PortPath, MapsComPortsThroughTheEnvironmentOrToTtyS)
-{
-    const PortCase cases[] = {
-        {"COM5:", {}, true, "/dev/ttyS4"},
-        {"COM1:", {}, true, "/dev/ttyS0"},
-        {"com12", {}, true, "/dev/ttyS11"},
-        {"COM256:", {}, true, "/dev/ttyS255"},
-        {"COM5:", {{"QV_SERIAL_COM5", "/dev/pts/7"}}, true, "/dev/pts/7"},
-        {"COM05:", {{"QV_SERIAL_COM5", "/dev/pts/7"}}, true, "/dev/pts/7"},
-        {"COM5:", {{"QV_SERIAL_COM5", ""}}, true, "/dev/ttyS4"},
-        {"COM5:", {{"QV_SERIAL_COM6", "/dev/pts/7"}}, true, "/dev/ttyS4"},
-        {"/dev/ttyUSB0", {{"QV_SERIAL_COM1", "/x"}}, true, "/dev/ttyUSB0"},
-        {"COMX:", {}, true, "COMX:"},
-        {"COM:", {}, true, "COM:"},
-        {"COM5:x", {}, true, "COM5:x"},
-        {"COM0:", {}, false, ""},
-        {"COM257:", {}, false, ""},
-        {"COM99999999999:", {}, false, ""},
-        {"", {}, false, ""},
-    };
-    for (const PortCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const Environment environment = c.environment;
-        const qvdl::EnvironmentLookup lookup = [&environment](const std::string& name)
-        {
-            auto it = environment.find(name);
-            return it == environment.end() ? nullptr : it->second.c_str();
-        };
-        std::string path = "unchanged";
-        ASSERT_EQ(qvdl::resolveDevicePath(c.name, lookup, path), c.resolved);
-        if (c.resolved)
-        {
-            EXPECT_EQ(path, c.path);
-        }
-    }
+    return std::basic_string<WCHAR>(text.begin(), text.end());
 }
 
-TEST(BaudRate, KnowsTheCommonRatesOnly)
+struct PortNameCase
 {
-    const std::pair<int, speed_t> known[] = {{1200, B1200},    {9600, B9600},     {19200, B19200},
-                                             {57600, B57600},  {115200, B115200}, {230400, B230400},
-                                             {921600, B921600}};
-    for (const auto& [baud, expected] : known)
+    std::u16string name;
+    bool parsed;
+    int comNumber;
+};
+
+TEST(PortName, ReadsComPortsByNumberAndAnyOtherNameAsADevicePath)
+{
+    const PortNameCase cases[] = {
+        {u"COM5:", true, 5},
+        {u"COM1:", true, 1},
+        {u"com12", true, 12},
+        {u"cOm7:", true, 7},
+        {u"COM256:", true, 256},
+        {u"COM05:", true, 5},
+        {u"/dev/ttyUSB0", true, 0},
+        {u"\\\\.\\COM3", true, 0},
+        {u"COMX:", true, 0},
+        {u"COM:", true, 0},
+        {u"COM", true, 0},
+        {u"COM5:x", true, 0},
+        {u"COM5::", true, 0},
+        {u"COM0:", false, 0},
+        {u"COM257:", false, 0},
+        {u"COM99999999999:", false, 0},
+        {u"", false, 0},
+    };
+    for (const PortNameCase& c : cases)
     {
-        speed_t speed = B0;
-        EXPECT_TRUE(qvdl::speedForBaud(baud, speed)) << baud;
-        EXPECT_EQ(speed, expected) << baud;
+        SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
+        const std::basic_string<WCHAR> name = hostText(c.name);
+        qvdl::PortName port;
+        ASSERT_EQ(qvdl::parsePortName(name.c_str(), port), c.parsed);
+        if (c.parsed)
+        {
+            EXPECT_EQ(port.comNumber, c.comNumber);
+            EXPECT_EQ(qvtest::utf16(port.text.c_str()), c.name);
+        }
     }
-    for (int baud : {0, -9600, 12345, 115201})
-    {
-        speed_t speed = B0;
-        EXPECT_FALSE(qvdl::speedForBaud(baud, speed)) << baud;
-    }
+    qvdl::PortName port;
+    EXPECT_FALSE(qvdl::parsePortName(nullptr, port));
+}
+
+TEST(StandardBauds, AreTheCommonRatesFrom50To4000000Only)
+{
+    for (int baud : {50, 75, 110, 1200, 9600, 19200, 57600, 115200, 230400, 921600, 4000000})
+        EXPECT_TRUE(qvdl::isStandardBaud(baud)) << baud;
+    for (int baud : {0, -9600, 12345, 115201, 4000001, 256000})
+        EXPECT_FALSE(qvdl::isStandardBaud(baud)) << baud;
 }
 
 std::vector<uint8_t> frameBytes(uint8_t id, size_t size)

@@ -7,31 +7,18 @@
 namespace dltest
 {
 
-HostWindow::HostWindow() : window_(QvCreateMessageWindow(&HostWindow::procedure, this)) {}
-
-HostWindow::~HostWindow()
+std::vector<Arrival> HostWindow::arrivals() const
 {
-    DestroyWindow(window_);
-}
-
-LRESULT HostWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* self = static_cast<HostWindow*>(QvGetWindowUserData(window));
-    if (self != nullptr)
-        self->arrivals_.push_back({message, static_cast<int>(wParam), static_cast<int>(lParam)});
-    return 0;
+    std::vector<Arrival> out;
+    for (const qvtest::NotificationWindow::Message& m : window_.messages())
+        out.push_back({m.message, static_cast<int>(m.wParam), static_cast<int>(m.lParam)});
+    return out;
 }
 
 bool HostWindow::pumpUntilArrivals(size_t count, std::chrono::milliseconds bound)
 {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (arrivals_.size() < count)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
+    return qvtest::pumpUntil([this, count] { return window_.messages().size() >= count; },
+                             static_cast<int>(bound.count()));
 }
 
 void HostWindow::pumpFor(std::chrono::milliseconds duration)

@@ -3,6 +3,7 @@
 // A host window that records what the data layer announces to it.
 
 #include "qv_windows.h"
+#include "qvtest/notification_window.h"
 
 #include <chrono>
 #include <functional>
@@ -22,20 +23,16 @@ struct Arrival
     int length;
 };
 
-/** A message window on the JUCE message thread (the test's thread). */
+/** The harness's notification window on the JUCE message thread (the test's
+    thread), read as announcements of received frames. */
 class HostWindow
 {
 public:
-    HostWindow();
-    ~HostWindow();
-    HostWindow(const HostWindow&) = delete;
-    HostWindow& operator=(const HostWindow&) = delete;
-
     /** The window to give to DATALAYER_SetWindowMessage. */
-    HWND handle() const { return window_; }
+    HWND handle() const { return window_.hwnd(); }
 
     /** Every announcement delivered so far, in order. */
-    const std::vector<Arrival>& arrivals() const { return arrivals_; }
+    std::vector<Arrival> arrivals() const;
 
     /** Runs the message loop until count announcements have arrived or bound has passed. */
     bool pumpUntilArrivals(size_t count, std::chrono::milliseconds bound);
@@ -44,10 +41,7 @@ public:
     static void pumpFor(std::chrono::milliseconds duration);
 
 private:
-    static LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-    HWND window_ = nullptr;
-    std::vector<Arrival> arrivals_;
+    qvtest::NotificationWindow window_;
 };
 
 /** Waits without running the message loop until done() holds or bound has passed. */

@@ -166,9 +166,7 @@ TEST_F(BoardAnswerTest, QueryAnswersWriteHostSettings)
     const Case cases[] = {
         {4, 5, {'H', 'e', 'l', 'l', 'o'}, QV_SETTING_REPORT_85_04, "Hello"},
         {6, 3, {'A', 'B', 'C', 'D'}, QV_SETTING_REPORT_85_06, "ABC"},
-        {7, 4, {'C', 'a', 'f', 0xE9}, QV_SETTING_REPORT_85_07, "Caf\xC3\xA9"},
-        // windows-1252 has no invalid byte
-        {4, 3, {'x', 0x81, 'y'}, QV_SETTING_REPORT_85_04, "x\xC2\x81y"},
+        {7, 4, {'C', 'a', 'f', 'e'}, QV_SETTING_REPORT_85_07, "Cafe"},
     };
     for (const Case& c : cases)
     {
@@ -191,11 +189,27 @@ TEST_F(BoardAnswerTest, QueryAnswersWriteHostSettings)
     EXPECT_TRUE(host.settingStrings.empty());
 }
 
+TEST_F(BoardAnswerTest, QueryAnswerTextsAreWindows1252)
+{
+    qvtest::AnsiCodePage windows1252(1252);
+    if (!windows1252.inEffect())
+        GTEST_SKIP() << windows1252.skipReason();
+    host.clearRecords();
+    receive(0x85, 7, 4, {'C', 'a', 'f', 0xE9});
+    EXPECT_EQ(host.settingStrings,
+              (std::vector<SettingString>{{QV_SETTING_REPORT_85_07, hostText("Caf\xC3\xA9")}}));
+    // windows-1252 has no invalid byte: 0x81 becomes the C1 control.
+    host.clearRecords();
+    receive(0x85, 4, 3, {'x', 0x81, 'y'});
+    EXPECT_EQ(host.settingStrings,
+              (std::vector<SettingString>{{QV_SETTING_REPORT_85_04, hostText("x\xC2\x81y")}}));
+}
+
 TEST_F(BoardAnswerTest, AQueryAnswerWithAnInvalidNarrowTextWritesAnEmptyText)
 {
     qvtest::AnsiCodePage shiftJis(932);
     if (!shiftJis.inEffect())
-        GTEST_SKIP() << "needs 932 as the system's ANSI code page";
+        GTEST_SKIP() << shiftJis.skipReason();
     // 0x81 opens a double-byte character; a space cannot complete it.
     receive(0x85, 4, 3, {'x', 0x81, ' ', 'y'});
     EXPECT_EQ(host.settingStrings,

@@ -134,11 +134,11 @@ TEST_F(DataLayerTest, FailsTheScriptedNumberOfConnects)
 {
     auto connect = entry<ConnectFunction>("DATALAYER_Connect");
     dataLayer.failConnects(2);
-    EXPECT_EQ(connect(u"COM5:", 115200), 7);
-    EXPECT_EQ(connect(u"COM5:", 115200), 7);
-    EXPECT_EQ(connect(u"COM5:", 115200), 0);
+    EXPECT_EQ(connect(TEXT("COM5:"), 115200), 7);
+    EXPECT_EQ(connect(TEXT("COM5:"), 115200), 7);
+    EXPECT_EQ(connect(TEXT("COM5:"), 115200), 0);
     dataLayer.failConnects(1, 3);
-    EXPECT_EQ(connect(u"COM2:", 9600), 3);
+    EXPECT_EQ(connect(TEXT("COM2:"), 9600), 3);
     EXPECT_EQ(connect(nullptr, 0), 0);
 
     EXPECT_THAT(dataLayer.connectCalls(),
@@ -175,14 +175,14 @@ TEST_F(DataLayerTest, ResetForgetsRecordsQueuedPacketsAndScripts)
     const int handle = dataLayer.queueReceived({1});
     dataLayer.failConnects(5);
     dataLayer.setSendResult(9);
-    connect(u"COM5:", 1);
+    connect(TEXT("COM5:"), 1);
     send(packet, 1);
 
     dataLayer.reset();
     EXPECT_TRUE(dataLayer.connectCalls().empty());
     EXPECT_TRUE(dataLayer.sent().empty());
     EXPECT_TRUE(dataLayer.calls().empty());
-    EXPECT_EQ(connect(u"COM5:", 1), 0);
+    EXPECT_EQ(connect(TEXT("COM5:"), 1), 0);
     EXPECT_EQ(send(packet, 1), 0);
     std::vector<uint8_t> buffer(256);
     int length = 0;

@@ -15,12 +15,13 @@
 namespace
 {
 
-/** Texts are converted with windows-1252, whatever the environment says. */
+/** Narrow texts are converted with windows-1252 where the platform lets a
+    test choose (the Linux stand-in); on Windows the cases that need it run
+    when it is the system's code page. */
 class TextReaders : public ::testing::Test
 {
 protected:
-    void SetUp() override { setenv("QV_ANSI_CODEPAGE", "1252", 1); }
-    void TearDown() override { unsetenv("QV_ANSI_CODEPAGE"); }
+    qvtest::AnsiCodePage windows1252{1252};
 };
 
 std::vector<uint8_t> concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
@@ -109,6 +110,8 @@ TEST_F(TextReaders, NarrowTextStopsAtTheEndOfTheBuffer)
 
 TEST_F(TextReaders, NarrowToWideUsesTheAnsiCodePage)
 {
+    if (!windows1252.inEffect())
+        GTEST_SKIP() << windows1252.skipReason();
     EXPECT_EQ(narrowToWide("Caf\xE9"), u"Caf\u00E9");
     EXPECT_EQ(narrowToWide("\x80 5"), u"\u20AC 5");
     EXPECT_EQ(narrowToWide(""), u"");
@@ -117,6 +120,8 @@ TEST_F(TextReaders, NarrowToWideUsesTheAnsiCodePage)
 
 TEST_F(TextReaders, Windows1252HasNoInvalidByte)
 {
+    if (!windows1252.inEffect())
+        GTEST_SKIP() << windows1252.skipReason();
     // A byte without a character becomes the C1 control of that number.
     EXPECT_EQ(narrowToWide("Track \x81 one"), u"Track \u0081 one");
 }
@@ -125,7 +130,7 @@ TEST_F(TextReaders, AnInvalidByteMakesTheWholeTextEmpty)
 {
     qvtest::AnsiCodePage shiftJis(932);
     if (!shiftJis.inEffect())
-        GTEST_SKIP() << "needs 932 as the system's ANSI code page";
+        GTEST_SKIP() << shiftJis.skipReason();
     // 0x81 opens a double-byte character; a space cannot complete it.
     EXPECT_EQ(narrowToWide("Track \x81 one"), u"");
 }
@@ -222,6 +227,8 @@ TEST_F(TextReaders, PairTextsTakeTheirLengthByte)
 
 TEST_F(TextReaders, InfoAndSettingTextsAreNarrow)
 {
+    if (!windows1252.inEffect())
+        GTEST_SKIP() << windows1252.skipReason();
     ResponsePacket packet;
     load(packet, qvtest::response(0x82, 0x2A, 1, narrow("Caf\xE9 Bar")));
     std::u16string text;
@@ -238,7 +245,7 @@ TEST_F(TextReaders, AnInvalidNarrowByteGivesAnEmptyTextButNoFailure)
 {
     qvtest::AnsiCodePage shiftJis(932);
     if (!shiftJis.inEffect())
-        GTEST_SKIP() << "needs 932 as the system's ANSI code page";
+        GTEST_SKIP() << shiftJis.skipReason();
     ResponsePacket packet;
     load(packet, qvtest::response(0x82, 0x2A, 1, narrow("Bad \x81 text")));
     std::u16string text = u"before";
@@ -340,6 +347,17 @@ TEST_F(TextReaders, LongestLengthBytesStayInsideTheBuffer)
     EXPECT_EQ(text.size(), 62u);
     ASSERT_EQ(packet.readBytePairText(a, b, text), 0);
     EXPECT_EQ(text, std::u16string(62, u'\uFFFF'));
+    EXPECT_EQ(packet.readSettingText(text), 0);
+}
+
+TEST_F(TextReaders, TheLongestSettingTextIs64NarrowCharacters)
+{
+    if (!windows1252.inEffect())
+        GTEST_SKIP() << windows1252.skipReason();
+    ResponsePacket packet;
+    load(packet, std::vector<uint8_t>(256, 0xFF));
+    packet.setLength(260);
+    std::u16string text;
     ASSERT_EQ(packet.readSettingText(text), 0);
     EXPECT_EQ(text, std::u16string(64, u'\u00FF'));
 }

@@ -62,16 +62,22 @@ TEST_P(FailingSends, ASessionGoesOnWhenNoSendSucceeds)
 
 INSTANTIATE_TEST_SUITE_P(SendResults, FailingSends, testing::Values(1, 2, 7, -1));
 
-TEST_F(StressSession, ADataLayerWithoutItsSendEntryPointsFailsEverySend)
+/** A session over a data layer without its normal send. */
+class WithoutNormalSend : public StressSession
 {
-    qvtest::TestDataLayer noNormalSend("no_DATALAYER_SendCommandToMPEG");
-    startDevice(10);
+protected:
+    WithoutNormalSend() : StressSession("no_DATALAYER_SendCommandToMPEG") {}
+};
+
+TEST_F(WithoutNormalSend, ADataLayerWithoutItsNormalSendFailsEveryNormalSend)
+{
     deliver(folderRecord(1, 0, 22, 2, 2, 1, 20, u""));
     command(QV_CMD_ENTER_FOLDER, 1);
     EXPECT_NE(0, QV_SetUpdateStartID(15, 0));
     command(QV_CMD_SKIP_FORWARD);
     device().timerCallback(timers::skipDebounce);
-    for (const qvtest::TestDataLayer::SentPacket& sent : noNormalSend.sent())
+    EXPECT_FALSE(dl.sent().empty()) << "the quick sends still go out";
+    for (const qvtest::TestDataLayer::SentPacket& sent : dl.sent())
         EXPECT_TRUE(sent.quick) << "only the quick send is there";
     EXPECT_EQ(1, QV_DisconnectDevice());
 }

@@ -34,6 +34,8 @@ bool untouched(const ListEntry& row)
 
 } // namespace
 
+StressSession::StressSession(const std::string& dataLayerVariant) : dl(dataLayerVariant) {}
+
 void StressSession::SetUp()
 {
     startDevice(10);

@@ -44,6 +44,11 @@ class StressSession : public testing::Test
 protected:
     static constexpr UINT notifyMessage = WM_USER + 2;
 
+    /** A session over the full test data layer, or over the variant given
+        (the only one the process loads: Windows hands out a loaded module by
+        its name, whichever directory asks for it). */
+    explicit StressSession(const std::string& dataLayerVariant = "full");
+
     void SetUp() override;
     void TearDown() override;
 

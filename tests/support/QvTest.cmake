@@ -1,3 +1,23 @@
+# The test harness of every test group: GoogleTest and qv_add_test. Included
+# by the top level before any part, so that a part may register its own tests.
+
+if(WIN32)
+    # GoogleTest and GoogleMock are compiled for Windows from Debian's sources.
+    set(QV_GOOGLETEST_SOURCE_DIR /usr/src/googletest)
+    if(NOT EXISTS ${QV_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
+        message(FATAL_ERROR "GoogleTest's sources are missing from ${QV_GOOGLETEST_SOURCE_DIR} "
+                            "(Debian package googletest; ./qv windows installs it)")
+    endif()
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${QV_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    # Every test program runs under Wine, in the build's own prefix, and lists
+    # its tests only when it runs: Wine's window driver needs the virtual X
+    # server that ./qv test-windows starts.
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR})
+    set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+else()
+    find_package(GTest REQUIRED)
+endif()
 include(GoogleTest)
 
 # qv_add_test(name SOURCES a.cpp b.cpp [LIBS lib...])
@@ -11,6 +31,13 @@ function(qv_add_test name)
     qv_strict(${name})
     target_link_libraries(${name} PRIVATE qv_test_main qv_test_support ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}/lib")
+    if(WIN32)
+        # Apart from bin/: Windows looks for a DLL in the program's own
+        # directory first, where the real data layer must not be found in
+        # place of a test variant. bin/ is on Wine's search path.
+        set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+            ${CMAKE_BINARY_DIR}/tests/bin)
+    endif()
     # Test names carry the parameter's index, not its printed value (which may
     # hold addresses). The timeout only ends a hung test; it is far above any
     # test's running time.

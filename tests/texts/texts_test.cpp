@@ -127,6 +127,9 @@ TEST_F(BoardAnswerTest, NarrowTextsAreCutAtSixtyFourBytes)
 
 TEST_F(BoardAnswerTest, NarrowTextsAreWindows1252)
 {
+    qvtest::AnsiCodePage windows1252(1252);
+    if (!windows1252.inEffect())
+        GTEST_SKIP() << windows1252.skipReason();
     receive(group82, 0x2A, 3, qvtest::bytes("43 61 66 E9 20 80")); // "Café €"
     EXPECT_EQ(caption(QV_CAPTION_INFO_TEXT_3), u"Caf\u00e9 \u20ac");
 
@@ -141,7 +144,7 @@ TEST_F(BoardAnswerTest, ANarrowTextWithAnInvalidByteIsEmpty)
 {
     qvtest::AnsiCodePage shiftJis(932);
     if (!shiftJis.inEffect())
-        GTEST_SKIP() << "needs 932 as the system's ANSI code page";
+        GTEST_SKIP() << shiftJis.skipReason();
     receive(group82, 0x2A, 3, qvtest::bytes("41 42"));
     EXPECT_EQ(caption(QV_CAPTION_INFO_TEXT_3), u"AB");
     // 0x81 opens a double-byte character; a space cannot complete it.

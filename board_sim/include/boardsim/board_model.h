@@ -69,7 +69,7 @@ public:
         request). */
     bool isFlatList() const { return flatList_; }
     /** Damaged or false frame starts dropped from the head unit's bytes. */
-    uint32_t droppedHostFrames() const { return decoder_.droppedFrames(); }
+    uint64_t droppedHostFrames() const { return droppedFrames(decoder_.counts()); }
 
 private:
     using Handler = void (BoardModel::*)(const HostPacketView&);
@@ -154,7 +154,7 @@ private:
     BoardConfig config_;
     FrameTrace trace_;
     FaultInjector faults_;
-    FrameDecoder decoder_;
+    qvwire::FrameDecoder decoder_;
     DeviceSettings settings_;
     PlayState player_;
     bool active_ = false;

@@ -4,7 +4,23 @@
 // call. On Windows this header is the system's own <windows.h>; elsewhere it
 // declares the same names with the same meaning, implemented by platform/win.
 // Plain C includes it too: a host written in C compiles against the layer's
-// public headers, which take HWND, UINT and WCHAR from here.
+// public headers, which take HWND, UINT and WCHAR from here. Both add
+// QvCreateMessageWindow for host programs and tests (at the end).
+
+#ifdef _WIN32
+// No export marking on Windows: what platform/win adds to the system there
+// lives in a static library (qvwin_host).
+#define QV_WIN_API
+#else
+#define QV_WIN_API __attribute__((visibility("default")))
+#endif
+
+// The calls below have C linkage, so that C and C++ callers share them.
+#ifdef __cplusplus
+#define QV_WIN_C_API extern "C" QV_WIN_API
+#else
+#define QV_WIN_C_API QV_WIN_API
+#endif
 
 #ifdef _WIN32
 
@@ -29,9 +45,6 @@
 #include <windows.h>
 
 #include <strsafe.h>
-
-// No export marking for the seams on Windows: they live in a static library.
-#define QV_WIN_API
 
 #else
 
@@ -80,14 +93,6 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define STRSAFE_E_INVALID_PARAMETER ((HRESULT)0x80070057)
 #define WM_USER 0x0400u
 
-#define QV_WIN_API __attribute__((visibility("default")))
-// The calls below have C linkage, so that C and C++ callers share them.
-#ifdef __cplusplus
-#define QV_WIN_C_API extern "C" QV_WIN_API
-#else
-#define QV_WIN_C_API QV_WIN_API
-#endif
-
 /** Loads "X.dll" (any case of ".dll") as "libX.so": first from each directory
     named in QV_DLL_PATH (colon-separated, read at every call), then from the
     directory of the platform libraries themselves, then through dlopen's own
@@ -134,14 +139,16 @@ QV_WIN_C_API HRESULT StringCchPrintfW(LPWSTR dst, size_t dstCount, LPCWSTR forma
 /** Writes the text to the debug output (standard error here). */
 QV_WIN_C_API void OutputDebugStringW(LPCWSTR text);
 
-/** Makes a message-only window whose procedure receives posted messages on the
-    JUCE message thread. userData is returned by QvGetWindowUserData. */
-QV_WIN_C_API HWND QvCreateMessageWindow(WNDPROC procedure, void* userData);
-
-/** The user data given when the window was made, or null. */
-QV_WIN_C_API void* QvGetWindowUserData(HWND window);
-
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
 
 #endif
+
+/** Makes a message-only window whose procedure receives the messages posted to
+    it on the JUCE message thread (on Windows: the messages from WM_USER up; the
+    system's own get the default handling). userData is returned by
+    QvGetWindowUserData. Destroy it with DestroyWindow. */
+QV_WIN_C_API HWND QvCreateMessageWindow(WNDPROC procedure, void* userData);
+
+/** The user data given when the window was made, or null. */
+QV_WIN_C_API void* QvGetWindowUserData(HWND window);

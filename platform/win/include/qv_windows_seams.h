@@ -1,8 +1,9 @@
 #pragma once
 
-// Test seams of the Linux stand-in for the Windows API. A host program or a
-// test may replace how sleeping and the tick count work and capture the debug
-// output; the protocol layer never calls these.
+// Seams of the Windows API: a host program or a test may replace how sleeping
+// and the tick count work and capture the debug output; the protocol layer
+// never calls these. The Linux stand-in has them built in; on Windows they
+// redirect the import tables of the program and of the QV_ modules (qvwin_host).
 
 #include "qv_windows.h"
 

@@ -1,10 +1,16 @@
+// The test data layer on every system. The variant is loaded once by its full
+// path with the platform's own LoadLibraryW, to see that it loads, and its
+// directory is then searched first for "QV_Media_DataLayer.dll", so that the
+// layer's LoadLibraryW finds that variant.
+
 #include "qvtest/test_data_layer.h"
 
 #include "data_layer_recorder.h"
+#include "qvtest/dll_search.h"
 #include "test_data_layer_records.h"
 
-#include <cstdlib>
-#include <dlfcn.h>
+#include "qv_windows_seams.h"
+
 #include <stdexcept>
 
 namespace qvtest
@@ -22,12 +28,15 @@ TestDataLayer::TestDataLayer(const std::string& variant) : recorder(&testRecordF
     // The library is loaded once to see that it can be, and released again:
     // from then on only the protocol layer holds it.
     const std::string dir = directory(variant);
-    const std::string file = dir + "/libQV_Media_DataLayer.so";
-    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-        throw std::runtime_error("cannot load the test data layer " + file + ": " + dlerror());
-    dlclose(library);
-    setenv("QV_DLL_PATH", dir.c_str(), 1);
+    const std::string file = dir + "/" + QVTEST_DATALAYER_FILE_NAME;
+    const std::u16string units = qvwin::fromUtf8(file);
+    const std::basic_string<WCHAR> path(units.begin(), units.end());
+    HMODULE module = LoadLibraryW(path.c_str());
+    if (module == nullptr)
+        throw std::runtime_error("cannot load the test data layer " + file + " (error " +
+                                 std::to_string(GetLastError()) + ")");
+    FreeLibrary(module);
+    searchDllsFirstIn(dir);
     reset();
 }
 

@@ -80,7 +80,13 @@ private:
 
 /** Makes a code page the system's ANSI code page (CP_ACP) for its lifetime,
     where the platform allows it: the Linux stand-in reads QV_ANSI_CODEPAGE,
-    while on Windows the system's code page is fixed and only observed. */
+    while on Windows the system's code page is fixed and only observed. A case
+    that needs a code page skips itself when it is not in effect:
+
+        qvtest::AnsiCodePage shiftJis(932);
+        if (!shiftJis.inEffect())
+            GTEST_SKIP() << shiftJis.skipReason();
+*/
 class AnsiCodePage
 {
 public:
@@ -91,12 +97,14 @@ public:
     AnsiCodePage(const AnsiCodePage&) = delete;
     AnsiCodePage& operator=(const AnsiCodePage&) = delete;
 
-    /** Whether CP_ACP is now that code page (a test skips itself otherwise). */
+    /** Whether CP_ACP is now that code page. */
     bool inEffect() const;
 
+    /** Why a case that needs the code page does not run here. */
+    std::string skipReason() const;
+
 private:
-    /** The code page asked for (the Linux stand-in needs it only to set it). */
-    [[maybe_unused]] UINT wanted;
+    UINT wanted;
     bool hadPrevious = false;
     std::string previous;
 };

@@ -16,15 +16,17 @@ namespace qvtest
 class DataLayerRecorder;
 
 /** One variant of the test data layer ("full", or "no_<entry point>" lacking
-    that one entry point): points QV_DLL_PATH at its directory, so that
-    LoadLibraryW("QV_Media_DataLayer.dll") loads that variant, and reads and
-    scripts the variant's record. Construction resets the record.
+    that one entry point): has its directory searched first (searchDllsFirstIn),
+    so that LoadLibraryW("QV_Media_DataLayer.dll") loads that variant, and
+    reads and scripts the variant's record. Construction resets the record.
 
     This object holds no handle of the library: the library is loaded and
     unloaded by whoever loads it, as the real data layer is, and what it was
     told (the window to announce packets to) goes with it when it is unloaded.
     The record belongs to the test program and is shared by every object of
-    the same variant; it counts the library's loads and unloads. */
+    the same variant; it counts the library's loads and unloads. On Windows a
+    process holds one module of that name, whichever directory asks for it: a
+    test that needs another variant than its fixture's selects only that one. */
 class TestDataLayer
 {
 public:
@@ -99,7 +101,7 @@ public:
         since the reset. */
     std::pair<int, int> loadsAndUnloads() const;
 
-    /** The directory of a variant's libQV_Media_DataLayer.so. */
+    /** The directory of a variant's library. */
     static std::string directory(const std::string& variant);
 
 private:

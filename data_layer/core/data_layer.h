@@ -1,0 +1,68 @@
+#pragma once
+
+// The state behind the exported entry points: one per process.
+
+#include "frame_store.h"
+#include "link_statistics.h"
+#include "qv_data_layer.h"
+#include "qv_windows.h"
+#include "serial_link.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace qvdl
+{
+
+/** The data layer of the process: at most one open link, the store of
+    received frames and the window that learns of them. The same on every
+    system; only the port below the link is the system's own (serial_port.h).
+    Every member may be called from any thread; the entry points forward here. */
+class DataLayer
+{
+public:
+    /** The one instance; made on first use, torn down when the library unloads. */
+    static DataLayer& instance();
+
+    /** DATALAYER_Connect. */
+    int connect(const WCHAR* port, int baud);
+    /** DATALAYER_Disconnect. */
+    int disconnect();
+    /** DATALAYER_SendCommandToMPEG (quick false) and DATALAYER_QuickSendCommand (quick true). */
+    int send(const uint8_t* packet, int length, bool quick);
+    /** DATALAYER_SetWindowMessage. */
+    int setWindowMessage(HWND window, UINT message);
+    /** DATALAYER_GetCommandData. */
+    int getCommandData(int handle, uint8_t* buffer, int* length);
+    /** DATALAYER_ServiceActive. */
+    int serviceActive(int active);
+    /** DATALAYER_SetBaud. */
+    int setBaud(int baud);
+    /** DATALAYER_GetStatistics. */
+    int statistics(QvDataLayerStatistics* out);
+
+private:
+    DataLayer();
+    ~DataLayer();
+    DataLayer(const DataLayer&) = delete;
+    DataLayer& operator=(const DataLayer&) = delete;
+
+    void closeLinkLocked();
+    void deliver(const uint8_t* frame, size_t size);
+    int refuseSend(int result);
+
+    std::mutex linkMutex_; // guards link_; held through connect and disconnect
+    std::unique_ptr<SerialLink> link_;
+    std::atomic<bool> connected_{false};
+    FrameStore store_;
+    LinkStatistics statistics_;
+    std::mutex windowMutex_;
+    HWND window_ = nullptr;
+    UINT message_ = 0;
+    std::atomic<int> serviceActive_{0};
+};
+
+} // namespace qvdl

@@ -1,0 +1,188 @@
+#include "posix_serial_port.h"
+
+#include "device_path.h"
+#include "qv_data_layer.h"
+#include "termios_speed.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace qvdl
+{
+
+namespace
+{
+
+constexpr short kTrouble = POLLERR | POLLHUP | POLLNVAL;
+
+/** Waits until fd shows one of events, the stop signal is raised or the time
+    (-1: none) is up; retries on signals. */
+int waitFor(int fd, short events, int stopFd, int timeoutMs, pollfd (&fds)[2])
+{
+    fds[0] = pollfd{fd, events, 0};
+    fds[1] = pollfd{stopFd, POLLIN, 0};
+    for (;;)
+    {
+        const int ready = ::poll(fds, 2, timeoutMs);
+        if (ready >= 0 || errno != EINTR)
+            return ready;
+    }
+}
+
+int pollTimeout(std::chrono::milliseconds timeout)
+{
+    return timeout.count() < 0 ? -1 : static_cast<int>(timeout.count());
+}
+
+} // namespace
+
+std::unique_ptr<SerialPort> makeSerialPort()
+{
+    return std::make_unique<PosixSerialPort>();
+}
+
+PosixSerialPort::~PosixSerialPort()
+{
+    close();
+}
+
+int PosixSerialPort::open(const PortName& port, int baud)
+{
+    close();
+    if (!stop_.open())
+        return QV_DL_ERROR_RESOURCES;
+    const int result = openDevice(devicePathFor(port, processEnvironment()), baud);
+    if (result != QV_DL_OK)
+        close();
+    return result;
+}
+
+int PosixSerialPort::openDevice(const std::string& path, int baud)
+{
+    speed_t speed;
+    if (!speedForBaud(baud, speed))
+        return QV_DL_ERROR_BAD_BAUD;
+    fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0)
+        return QV_DL_ERROR_OPEN_FAILED;
+    if (!::isatty(fd_))
+        return QV_DL_ERROR_NOT_A_TERMINAL;
+    const int result = configure(baud);
+    if (result != QV_DL_OK)
+        return result;
+    // Bytes that arrived before we were listening belong to nobody.
+    ::tcflush(fd_, TCIOFLUSH);
+    return QV_DL_OK;
+}
+
+int PosixSerialPort::configure(int baud)
+{
+    speed_t speed;
+    if (!speedForBaud(baud, speed))
+        return QV_DL_ERROR_BAD_BAUD;
+    termios settings{};
+    if (::tcgetattr(fd_, &settings) != 0)
+        return QV_DL_ERROR_NOT_A_TERMINAL;
+    ::cfmakeraw(&settings);
+    settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    settings.c_cflag |= CS8 | CREAD | CLOCAL;
+    settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VTIME] = 0;
+    if (::cfsetispeed(&settings, speed) != 0 || ::cfsetospeed(&settings, speed) != 0)
+        return QV_DL_ERROR_BAD_BAUD;
+    if (::tcsetattr(fd_, TCSANOW, &settings) != 0)
+        return QV_DL_ERROR_CONFIGURE_FAILED;
+    // tcsetattr succeeds when any of the changes took; make sure the rate did.
+    termios applied{};
+    if (::tcgetattr(fd_, &applied) != 0 || ::cfgetospeed(&applied) != speed)
+        return QV_DL_ERROR_CONFIGURE_FAILED;
+    return QV_DL_OK;
+}
+
+int PosixSerialPort::setBaud(int baud)
+{
+    speed_t speed;
+    if (!speedForBaud(baud, speed))
+        return QV_DL_ERROR_BAD_BAUD;
+    if (!isOpen())
+        return QV_DL_ERROR_NOT_CONNECTED;
+    return configure(baud);
+}
+
+PortStatus PosixSerialPort::read(uint8_t* buffer, size_t capacity,
+                                 std::chrono::milliseconds timeout, size_t& received)
+{
+    received = 0;
+    pollfd fds[2];
+    if (waitFor(fd_, POLLIN, stop_.readFd(), pollTimeout(timeout), fds) < 0)
+        return PortStatus::Failed;
+    if (fds[1].revents != 0)
+        return PortStatus::Cancelled;
+    if (fds[0].revents == 0)
+        return PortStatus::Done;
+    const ssize_t count = ::read(fd_, buffer, capacity);
+    if (count > 0)
+    {
+        received = static_cast<size_t>(count);
+        return PortStatus::Done;
+    }
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return PortStatus::Done;
+    // End of file or an error: the device is gone.
+    return PortStatus::Failed;
+}
+
+PortStatus PosixSerialPort::write(const uint8_t* data, size_t size, size_t& written)
+{
+    written = 0;
+    for (;;)
+    {
+        const ssize_t count = ::write(fd_, data, size);
+        if (count > 0)
+        {
+            written = static_cast<size_t>(count);
+            return PortStatus::Done;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        {
+            const PortStatus status = waitUntilWritable();
+            if (status != PortStatus::Done)
+                return status;
+            continue;
+        }
+        return PortStatus::Failed;
+    }
+}
+
+PortStatus PosixSerialPort::waitUntilWritable()
+{
+    pollfd fds[2];
+    if (waitFor(fd_, POLLOUT, stop_.readFd(), -1, fds) < 0)
+        return PortStatus::Failed;
+    if (fds[1].revents != 0)
+        return PortStatus::Cancelled;
+    if ((fds[0].revents & kTrouble) != 0 && (fds[0].revents & POLLOUT) == 0)
+        return PortStatus::Failed;
+    return PortStatus::Done;
+}
+
+void PosixSerialPort::cancel()
+{
+    stop_.raise();
+}
+
+void PosixSerialPort::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    stop_.close();
+}
+
+} // namespace qvdl

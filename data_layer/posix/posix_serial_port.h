@@ -1,0 +1,41 @@
+#pragma once
+
+// A serial device through termios.
+
+#include "serial_port.h"
+#include "stop_signal.h"
+
+namespace qvdl
+{
+
+/** A terminal device set to raw 8N1 without flow control. Its descriptor is
+    non-blocking; reads and writes wait in poll() on it and on a stop pipe,
+    which cancel() raises. */
+class PosixSerialPort final : public SerialPort
+{
+public:
+    PosixSerialPort() = default;
+    ~PosixSerialPort() override;
+    PosixSerialPort(const PosixSerialPort&) = delete;
+    PosixSerialPort& operator=(const PosixSerialPort&) = delete;
+
+    /** Opens the device of the port (see devicePathFor) raw 8N1 at baud. */
+    int open(const PortName& port, int baud) override;
+    int setBaud(int baud) override;
+    PortStatus read(uint8_t* buffer, size_t capacity, std::chrono::milliseconds timeout,
+                    size_t& received) override;
+    PortStatus write(const uint8_t* data, size_t size, size_t& written) override;
+    void cancel() override;
+    void close() override;
+    bool isOpen() const override { return fd_ >= 0; }
+
+private:
+    int openDevice(const std::string& path, int baud);
+    int configure(int baud);
+    PortStatus waitUntilWritable();
+
+    int fd_ = -1;
+    StopSignal stop_;
+};
+
+} // namespace qvdl

@@ -1,0 +1,237 @@
+// The link's reader and writer loops over a scripted port: the same core on
+// every system, with the far end played in memory.
+
+#include "link_statistics.h"
+#include "port_name.h"
+#include "qv_data_layer.h"
+#include "qv_wire.h"
+#include "scripted_port.h"
+#include "serial_link.h"
+
+#include "qvtest/bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using Bytes = std::vector<uint8_t>;
+using qvtest::bytes;
+using qvtest::hex;
+
+constexpr std::chrono::seconds kBound(20);
+
+qvwire::Frame frameOf(const char* packet)
+{
+    const Bytes raw = bytes(packet);
+    qvwire::Frame frame;
+    EXPECT_TRUE(qvwire::encodeFrame(raw.data(), raw.size(), frame));
+    return frame;
+}
+
+Bytes bytesOf(const qvwire::Frame& frame)
+{
+    return Bytes(frame.bytes.begin(), frame.bytes.begin() + frame.size);
+}
+
+Bytes concat(const std::vector<Bytes>& parts)
+{
+    Bytes out;
+    for (const Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+template <typename Condition> bool eventually(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+class SerialLinkTest : public testing::Test
+{
+protected:
+    /** Opens the link over a fresh scripted line. */
+    int open(qvdl::LinkLimits limits = {8, 4})
+    {
+        link = std::make_unique<qvdl::SerialLink>(
+            std::make_unique<dltest::ScriptedPort>(line),
+            [this](const uint8_t* frame, size_t size)
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                received.emplace_back(frame, frame + size);
+            },
+            statistics, limits);
+        qvdl::PortName port;
+        port.comNumber = 5;
+        return link->open(port, 115200);
+    }
+
+    std::vector<Bytes> framesReceived()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return received;
+    }
+
+    QvDataLayerStatistics counts() const
+    {
+        QvDataLayerStatistics out{};
+        statistics.snapshot(out);
+        return out;
+    }
+
+    void TearDown() override
+    {
+        if (link)
+            link->close(std::chrono::milliseconds(0));
+    }
+
+    std::shared_ptr<dltest::ScriptedLine> line = std::make_shared<dltest::ScriptedLine>();
+    qvdl::LinkStatistics statistics;
+    std::unique_ptr<qvdl::SerialLink> link;
+    std::mutex mutex;
+    std::vector<Bytes> received;
+};
+
+TEST_F(SerialLinkTest, FramesGoOutWholeAndInOrderWhateverTheDriverTakesAtATime)
+{
+    line->limitWritesTo(3);
+    ASSERT_EQ(open(), QV_DL_OK);
+    const qvwire::Frame a = frameOf("A0 50 00 01 06 03 06 03 00");
+    const qvwire::Frame b = frameOf("A0 50 00 01 04 01 03");
+    ASSERT_EQ(link->send(a, false), QV_DL_OK);
+    ASSERT_EQ(link->send(b, false), QV_DL_OK);
+    const Bytes expected = concat({bytesOf(a), bytesOf(b)});
+    ASSERT_TRUE(line->waitForWritten(expected.size(), kBound));
+    EXPECT_EQ(hex(line->written()), hex(expected));
+    EXPECT_TRUE(eventually([&] { return counts().framesSent == 2; }));
+    EXPECT_EQ(counts().quickFramesSent, 0u);
+}
+
+TEST_F(SerialLinkTest, AQuickFrameOvertakesTheWaitingNormalFramesButNotTheOneBeingWritten)
+{
+    line->holdWrites(true);
+    ASSERT_EQ(open(), QV_DL_OK);
+    const qvwire::Frame first = frameOf("A0 50 00 01 04 01 01");
+    const qvwire::Frame second = frameOf("A0 50 00 01 04 01 02");
+    const qvwire::Frame third = frameOf("A0 50 00 01 04 01 03");
+    const qvwire::Frame quick = frameOf("A0 50 00 01 06 03 06 03 00");
+    ASSERT_EQ(link->send(first, false), QV_DL_OK);
+    // The writer holds the first frame (waiting in the driver) before the rest are queued.
+    ASSERT_TRUE(line->waitForWritesBegun(1, kBound));
+    ASSERT_EQ(link->send(second, false), QV_DL_OK);
+    ASSERT_EQ(link->send(third, false), QV_DL_OK);
+    ASSERT_EQ(link->send(quick, true), QV_DL_OK);
+    line->holdWrites(false);
+    const Bytes expected =
+        concat({bytesOf(first), bytesOf(quick), bytesOf(second), bytesOf(third)});
+    ASSERT_TRUE(line->waitForWritten(expected.size(), kBound));
+    EXPECT_EQ(hex(line->written()), hex(expected));
+    EXPECT_TRUE(eventually([&] { return counts().framesSent == 4; }));
+    EXPECT_EQ(counts().quickFramesSent, 1u);
+}
+
+TEST_F(SerialLinkTest, ReceivedBytesInAnyPiecesReachTheHandlerAsGoodFramesOnly)
+{
+    ASSERT_EQ(open(), QV_DL_OK);
+    const Bytes a = bytes("A0 50 00 83 04 10 02 D5 3D");
+    const Bytes b = bytes("A0 50 00 82 06 05 01 34 12 A2 EC");
+    Bytes damaged = a;
+    damaged.back() ^= 0x01;
+    const Bytes stream = concat({bytes("11 22"), a, damaged, b});
+    for (size_t at = 0; at < stream.size(); at += 4)
+        line->deliver(
+            Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                  stream.begin() + static_cast<std::ptrdiff_t>(std::min(stream.size(), at + 4))));
+    ASSERT_TRUE(eventually([&] { return framesReceived().size() == 2; }));
+    EXPECT_EQ(framesReceived(), (std::vector<Bytes>{a, b}));
+    EXPECT_TRUE(eventually([&] { return counts().droppedBadCheck == 1; }));
+    EXPECT_EQ(counts().framesReceived, 2u);
+    EXPECT_EQ(counts().noiseBytes, 2u + 8u);
+}
+
+TEST_F(SerialLinkTest, APortThatFailsFailsTheLinkAndItsWaitingFrames)
+{
+    line->holdWrites(true);
+    ASSERT_EQ(open(), QV_DL_OK);
+    ASSERT_EQ(link->send(frameOf("A0 50 00 01 04 01 01"), false), QV_DL_OK);
+    ASSERT_EQ(link->send(frameOf("A0 50 00 01 04 01 02"), false), QV_DL_OK);
+    line->hangUp();
+    EXPECT_TRUE(eventually([&] { return counts().linkFailed == 1; }));
+    EXPECT_EQ(link->send(frameOf("A0 50 00 01 04 01 03"), false), QV_DL_ERROR_LINK_FAILED);
+    EXPECT_EQ(link->send(frameOf("A0 50 00 01 04 01 03"), true), QV_DL_ERROR_LINK_FAILED);
+    EXPECT_EQ(link->setBaud(9600), QV_DL_ERROR_LINK_FAILED);
+    // The frame in the driver and the one waiting behind it never went out.
+    EXPECT_TRUE(eventually([&] { return counts().framesNotSent == 2; }));
+    EXPECT_EQ(counts().framesSent, 0u);
+    link->close(std::chrono::milliseconds(200));
+    EXPECT_FALSE(line->isOpen());
+}
+
+TEST_F(SerialLinkTest, CloseLetsWaitingFramesOutThenCancelsWhatTheDriverStillHolds)
+{
+    ASSERT_EQ(open(), QV_DL_OK);
+    const qvwire::Frame frame = frameOf("A0 50 00 01 04 01 01");
+    ASSERT_EQ(link->send(frame, false), QV_DL_OK);
+    ASSERT_EQ(link->send(frame, true), QV_DL_OK);
+    link->close(std::chrono::milliseconds(2000));
+    EXPECT_EQ(line->written().size(), 2 * frame.size) << "both went out before the close";
+    EXPECT_EQ(counts().framesSent, 2u);
+    EXPECT_FALSE(line->isOpen());
+
+    // A driver that never takes the frame: close waits its drain time, then
+    // cancels the write and the reader's wait.
+    line = std::make_shared<dltest::ScriptedLine>();
+    line->holdWrites(true);
+    ASSERT_EQ(open(), QV_DL_OK);
+    ASSERT_EQ(link->send(frame, false), QV_DL_OK);
+    ASSERT_TRUE(line->waitForWritesBegun(1, kBound));
+    ASSERT_EQ(link->send(frame, false), QV_DL_OK);
+    const auto start = std::chrono::steady_clock::now();
+    link->close(std::chrono::milliseconds(100));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_TRUE(line->written().empty());
+    EXPECT_EQ(counts().framesNotSent, 2u);
+    EXPECT_EQ(line->cancelledWaits(), 2) << "the writer's and the reader's";
+    EXPECT_EQ(link->send(frame, false), QV_DL_ERROR_NOT_CONNECTED);
+}
+
+TEST_F(SerialLinkTest, AFailedOpenReturnsThePortsCodeAndStartsNothing)
+{
+    line->failOpens(QV_DL_ERROR_OPEN_FAILED);
+    EXPECT_EQ(open(), QV_DL_ERROR_OPEN_FAILED);
+    EXPECT_EQ(link->send(frameOf("A0 50 00 01 04 01 01"), false), QV_DL_ERROR_NOT_CONNECTED);
+    link->close(std::chrono::milliseconds(100));
+    EXPECT_EQ(line->cancelledWaits(), 0);
+}
+
+TEST_F(SerialLinkTest, TheQueuesRefuseFramesBeyondTheirLimits)
+{
+    line->holdWrites(true);
+    ASSERT_EQ(open({2, 1}), QV_DL_OK);
+    const qvwire::Frame frame = frameOf("A0 50 00 01 04 01 01");
+    ASSERT_EQ(link->send(frame, false), QV_DL_OK);
+    ASSERT_TRUE(line->waitForWritesBegun(1, kBound));
+    // With the first in the driver, two normal frames and one quick may wait.
+    EXPECT_EQ(link->send(frame, false), QV_DL_OK);
+    EXPECT_EQ(link->send(frame, false), QV_DL_OK);
+    EXPECT_EQ(link->send(frame, false), QV_DL_ERROR_QUEUE_FULL);
+    EXPECT_EQ(link->send(frame, true), QV_DL_OK);
+    EXPECT_EQ(link->send(frame, true), QV_DL_ERROR_QUEUE_FULL);
+    line->holdWrites(false);
+    EXPECT_TRUE(line->waitForWritten(4 * frame.size, kBound));
+}
+
+} // namespace
