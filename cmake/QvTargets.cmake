@@ -1,8 +1,12 @@
 # Common settings for the project's own targets.
 
-# Warnings as errors for code of ours (JUCE's sources are compiled without them).
+# Warnings as errors for code of ours (JUCE's sources are compiled without
+# them), and every name it links must be a target: a renamed or missing library
+# fails the configure instead of becoming a -l flag that fails the link. The
+# system's own libraries are linked as flags (-lutil).
 function(qv_strict target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    set_target_properties(${target} PROPERTIES LINK_LIBRARIES_ONLY_TARGETS ON)
 endfunction()
 
 if(QV_SANITIZE)

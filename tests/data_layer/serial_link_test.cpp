@@ -9,13 +9,14 @@
 #include "serial_link.h"
 
 #include "qvtest/bytes.h"
+#include "qvtest/notification_window.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace
@@ -48,16 +49,10 @@ Bytes concat(const std::vector<Bytes>& parts)
     return out;
 }
 
-template <typename Condition> bool eventually(Condition condition)
+/** Waits (running the message loop) until condition holds or the bound has passed. */
+bool eventually(std::function<bool()> condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return qvtest::pumpUntil(std::move(condition), static_cast<int>(kBound.count() * 1000));
 }
 
 class SerialLinkTest : public testing::Test
