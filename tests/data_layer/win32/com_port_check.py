@@ -41,8 +41,10 @@ def main():
         os.remove(link)
     os.symlink(os.ttyname(slave), link)
 
+    # The probe's run is this check's: a second one would find no board answering.
+    environment = dict(os.environ, QV_WINE_RUN_ONCE="1")
     process = subprocess.Popen([wine_run, build_dir, probe, "COM%d:" % COM_NUMBER, PACKET],
-                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment)
     try:
         received = read_exactly(master, len(EXPECTED_FRAME), 60)
         if received != EXPECTED_FRAME:
