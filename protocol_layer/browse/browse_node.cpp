@@ -1,16 +1,12 @@
 #include "browse/browse_node.h"
 
 #include "browse/browse_numbers.h"
+#include "browse/tree_walk.h"
+
+#include <algorithm>
 
 namespace
 {
-
-/** True for a slot that holds a sub-folder (not empty, not a file). */
-bool holdsFolder(const BrowseNode* slot)
-{
-    return slot != nullptr && slot->number != browse::noNumber &&
-           slot->isFolder != browse::fileKind;
-}
 
 /** An empty child slot reads as a node in its initial state: number 0xFFFF,
     a file. A folder whose children outnumber its sub-folders but that has no
@@ -43,7 +39,7 @@ BrowseNode::BrowseNode(BrowseNode* parentFolder, uint32_t index)
 
 BrowseNode::~BrowseNode()
 {
-    deleteDescendants();
+    deleteChildren();
 }
 
 uint32_t BrowseNode::slotIndexFor(uint32_t n, uint8_t kind) const
@@ -53,13 +49,47 @@ uint32_t BrowseNode::slotIndexFor(uint32_t n, uint8_t kind) const
     return range->folderCount + n - range->firstFile;
 }
 
+BrowseNode::NumberSpan BrowseNode::coveredNumbers(uint8_t kind) const
+{
+    NumberSpan span;
+    if (expanded == 0 || !range)
+        return span;
+    if (kind != browse::fileKind)
+    {
+        span.first = range->firstFolder;
+        span.end = range->firstFolder + range->folderCount;
+    }
+    else if (range->childCount != range->folderCount && range->firstFile <= range->lastFile)
+    {
+        // A folder described with as many children as sub-folders has no files.
+        span.first = range->firstFile;
+        span.end = range->lastFile + 1;
+    }
+    return span;
+}
+
+BrowseNode::NumberSpan BrowseNode::slottedNumbers(uint8_t kind) const
+{
+    NumberSpan span = coveredNumbers(kind);
+    if (span.first == span.end)
+        return span;
+    // The covered numbers take consecutive slots from the first one's on.
+    const uint32_t firstSlot = slotIndexFor(span.first, kind);
+    const uint32_t slots = childSlotCount > firstSlot ? childSlotCount - firstSlot : 0;
+    span.end = span.first + std::min(span.end - span.first, slots);
+    return span;
+}
+
 bool BrowseNode::covers(uint32_t n, uint8_t kind) const
 {
-    if (expanded == 0 || !range)
-        return false;
-    if (kind != browse::fileKind)
-        return range->firstFolder <= n && n < range->firstFolder + range->folderCount;
-    return range->childCount != range->folderCount && range->firstFile <= n && n <= range->lastFile;
+    const NumberSpan span = coveredNumbers(kind);
+    return span.first <= n && n < span.end;
+}
+
+bool BrowseNode::holdsFolder(const BrowseNode* slot)
+{
+    return slot != nullptr && slot->number != browse::noNumber &&
+           slot->isFolder != browse::fileKind;
 }
 
 uint32_t BrowseNode::searchableFolderSlots() const
@@ -91,53 +121,22 @@ BrowseNode* BrowseNode::findChild(uint32_t n, uint8_t kind)
     return const_cast<BrowseNode*>(static_cast<const BrowseNode*>(this)->findChild(n, kind));
 }
 
-const BrowseNode* BrowseNode::findContainer(uint32_t n, uint8_t kind) const
+const BrowseNode* BrowseNode::searchContainer(uint32_t n, uint8_t kind) const
 {
-    // Depth first through the sub-folder slots, in order. The way back up
-    // follows the parent references, so deep nesting needs no stack.
-    const BrowseNode* node = this;
-    uint32_t next = 0;
-    bool entering = true;
-    for (;;)
-    {
-        if (entering && node->covers(n, kind))
-            return node;
-        const uint32_t limit = node->searchableFolderSlots();
-        while (next < limit && !holdsFolder(node->childSlots[next].get()))
-            ++next;
-        if (next < limit)
-        {
-            node = node->childSlots[next].get();
-            next = 0;
-            entering = true;
-            continue;
-        }
-        if (node == this)
-            return nullptr;
-        next = node->slotIndex + 1;
-        node = node->parent;
-        entering = false;
-    }
+    return browse::walkDepthFirst(
+        *this, [](const BrowseNode& node) { return node.searchableFolderSlots(); }, holdsFolder,
+        [n, kind](const BrowseNode& node) { return node.covers(n, kind); },
+        [](const BrowseNode&) {});
 }
 
-BrowseNode* BrowseNode::findContainer(uint32_t n, uint8_t kind)
-{
-    return const_cast<BrowseNode*>(static_cast<const BrowseNode*>(this)->findContainer(n, kind));
-}
-
-const BrowseNode* BrowseNode::findNode(uint32_t n, uint8_t kind) const
+const BrowseNode* BrowseNode::searchNode(uint32_t n, uint8_t kind) const
 {
     if (number == n && isFolder == kind)
         return this;
     if (expanded == 0 || !range)
         return nullptr;
-    const BrowseNode* container = findContainer(n, kind);
+    const BrowseNode* container = searchContainer(n, kind);
     return container != nullptr ? container->findChild(n, kind) : nullptr;
-}
-
-BrowseNode* BrowseNode::findNode(uint32_t n, uint8_t kind)
-{
-    return const_cast<BrowseNode*>(static_cast<const BrowseNode*>(this)->findNode(n, kind));
 }
 
 bool BrowseNode::sameRecord(uint32_t n, const std::u16string& recordName, uint8_t kind) const
@@ -145,7 +144,7 @@ bool BrowseNode::sameRecord(uint32_t n, const std::u16string& recordName, uint8_
     return number == n && isFolder == kind && name == recordName;
 }
 
-void BrowseNode::replaceRange(std::unique_ptr<FolderRange> newRange)
+void BrowseNode::setRange(std::unique_ptr<FolderRange> newRange)
 {
     range = std::move(newRange);
     placedCountsHold = 0;
@@ -182,45 +181,28 @@ void BrowseNode::countPlaced(uint32_t index, uint8_t kind, int delta)
         placedFiles = static_cast<uint16_t>(placedFiles + delta);
 }
 
-void BrowseNode::deleteDescendants()
+void BrowseNode::deleteChildren()
 {
-    // Go down to a folder whose children are all childless, free its slots,
-    // and go back up to continue with the next sibling. Every node is visited
-    // a bounded number of times; nothing is allocated.
-    BrowseNode* node = this;
-    uint32_t next = 0;
-    for (;;)
-    {
-        while (next < node->childSlotCount && !holdsChildSlots(node->childSlots[next].get()))
-            ++next;
-        if (next < node->childSlotCount)
+    // Down to a folder whose children are all childless, free its slots, and
+    // back up to the next sibling: every node is visited a bounded number of
+    // times and nothing is allocated.
+    browse::walkDepthFirst(
+        *this, [](const BrowseNode& node) { return node.slotCount(); }, holdsChildSlots,
+        [](BrowseNode&) { return false; },
+        [](BrowseNode& node)
         {
-            node = node->childSlots[next].get();
-            next = 0;
-            continue;
-        }
-        node->childSlots.reset();
-        node->childSlotCount = 0;
-        node->placedFolders = 0;
-        node->placedFiles = 0;
-        if (node == this)
-            return;
-        next = node->slotIndex + 1;
-        node = node->parent;
-    }
-}
-
-void BrowseNode::clearChildren()
-{
-    deleteDescendants();
+            node.childSlots.reset();
+            node.childSlotCount = 0;
+            node.placedFolders = 0;
+            node.placedFiles = 0;
+        });
     pageStartNumber = browse::noNumber;
     pageStartIsFolder = 0;
     expanded = 0;
 }
 
-int32_t BrowseNode::rebuildChildren(uint32_t count)
+int32_t BrowseNode::makeSlots(uint32_t count)
 {
-    clearChildren();
     if (!range || count >= browse::noNumber)
         return 1;
     if (count > 0)
@@ -233,13 +215,9 @@ int32_t BrowseNode::rebuildChildren(uint32_t count)
     return 0;
 }
 
-BrowseNode* BrowseNode::placeChild(uint32_t n, const std::u16string& recordName, uint8_t kind)
+BrowseNode* BrowseNode::writeSlot(uint32_t index, uint32_t n, const std::u16string& recordName,
+                                  uint8_t kind)
 {
-    if (expanded == 0 || !range)
-        return nullptr;
-    const uint32_t index = slotIndexFor(n, kind);
-    if (index >= childSlotCount)
-        return nullptr;
     std::unique_ptr<BrowseNode>& slot = childSlots[index];
     if (!slot)
         slot = std::make_unique<BrowseNode>(this, index);
@@ -252,13 +230,6 @@ BrowseNode* BrowseNode::placeChild(uint32_t n, const std::u16string& recordName,
     return slot.get();
 }
 
-BrowseNode* BrowseNode::recordParent(uint32_t parentNumber)
-{
-    if (parentNumber == browse::rootFolder || parentNumber == browse::noNumber)
-        return this;
-    return findNode(parentNumber, browse::folderKind);
-}
-
 void BrowseNode::takeRecord(uint32_t n, const std::u16string& recordName, uint8_t kind,
                             uint8_t typeValue)
 {
@@ -268,64 +239,4 @@ void BrowseNode::takeRecord(uint32_t n, const std::u16string& recordName, uint8_
     name = recordName;
     isFolder = kind;
     fileType = typeValue;
-}
-
-void BrowseNode::takeRange(const FolderRange& newRange)
-{
-    if (range && range->describesSameChildren(newRange))
-        return;
-    replaceRange(std::make_unique<FolderRange>(newRange));
-    rebuildChildren(newRange.childCount);
-}
-
-int32_t BrowseNode::storeFolderRecord(uint32_t parentNumber, uint32_t n,
-                                      const std::u16string& recordName, uint8_t kind,
-                                      uint8_t typeValue, uint32_t childCount, uint32_t folderCount,
-                                      uint32_t firstFolder, uint32_t firstFile, uint32_t lastFile)
-{
-    if (n >= browse::noNumber || kind == browse::fileKind)
-        return 1;
-    const FolderRange newRange =
-        FolderRange::fromRecord(childCount, folderCount, firstFolder, firstFile, lastFile, n);
-    if (n == browse::rootFolder)
-    {
-        takeRecord(n, recordName, kind, typeValue);
-        takeRange(newRange);
-        return 0;
-    }
-    if (BrowseNode* known = findNode(n, kind))
-    {
-        known->takeRecord(n, recordName, kind, typeValue);
-        known->takeRange(newRange);
-        return 0;
-    }
-    BrowseNode* folder = recordParent(parentNumber);
-    if (folder == nullptr)
-        return 1;
-    BrowseNode* slot = folder->placeChild(n, recordName, kind);
-    if (slot == nullptr)
-        return 0;
-    slot->fileType = typeValue;
-    slot->replaceRange(std::make_unique<FolderRange>(newRange));
-    slot->rebuildChildren(newRange.childCount);
-    return 0;
-}
-
-int32_t BrowseNode::storeFileRecord(uint32_t parentNumber, uint32_t n,
-                                    const std::u16string& recordName, uint8_t kind,
-                                    uint8_t typeValue)
-{
-    if (n > browse::noNumber - 1 || kind != browse::fileKind)
-        return 1;
-    if (BrowseNode* known = findNode(n, browse::fileKind))
-    {
-        known->takeRecord(n, recordName, kind, typeValue);
-        return 0;
-    }
-    BrowseNode* folder = recordParent(parentNumber);
-    if (folder == nullptr)
-        return 1;
-    if (BrowseNode* slot = folder->placeChild(n, recordName, browse::fileKind))
-        slot->fileType = typeValue;
-    return 0;
 }

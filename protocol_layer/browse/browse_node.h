@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+class BrowseTree;
+
 /** One folder or file of the iPod's content tree.
 
     A folder, once its folder record has arrived, owns one child slot per child,
@@ -16,7 +18,11 @@
 
     The node owns its range and its whole subtree; the parent reference is not
     owning. Walking and deleting the tree use no recursion: folders may nest as
-    deep as the numbering allows. */
+    deep as the numbering allows.
+
+    The shape of a tree (its slots, ranges, numbers and kinds) changes only
+    through its BrowseTree, which keeps an index of the numbers in step with
+    it; a node on its own answers what it can see from where it stands. */
 class BrowseNode
 {
 public:
@@ -32,10 +38,15 @@ public:
 
     /** The folder that holds this node; none for the root. */
     BrowseNode* parentNode() const { return parent; }
+    /** Index of this node among its parent's child slots (0 for the root). */
+    uint32_t indexInParent() const { return slotIndex; }
     /** The folder's description, or none before its folder record arrived. */
     const FolderRange* folderRange() const { return range.get(); }
     /** True once the child slots have been created from the range. */
     bool isExpanded() const { return expanded != 0; }
+    /** True while the tree's index holds this node: it is the root, or a folder
+        that the depth-first search from the root descends into. */
+    bool isIndexed() const { return indexed != 0; }
     /** Number of child slots. */
     uint32_t slotCount() const { return childSlotCount; }
     /** The node in child slot index (index < slotCount()), none while the slot is empty. */
@@ -52,24 +63,41 @@ public:
     /** As the const findChild. */
     BrowseNode* findChild(uint32_t n, uint8_t kind);
 
-    /** The first described folder of this subtree (this node first, then its
-        sub-folder slots in order, depth first) whose own child numbering covers
-        the item; none when no described folder does. */
-    const BrowseNode* findContainer(uint32_t n, uint8_t kind) const;
-    /** As the const findContainer. */
-    BrowseNode* findContainer(uint32_t n, uint8_t kind);
+    /** Numbers from first below end. */
+    struct NumberSpan
+    {
+        uint32_t first = 0;
+        uint32_t end = 0;
+    };
+    /** The numbers of one kind that this folder's own child numbering covers:
+        its sub-folders from firstFolder below firstFolder + folderCount, or,
+        when it has files, its files from firstFile to lastFile. Empty before
+        the folder is described and expanded. */
+    NumberSpan coveredNumbers(uint8_t kind) const;
+    /** The leading part of coveredNumbers(kind) whose numbers have a child
+        slot; the rest is numbered by the range but has no slot. */
+    NumberSpan slottedNumbers(uint8_t kind) const;
+    /** True when coveredNumbers(kind) holds n. */
+    bool covers(uint32_t n, uint8_t kind) const;
+    /** Number of leading child slots that the depth-first search descends
+        into: the sub-folder places, when they all have slots; else none. */
+    uint32_t searchableFolderSlots() const;
+    /** True for a slot that holds a sub-folder (not empty, not a file): among
+        the searchable slots, the search descends into exactly these. */
+    static bool holdsFolder(const BrowseNode* slot);
 
-    /** The node of that number and kind anywhere in this subtree, or none. An
-        item is found only when every folder on the way to it is described. */
-    const BrowseNode* findNode(uint32_t n, uint8_t kind) const;
-    /** As the const findNode. */
-    BrowseNode* findNode(uint32_t n, uint8_t kind);
+    /** The depth-first search for the folder holding an item: the first
+        described folder of this subtree (this node first, then its sub-folder
+        slots in order, depth first) whose own child numbering covers the item;
+        none when no described folder does. Visits the whole subtree when
+        nothing covers the item: BrowseTree::findContainer answers the same
+        through its index, and uses this search where numbers overlap. */
+    const BrowseNode* searchContainer(uint32_t n, uint8_t kind) const;
+    /** The item found through searchContainer, as BrowseTree::findNode. */
+    const BrowseNode* searchNode(uint32_t n, uint8_t kind) const;
 
     /** True when number, name (code unit by code unit) and kind equal this node's. */
     bool sameRecord(uint32_t n, const std::u16string& recordName, uint8_t kind) const;
-
-    /** Frees the old range and keeps the new one (or none). */
-    void replaceRange(std::unique_ptr<FolderRange> newRange);
 
     /** True when every sub-folder place of this expanded folder holds its
         folder: no folder of the level is missing. Kept as records are
@@ -79,44 +107,14 @@ public:
         no file of the level is missing. */
     bool holdsAllFiles() const;
 
-    /** Deletes all children with their subtrees; the node becomes unexpanded
-        and forgets its page start. Its range, name and focus stay. */
-    void clearChildren();
-
-    /** Replaces the children by count empty slots: 0 done; 1 refused (no range,
-        or a count of 0xFFFF or more), leaving the node unexpanded and childless. */
-    int32_t rebuildChildren(uint32_t count);
-
-    /** Writes a record's number, name and kind into the slot that the
-        numbering gives it (making the slot's node when the slot was empty)
-        and returns that node; none when this folder is not expanded or the
-        slot lies beyond its children. */
-    BrowseNode* placeChild(uint32_t n, const std::u16string& recordName, uint8_t kind);
-
-    /** Stores a folder record in the tree whose root is this node. Returns 0
-        when stored or ignored (no slot for it), 1 when refused: a number of
-        0xFFFF or more, kind 0, or a parent folder that is not in the tree
-        (the caller then fetches the parent). A description equal to the stored
-        one keeps the folder's children; a changed one rebuilds them. */
-    int32_t storeFolderRecord(uint32_t parentNumber, uint32_t n, const std::u16string& recordName,
-                              uint8_t kind, uint8_t typeValue, uint32_t childCount,
-                              uint32_t folderCount, uint32_t firstFolder, uint32_t firstFile,
-                              uint32_t lastFile);
-
-    /** Stores a file record in the tree whose root is this node. Returns 0
-        when stored or ignored, 1 when refused: a number above 0xFFFE, a kind
-        other than 0, or a parent folder that is not in the tree. A repeated
-        record (same number, name and kind) keeps the stored type byte. */
-    int32_t storeFileRecord(uint32_t parentNumber, uint32_t n, const std::u16string& recordName,
-                            uint8_t kind, uint8_t typeValue);
-
-    /** Folder or file number; 0xFFFF while the slot is empty. */
+    /** Folder or file number; 0xFFFF while the slot is empty. Written through
+        the tree. */
     uint32_t number = 0xFFFF;
     /** First item of the page last filled at this level; 0xFFFF when empty. */
     uint32_t pageStartNumber = 0xFFFF;
     /** Item to highlight at this level; 0xFFFF when not set. */
     uint32_t focusNumber = 0xFFFF;
-    /** 1 for a folder, 0 for a file. */
+    /** 1 for a folder, 0 for a file. Written through the tree. */
     uint8_t isFolder = 0;
     /** A file's type byte; for a folder the value given with its record. */
     uint8_t fileType = 0;
@@ -128,22 +126,25 @@ public:
     std::u16string name;
 
 private:
+    friend class BrowseTree;
+
     /** Index of the child slot for (n, kind) by the range's numbering (unsigned
         arithmetic; may lie beyond the children). Needs a range. */
     uint32_t slotIndexFor(uint32_t n, uint8_t kind) const;
-    /** True when this described folder's own numbering covers (n, kind). */
-    bool covers(uint32_t n, uint8_t kind) const;
-    /** Number of leading child slots that findContainer descends into. */
-    uint32_t searchableFolderSlots() const;
-    /** The folder holding a new record: the root for parent 1 or 0xFFFF, else
-        the folder found below this root; none when it is not in the tree. */
-    BrowseNode* recordParent(uint32_t parentNumber);
     /** Takes the record's number, name, kind and type unless it repeats this node's. */
     void takeRecord(uint32_t n, const std::u16string& recordName, uint8_t kind, uint8_t typeValue);
-    /** Keeps range and rebuilds the children unless it describes what is stored. */
-    void takeRange(const FolderRange& newRange);
-    /** Deletes every descendant, deepest first, without recursion. */
-    void deleteDescendants();
+    /** Frees the old range and keeps the new one (or none). */
+    void setRange(std::unique_ptr<FolderRange> newRange);
+    /** Deletes every descendant, deepest first, without recursion; the node
+        is left unexpanded and without its page start. */
+    void deleteChildren();
+    /** Makes count empty child slots in a node without children: 0 done; 1
+        refused (no range, or a count of 0xFFFF or more). */
+    int32_t makeSlots(uint32_t count);
+    /** Writes a record's number, name and kind into child slot index (making
+        the slot's node when the slot was empty) and returns that node. */
+    BrowseNode* writeSlot(uint32_t index, uint32_t n, const std::u16string& recordName,
+                          uint8_t kind);
     /** Whether the counts of placed children describe the slots: the slots
         exist and the range has not been replaced since they were made. */
     bool placedCountsValid() const;
@@ -167,4 +168,6 @@ private:
     /** 1 while the placed counts describe the slots: set when the slots are
         made, cleared when the range is replaced under them. */
     uint8_t placedCountsHold = 0;
+    /** 1 while the tree's index holds this node (see isIndexed). */
+    uint8_t indexed = 0;
 };

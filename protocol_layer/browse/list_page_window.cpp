@@ -46,10 +46,10 @@ void setFocus(BrowseNode& level, Item item)
 /** The focus that the root and a parent get when they are shown: the first
     item when the playing file is nowhere below the level, the playing file
     when it is one of the level's own files, otherwise unchanged. */
-void focusOnLevelFile(BrowseNode& level, uint32_t playingFile)
+void focusOnLevelFile(const BrowseTree& tree, BrowseNode& level, uint32_t playingFile)
 {
     const FolderRange& range = *level.folderRange();
-    if (level.findNode(playingFile, browse::fileKind) == nullptr)
+    if (tree.findNode(level, playingFile, browse::fileKind) == nullptr)
         setFocus(level, firstItem(range));
     else if (playingFile != browse::noNumber && inFileNumbers(range, playingFile))
         setFocus(level, {playingFile, browse::fileKind});
@@ -57,10 +57,10 @@ void focusOnLevelFile(BrowseNode& level, uint32_t playingFile)
 
 /** The focus of an entered folder: as for the root, and when the playing file
     lies deeper, the first sub-folder that leads to it. */
-void focusTowardsPlayingFile(BrowseNode& level, uint32_t playingFile)
+void focusTowardsPlayingFile(const BrowseTree& tree, BrowseNode& level, uint32_t playingFile)
 {
     const FolderRange& range = *level.folderRange();
-    if (level.findNode(playingFile, browse::fileKind) == nullptr)
+    if (tree.findNode(level, playingFile, browse::fileKind) == nullptr)
     {
         setFocus(level, firstItem(range));
         return;
@@ -70,25 +70,13 @@ void focusTowardsPlayingFile(BrowseNode& level, uint32_t playingFile)
         setFocus(level, {playingFile, browse::fileKind});
         return;
     }
-    for (uint32_t i = 0; i < range.folderCount; ++i)
-    {
-        const uint32_t folder = range.firstFolder + i;
-        const BrowseNode* sub = level.findChild(folder, browse::folderKind);
-        if (sub != nullptr && sub->findNode(playingFile, browse::fileKind) != nullptr)
-        {
-            setFocus(level, {folder, browse::folderKind});
-            return;
-        }
-    }
+    if (const BrowseNode* sub = tree.findSubFolderTowards(level, playingFile, browse::fileKind))
+        setFocus(level, {sub->number, browse::folderKind});
 }
 
 } // namespace
 
-ListPageWindow::ListPageWindow() : root(std::make_unique<BrowseNode>())
-{
-    root->number = browse::rootFolder;
-    root->isFolder = browse::folderKind;
-}
+ListPageWindow::ListPageWindow() : tree(std::make_unique<BrowseTree>()) {}
 
 // ---- the tree ----------------------------------------------------------------
 
@@ -101,14 +89,14 @@ int32_t ListPageWindow::storeFolderRecord(uint32_t parentNumber, uint32_t number
 {
     if (shownLevelMoved != nullptr)
         *shownLevelMoved = false;
-    if (!root)
+    if (!tree)
         return 1;
     // A changed description discards the folder's whole subtree, which may
     // hold the shown level: the window then moves to the nearest folder that
     // survives, and shows its first page.
     const std::vector<LevelStep> path = currentPath();
     const int32_t result =
-        root->storeFolderRecord(parentNumber, number, name, kind, typeValue, childCount,
+        tree->storeFolderRecord(parentNumber, number, name, kind, typeValue, childCount,
                                 folderCount, firstFolder, firstFile, lastFile);
     const bool moved = keepCurrentAlive(path);
     if (shownLevelMoved != nullptr)
@@ -119,7 +107,7 @@ int32_t ListPageWindow::storeFolderRecord(uint32_t parentNumber, uint32_t number
 std::vector<ListPageWindow::LevelStep> ListPageWindow::currentPath() const
 {
     std::vector<LevelStep> path;
-    for (const BrowseNode* node = current; node != nullptr && node != root.get();
+    for (const BrowseNode* node = current; node != nullptr && node != rootNode();
          node = node->parentNode())
         path.push_back(LevelStep{node, node->number, node->isFolder});
     std::reverse(path.begin(), path.end());
@@ -128,7 +116,7 @@ std::vector<ListPageWindow::LevelStep> ListPageWindow::currentPath() const
 
 bool ListPageWindow::keepCurrentAlive(const std::vector<LevelStep>& path)
 {
-    BrowseNode* node = root.get();
+    BrowseNode* node = rootNode();
     for (const LevelStep& step : path)
     {
         BrowseNode* child = node->findChild(step.number, step.kind);
@@ -156,19 +144,19 @@ void ListPageWindow::showFirstPage(BrowseNode& level)
 int32_t ListPageWindow::storeFileRecord(uint32_t parentNumber, uint32_t number,
                                         const std::u16string& name, uint8_t kind, uint8_t typeValue)
 {
-    if (!root)
+    if (!tree)
         return 1;
-    return root->storeFileRecord(parentNumber, number, name, kind, typeValue);
+    return tree->storeFileRecord(parentNumber, number, name, kind, typeValue);
 }
 
 int32_t ListPageWindow::resetTree()
 {
-    if (root)
+    if (tree)
     {
-        root->clearChildren();
-        root->replaceRange(nullptr);
+        tree->clearChildren(tree->root());
+        tree->replaceRange(tree->root(), nullptr);
     }
-    current = root.get();
+    current = rootNode();
     emptySlots();
     return 0;
 }
@@ -176,12 +164,12 @@ int32_t ListPageWindow::resetTree()
 void ListPageWindow::destroyTree()
 {
     current = nullptr;
-    root.reset();
+    tree.reset();
 }
 
 const FolderRange* ListPageWindow::rootRange() const
 {
-    return root ? root->folderRange() : nullptr;
+    return tree ? tree->root().folderRange() : nullptr;
 }
 
 // ---- the page ------------------------------------------------------------------
@@ -205,7 +193,7 @@ const FolderRange* ListPageWindow::currentRange() const
 const FolderRange* ListPageWindow::settleCurrent()
 {
     if (current == nullptr)
-        current = root.get();
+        current = rootNode();
     return currentRange();
 }
 
@@ -324,47 +312,47 @@ int32_t ListPageWindow::turnPage(bool forward)
 
 int32_t ListPageWindow::enterFolder(uint32_t folderNumber, uint32_t playingFile)
 {
-    if (!root)
+    if (!tree)
         return 1;
-    BrowseNode* node = root->findNode(folderNumber, browse::folderKind);
+    BrowseNode* node = tree->findNode(tree->root(), folderNumber, browse::folderKind);
     if (node == nullptr || node->folderRange() == nullptr || node->folderRange()->childCount == 0)
         return 1;
     current = node;
-    focusTowardsPlayingFile(*node, playingFile);
+    focusTowardsPlayingFile(*tree, *node, playingFile);
     const Item start = firstItem(*node->folderRange());
     return fillPage(start.number, start.kind);
 }
 
 int32_t ListPageWindow::gotoRoot(uint32_t playingFile)
 {
-    if (!root || root->folderRange() == nullptr)
+    if (!tree || tree->root().folderRange() == nullptr)
         return 1;
     current = nullptr;
-    focusOnLevelFile(*root, playingFile);
-    const Item start = firstItem(*root->folderRange());
+    focusOnLevelFile(*tree, tree->root(), playingFile);
+    const Item start = firstItem(*tree->root().folderRange());
     return fillPage(start.number, start.kind);
 }
 
 int32_t ListPageWindow::gotoParent(uint32_t folderNumber, uint32_t playingFile)
 {
-    if (!root)
+    if (!tree)
         return 1;
-    const BrowseNode* node = root->findNode(folderNumber, browse::folderKind);
+    const BrowseNode* node = tree->findNode(tree->root(), folderNumber, browse::folderKind);
     if (node == nullptr || node->parentNode() == nullptr ||
         node->parentNode()->folderRange() == nullptr)
         return 1;
     BrowseNode* parent = node->parentNode();
     current = parent;
-    focusOnLevelFile(*parent, playingFile);
+    focusOnLevelFile(*tree, *parent, playingFile);
     const Item start = firstItem(*parent->folderRange());
     return fillPage(start.number, start.kind);
 }
 
 int32_t ListPageWindow::showItem(uint32_t number, uint8_t kind)
 {
-    if (!root)
+    if (!tree)
         return 1;
-    BrowseNode* level = root->findContainer(number, kind);
+    BrowseNode* level = tree->findContainer(tree->root(), number, kind);
     if (level == nullptr || level->folderRange() == nullptr)
         return 1;
     return showAround(*level, number, kind);
@@ -375,10 +363,10 @@ int32_t ListPageWindow::showFromItem(uint32_t number, uint8_t kind)
     if (number != 0)
         return showItem(number, kind);
     const FolderRange* range = currentRange();
-    if (range == nullptr || !root)
+    if (range == nullptr || !tree)
         return 1;
     const uint32_t firstOfKind = kind != browse::fileKind ? range->firstFolder : range->firstFile;
-    BrowseNode* level = root->findContainer(firstOfKind, kind);
+    BrowseNode* level = tree->findContainer(tree->root(), firstOfKind, kind);
     if (level == nullptr)
         return 1;
     return showAround(*level, 0, kind);

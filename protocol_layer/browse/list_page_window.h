@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/browse_node.h"
+#include "browse/browse_tree.h"
 #include "browse/folder_range.h"
 #include "browse/list_slot.h"
 #include "qv_list_entry.h"
@@ -30,7 +31,7 @@ public:
 
     // ---- the tree ---------------------------------------------------------
 
-    /** Stores a folder record in the tree (see BrowseNode::storeFolderRecord);
+    /** Stores a folder record in the tree (see BrowseTree::storeFolderRecord);
         1 when refused (the caller fetches the parent folder). A changed
         description of a folder above the shown level discards the shown
         level with the folder's old children: the nearest folder that survives
@@ -41,7 +42,7 @@ public:
                               uint8_t kind, uint8_t typeValue, uint32_t childCount,
                               uint32_t folderCount, uint32_t firstFolder, uint32_t firstFile,
                               uint32_t lastFile, bool* shownLevelMoved = nullptr);
-    /** Stores a file record in the tree (see BrowseNode::storeFileRecord). */
+    /** Stores a file record in the tree (see BrowseTree::storeFileRecord). */
     int32_t storeFileRecord(uint32_t parentNumber, uint32_t number, const std::u16string& name,
                             uint8_t kind, uint8_t typeValue);
     /** Deletes every level below the root and the root's description; the
@@ -50,7 +51,13 @@ public:
     /** Frees the whole tree, root included; no current level afterwards. */
     void destroyTree();
     /** The root folder, or none after destroyTree. */
-    BrowseNode* rootNode() { return root.get(); }
+    BrowseNode* rootNode() { return tree ? &tree->root() : nullptr; }
+    /** The root folder, or none after destroyTree. */
+    const BrowseNode* rootNode() const { return tree ? &tree->root() : nullptr; }
+    /** The tree, or none after destroyTree. */
+    BrowseTree* browseTree() { return tree.get(); }
+    /** The tree, or none after destroyTree. */
+    const BrowseTree* browseTree() const { return tree.get(); }
     /** The level the page shows, or none. */
     const BrowseNode* currentNode() const { return current; }
     /** The root's description, or none before the root has been described. */
@@ -170,7 +177,7 @@ private:
     void emptySlots();
 
     uint32_t pageSize = 0;
-    std::unique_ptr<BrowseNode> root;
+    std::unique_ptr<BrowseTree> tree;
     BrowseNode* current = nullptr;
     std::vector<ListSlot> slots;
 };

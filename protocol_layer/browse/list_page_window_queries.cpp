@@ -102,8 +102,7 @@ int32_t ListPageWindow::pagePosition(uint32_t& position, uint32_t& childCount) c
 int32_t ListPageWindow::isFolderBrowsable(uint32_t folderNumber) const
 {
     const BrowseNode* folder =
-        root ? static_cast<const BrowseNode&>(*root).findNode(folderNumber, browse::folderKind)
-             : nullptr;
+        tree ? tree->findNode(tree->root(), folderNumber, browse::folderKind) : nullptr;
     if (folder == nullptr)
         return 0;
     if (folder->folderRange() != nullptr && folder->folderRange()->childCount == 0)

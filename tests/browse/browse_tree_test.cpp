@@ -18,6 +18,15 @@ class BrowseTree : public testing::Test
 {
 protected:
     BrowseNode& root() { return *window.rootNode(); }
+    ::BrowseTree& tree() { return *window.browseTree(); }
+    const BrowseNode* findNode(uint32_t n, uint8_t kind)
+    {
+        return tree().findNode(root(), n, kind);
+    }
+    const BrowseNode* findContainer(uint32_t n, uint8_t kind)
+    {
+        return tree().findContainer(root(), n, kind);
+    }
 
     /** Slot index of the node, or -1 when it is not a child of the root. */
     int32_t slotOf(const BrowseNode* node)
@@ -73,23 +82,23 @@ TEST_F(BrowseTree, TheSameDescriptionKeepsTheChildrenAndAChangedOneRebuildsThem)
     describeFolder(window, 1, 3, {20, 0, 30, 31});
     window.storeFileRecord(3, 30, u"Deep", file, 1);
     window.storeFileRecord(1, 4, u"Four", file, 1);
-    ASSERT_NE(nullptr, root().findNode(30, file));
+    ASSERT_NE(nullptr, findNode(30, file));
 
     EXPECT_EQ(0, describeFolder(window, none, 1, exampleRoot));
     EXPECT_EQ(2u, filledSlots(root()));
-    EXPECT_NE(nullptr, root().findNode(30, file)) << "the repeated record kept the subtree";
+    EXPECT_NE(nullptr, findNode(30, file)) << "the repeated record kept the subtree";
 
     // The same description under another name renames without rebuilding.
     EXPECT_EQ(0, window.storeFolderRecord(none, 3, u"Renamed", folder, 0, 2, 0, 20, 30, 31));
     EXPECT_EQ(u"Renamed", root().findChild(3, folder)->name);
-    EXPECT_NE(nullptr, root().findNode(30, file));
+    EXPECT_NE(nullptr, findNode(30, file));
 
     // One more child: everything below the root is discarded.
     EXPECT_EQ(0, window.storeFolderRecord(none, 1, u"", folder, 0, 13, 2, 2, 1, 11));
     EXPECT_EQ(13u, root().slotCount());
     EXPECT_EQ(0u, filledSlots(root()));
-    EXPECT_EQ(nullptr, root().findNode(30, file));
-    EXPECT_EQ(nullptr, root().findNode(3, folder));
+    EXPECT_EQ(nullptr, findNode(30, file));
+    EXPECT_EQ(nullptr, findNode(3, folder));
 }
 
 TEST_F(BrowseTree, AChangedFolderDescriptionRebuildsOnlyThatFolder)
@@ -104,8 +113,8 @@ TEST_F(BrowseTree, AChangedFolderDescriptionRebuildsOnlyThatFolder)
     const BrowseNode* folder2 = root().findChild(2, folder);
     ASSERT_NE(nullptr, folder2);
     EXPECT_EQ(3u, folder2->slotCount());
-    EXPECT_EQ(nullptr, root().findNode(40, file));
-    EXPECT_NE(nullptr, root().findNode(50, file));
+    EXPECT_EQ(nullptr, findNode(40, file));
+    EXPECT_NE(nullptr, findNode(50, file));
 }
 
 TEST_F(BrowseTree, RecordsAreRefusedOrIgnoredAsTheirNumbersRequire)
@@ -171,16 +180,16 @@ TEST_F(BrowseTree, FilesAreFoundOnlyThroughDescribedFoldersThatHaveFiles)
     // Folder 3 is placed but then described as empty; a file claimed to be
     // below it cannot be placed.
     EXPECT_EQ(0, window.storeFileRecord(3, 60, u"Lost", file, 1));
-    EXPECT_EQ(nullptr, root().findNode(60, file));
+    EXPECT_EQ(nullptr, findNode(60, file));
 
     for (uint32_t number : {1u, 10u, 11u, 0xFFFEu, 0xFFFFu})
     {
-        const BrowseNode* container = root().findContainer(number, file);
+        const BrowseNode* container = findContainer(number, file);
         EXPECT_NE(root().findChild(2, folder), container) << "file " << number;
     }
-    EXPECT_EQ(&root(), root().findContainer(5, file));
-    EXPECT_EQ(root().findChild(2, folder), root().findContainer(11, folder));
-    EXPECT_EQ(nullptr, root().findContainer(13, folder));
+    EXPECT_EQ(&root(), findContainer(5, file));
+    EXPECT_EQ(root().findChild(2, folder), findContainer(11, folder));
+    EXPECT_EQ(nullptr, findContainer(13, folder));
 }
 
 TEST_F(BrowseTree, TheSpareSlotOfAFolderWithoutFilesHoldsTheEmptyItem)
@@ -196,7 +205,7 @@ TEST_F(BrowseTree, TheSpareSlotOfAFolderWithoutFilesHoldsTheEmptyItem)
     EXPECT_EQ(file, spare->isFolder);
     EXPECT_EQ(nullptr, spare->folderRange());
     EXPECT_TRUE(spare->name.empty());
-    EXPECT_EQ(spare, root().findNode(none, file));
+    EXPECT_EQ(spare, findNode(none, file));
     EXPECT_EQ(nullptr, root().findChild(none, folder));
     EXPECT_EQ(nullptr, root().findChild(2, folder)) << "an empty folder slot is still missing";
 
@@ -213,11 +222,11 @@ TEST_F(BrowseTree, AFileBelowAnUndescribedSubFolderIsNotFound)
 {
     describeFolder(window, none, 1, exampleRoot);
     window.storeFileRecord(1, 1, u"Root file", file, 1);
-    EXPECT_NE(nullptr, root().findNode(1, file));
+    EXPECT_NE(nullptr, findNode(1, file));
     // Folder 2 is a known slot but its own record never arrived.
-    root().placeChild(2, u"Two", folder);
+    tree().placeChild(root(), 2, u"Two", folder);
     EXPECT_EQ(0, window.storeFileRecord(2, 70, u"Below", file, 1)) << "no slot for it";
-    EXPECT_EQ(nullptr, root().findNode(70, file));
+    EXPECT_EQ(nullptr, findNode(70, file));
     EXPECT_EQ(1, window.isFolderBrowsable(2)) << "in the tree, not described as empty";
     EXPECT_EQ(1, window.enterFolder(2, none)) << "not described";
 }
@@ -235,20 +244,22 @@ TEST_F(BrowseTree, ARepeatedFileRecordKeepsItsTypeByte)
 
 TEST_F(BrowseTree, RebuildingNeedsARangeAndACountBelow0xFFFF)
 {
-    BrowseNode node;
-    EXPECT_EQ(1, node.rebuildChildren(3));
+    ::BrowseTree own;
+    BrowseNode& node = own.root();
+    EXPECT_EQ(1, own.rebuildChildren(node, 3));
     EXPECT_FALSE(node.isExpanded());
-    node.replaceRange(std::make_unique<FolderRange>(FolderRange::fromRecord(3, 0, 0, 1, 3, 9)));
-    EXPECT_EQ(1, node.rebuildChildren(0xFFFF));
+    own.replaceRange(node,
+                     std::make_unique<FolderRange>(FolderRange::fromRecord(3, 0, 0, 1, 3, 9)));
+    EXPECT_EQ(1, own.rebuildChildren(node, 0xFFFF));
     EXPECT_FALSE(node.isExpanded());
     EXPECT_EQ(0u, node.slotCount());
-    EXPECT_EQ(0, node.rebuildChildren(0));
+    EXPECT_EQ(0, own.rebuildChildren(node, 0));
     EXPECT_TRUE(node.isExpanded());
-    EXPECT_EQ(0, node.rebuildChildren(0xFFFE));
+    EXPECT_EQ(0, own.rebuildChildren(node, 0xFFFE));
     EXPECT_EQ(0xFFFEu, node.slotCount());
     node.pageStartNumber = 5;
     node.focusNumber = 6;
-    node.clearChildren();
+    own.clearChildren(node);
     EXPECT_EQ(0u, node.slotCount());
     EXPECT_FALSE(node.isExpanded());
     EXPECT_EQ(none, node.pageStartNumber);

@@ -40,20 +40,15 @@ void runOnSmallStack(const std::function<void()>& body)
 }
 
 /** Builds the chain below the root down to the parent of the deepest folder,
-    slot by slot as the folder records would, and returns that parent. */
+    record by record, parent first, and returns that parent. */
 BrowseNode* buildChain(ListPageWindow& window)
 {
     window.storeFolderRecord(none, 1, u"iPod", folder, 0, 1, 1, 2, none, none);
-    BrowseNode* parent = window.rootNode();
     for (uint32_t number = 2; number < deepestFolder; ++number)
-    {
-        BrowseNode* slot = parent->placeChild(number, u"Nested", folder);
-        slot->replaceRange(std::make_unique<FolderRange>(
-            FolderRange::fromRecord(1, 1, number + 1, none, none, number)));
-        slot->rebuildChildren(1);
-        parent = slot;
-    }
-    return parent;
+        EXPECT_EQ(0, window.storeFolderRecord(number - 1, number, u"Nested", folder, 0, 1, 1,
+                                              number + 1, none, none));
+    BrowseTree& tree = *window.browseTree();
+    return tree.findNode(tree.root(), deepestFolder - 1, folder);
 }
 
 TEST(DeepTree, AChainOf65534NestedFoldersIsStoredSearchedShownAndReset)
@@ -72,10 +67,11 @@ TEST(DeepTree, AChainOf65534NestedFoldersIsStoredSearchedShownAndReset)
             ASSERT_EQ(0, window.storeFileRecord(deepestFolder, deepFile, u"Deepest", file, 4));
 
             BrowseNode& root = *window.rootNode();
-            const BrowseNode* bottom = root.findNode(deepestFolder, folder);
+            const BrowseTree& tree = *window.browseTree();
+            const BrowseNode* bottom = tree.findNode(root, deepestFolder, folder);
             ASSERT_NE(nullptr, bottom);
             EXPECT_EQ(lastParent, bottom->parentNode());
-            const BrowseNode* song = root.findNode(deepFile, file);
+            const BrowseNode* song = tree.findNode(root, deepFile, file);
             ASSERT_NE(nullptr, song);
             EXPECT_EQ(u"Deepest", song->name);
             uint32_t depth = 0;
@@ -83,8 +79,10 @@ TEST(DeepTree, AChainOf65534NestedFoldersIsStoredSearchedShownAndReset)
                  node = node->parentNode())
                 ++depth;
             EXPECT_EQ(deepestFolder, depth);
-            EXPECT_EQ(bottom, root.findContainer(deepFile, file));
-            EXPECT_EQ(nullptr, root.findNode(deepFile + 1, file)) << "a search of the whole chain";
+            EXPECT_EQ(bottom, tree.findContainer(root, deepFile, file));
+            EXPECT_EQ(bottom, root.searchContainer(deepFile, file)) << "the search agrees";
+            EXPECT_EQ(nullptr, tree.findNode(root, deepFile + 1, file));
+            EXPECT_EQ(nullptr, root.searchNode(deepFile + 1, file)) << "a search of the chain";
             EXPECT_EQ(1, window.isFolderBrowsable(deepestFolder));
 
             ASSERT_EQ(0, window.enterFolder(deepestFolder - 1, deepFile));
@@ -138,7 +136,7 @@ TEST(DeepTree, ABranchOfTheChainIsFreedWhenItsFolderIsDescribedAnew)
             ASSERT_EQ(0, window.storeFolderRecord(1, 2, u"Nested", folder, 0, 2, 1, 3, 9, 9));
             EXPECT_EQ(2u, folder2->slotCount());
             EXPECT_EQ(nullptr, folder2->childAt(0)) << "an empty slot";
-            EXPECT_EQ(nullptr, window.rootNode()->findNode(4, folder));
+            EXPECT_EQ(nullptr, window.browseTree()->findNode(*window.rootNode(), 4, folder));
         });
 }
 

@@ -23,8 +23,8 @@ protected:
         window.setPageSize(1);
         ASSERT_EQ(0, window.storeFolderRecord(0, 1, u"", folder, 0, 12, 2, 2, 1, 10));
         for (uint32_t n = 2; n <= 3; ++n)
-            ASSERT_EQ(0, window.storeFolderRecord(1, n, u"Folder", folder, 0, 0, 0, 0, 0xFFFF,
-                                                  0xFFFF));
+            ASSERT_EQ(
+                0, window.storeFolderRecord(1, n, u"Folder", folder, 0, 0, 0, 0, 0xFFFF, 0xFFFF));
         for (uint32_t n = 1; n <= 10; ++n)
             ASSERT_EQ(0, window.storeFileRecord(1, n, u"File", file, 1));
         ASSERT_EQ(0, window.gotoRoot(0xFFFF));
@@ -101,7 +101,8 @@ TEST_F(PlacedChildrenTest, ARangeReplacedUnderTheSlotsIsWalkedAgain)
 {
     // The same number of file places, but numbered 5 to 14: the slots hold
     // files 1 to 10, so files 5 to 14 are missing from their places.
-    window.rootNode()->replaceRange(
+    window.browseTree()->replaceRange(
+        *window.rootNode(),
         std::make_unique<FolderRange>(FolderRange::fromRecord(12, 2, 2, 5, 14, 1)));
     EXPECT_FALSE(window.rootNode()->holdsAllFiles());
     EXPECT_EQ(0, levelRequests());

@@ -90,7 +90,8 @@ TEST_F(BoardAnswerTest, FileRecordTextLengthComesFromItsLengthByte)
     file.insert(file.end(), name.begin(), name.end());
     receive(group82, 0x32, 0, file);
 
-    const BrowseNode* node = device().listModel.rootNode()->findNode(9, 0);
+    const BrowseTree& tree = *device().listModel.browseTree();
+    const BrowseNode* node = tree.findNode(tree.root(), 9, 0);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->name, u"abc");
     EXPECT_EQ(node->fileType, 2);
