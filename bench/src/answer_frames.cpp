@@ -34,17 +34,25 @@ AnswerFrames::Frame AnswerFrames::fileRecord(uint32_t file, uint32_t parent, uin
     return qvtest::response(answerGroup, 0x32, 1, data);
 }
 
-AnswerFrames::Frame AnswerFrames::emptyFolderRecord(uint32_t folder, uint32_t parent,
-                                                    const std::u16string& name)
+AnswerFrames::Frame AnswerFrames::folderRecord(uint32_t folder, uint32_t parent,
+                                               uint32_t childCount, uint32_t folderCount,
+                                               uint32_t firstFolder, uint32_t firstFile,
+                                               uint32_t lastFile, const std::u16string& name)
 {
     std::vector<uint8_t> data = qvtest::le16(folder);
     append(data, qvtest::le16(parent));
-    for (uint32_t value : {0u, 0u, 0u, noNumber, noNumber})
+    for (uint32_t value : {childCount, folderCount, firstFolder, firstFile, lastFile})
         append(data, qvtest::le16(value));
     data.push_back(0);
     append(data, qvtest::utf16le(name));
     append(data, {0, 0});
     return qvtest::response(answerGroup, 0x31, 1, data);
+}
+
+AnswerFrames::Frame AnswerFrames::emptyFolderRecord(uint32_t folder, uint32_t parent,
+                                                    const std::u16string& name)
+{
+    return folderRecord(folder, parent, 0, 0, 0, noNumber, noNumber, name);
 }
 
 AnswerFrames::Frame AnswerFrames::playTime(uint32_t seconds)

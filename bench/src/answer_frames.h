@@ -16,6 +16,11 @@ public:
     static Frame fileRecord(uint32_t file, uint32_t parent, uint8_t type,
                             const std::u16string& name);
 
+    /** FolderRecordAnswer of a folder inside parent with its description. */
+    static Frame folderRecord(uint32_t folder, uint32_t parent, uint32_t childCount,
+                              uint32_t folderCount, uint32_t firstFolder, uint32_t firstFile,
+                              uint32_t lastFile, const std::u16string& name);
+
     /** FolderRecordAnswer of a folder that holds nothing. */
     static Frame emptyFolderRecord(uint32_t folder, uint32_t parent, const std::u16string& name);
 

@@ -1,6 +1,7 @@
 // The browse model at scale: building a level, the page operations on a small
-// and on the largest level, the tree searches in a tree of 5,000 folders, and
-// the collectors of missing records over the largest level.
+// and on the largest level, the tree lookups in the widest and the deepest
+// trees of 65,534 folders, and the collectors of missing records over the
+// largest level.
 #include "allocation_counter.h"
 #include "sample_library.h"
 
@@ -133,9 +134,9 @@ void runPageCase(benchmark::State& state, const PageCase& pageCase, uint32_t siz
         state.SkipWithError("the window refused the operation");
 }
 
-// ---- tree searches ---------------------------------------------------------------
+// ---- tree lookups ----------------------------------------------------------------
 
-/** A tree of 5,000 folders, built once per shape. */
+/** A tree of 65,534 folders, built once per shape. */
 struct FolderTree
 {
     ListPageWindow window;
@@ -155,27 +156,28 @@ FolderTree& folderTree(bool deep)
     return *tree;
 }
 
-/** One tree search; the item is found only after every folder has been visited. */
+/** One tree lookup from the root, of the item that the depth-first search
+    finds only after every folder has been visited. */
 struct SearchCase
 {
     const char* name;
     bool deep;
-    const BrowseNode* (*search)(const BrowseNode& root, const SampleLibrary::TreeEnd& end);
+    const BrowseNode* (*search)(const BrowseTree& tree, const SampleLibrary::TreeEnd& end);
 };
 
-const BrowseNode* lastFile(const BrowseNode& root, const SampleLibrary::TreeEnd& end)
+const BrowseNode* lastFile(const BrowseTree& tree, const SampleLibrary::TreeEnd& end)
 {
-    return root.findNode(end.file, browse::fileKind);
+    return tree.findNode(tree.root(), end.file, browse::fileKind);
 }
 
-const BrowseNode* lastFolder(const BrowseNode& root, const SampleLibrary::TreeEnd& end)
+const BrowseNode* lastFolder(const BrowseTree& tree, const SampleLibrary::TreeEnd& end)
 {
-    return root.findNode(end.folder, browse::folderKind);
+    return tree.findNode(tree.root(), end.folder, browse::folderKind);
 }
 
-const BrowseNode* containerOfLastFile(const BrowseNode& root, const SampleLibrary::TreeEnd& end)
+const BrowseNode* containerOfLastFile(const BrowseTree& tree, const SampleLibrary::TreeEnd& end)
 {
-    return root.findContainer(end.file, browse::fileKind);
+    return tree.findContainer(tree.root(), end.file, browse::fileKind);
 }
 
 const SearchCase searchCases[] = {
@@ -190,11 +192,11 @@ const SearchCase searchCases[] = {
 void runSearchCase(benchmark::State& state, const SearchCase& searchCase)
 {
     FolderTree& tree = folderTree(searchCase.deep);
-    const BrowseNode& root = *tree.window.rootNode();
+    const BrowseTree& browseTree = *tree.window.browseTree();
     const BrowseNode* found = nullptr;
     for (auto _ : state)
     {
-        found = searchCase.search(root, tree.end);
+        found = searchCase.search(browseTree, tree.end);
         benchmark::DoNotOptimize(found);
     }
     if (tree.end.folder == 0 || found == nullptr)
@@ -254,7 +256,7 @@ bool registerBrowseModelBenchmarks()
                 ->Unit(benchmark::kNanosecond);
     for (const SearchCase& searchCase : searchCases)
         benchmark::RegisterBenchmark(searchCase.name, runSearchCase, searchCase)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kNanosecond);
     // With the head of the last page missing, and with every record arrived.
     for (const CollectCase& collectCase : collectCases)
         for (uint32_t missing : {missingFile, browse::noNumber})

@@ -147,6 +147,50 @@ void BudgetReporter::printPages(std::ostream& out, const std::string& prefix, bo
     }
 }
 
+void BudgetReporter::printLookups(std::ostream& out)
+{
+    for (const std::string& name : namesWithPrefix("Tree/"))
+    {
+        const double seconds = figures[name].seconds;
+        out << format("%-44s %12.1f ns  ", name.c_str(), seconds * 1e9);
+        verdict(out, seconds <= mostLookupSeconds);
+        out << "\n";
+    }
+}
+
+void BudgetReporter::printChains(std::ostream& out)
+{
+    const Figure* shallowest = nullptr;
+    const Figure* deepest = nullptr;
+    for (const std::string& name : namesWithPrefix("Chain/"))
+    {
+        const Figure& figure = figures[name];
+        const double folders = counter(figure.counters, "folders");
+        if (folders <= 0)
+            continue;
+        if (shallowest == nullptr || folders < counter(shallowest->counters, "folders"))
+            shallowest = &figure;
+        if (deepest == nullptr || folders > counter(deepest->counters, "folders"))
+            deepest = &figure;
+        out << format("%-44s %9.3f ms %9.0f folders %7.3f us/folder\n", name.c_str(),
+                      figure.seconds * 1e3, folders, figure.seconds * 1e6 / folders);
+    }
+    if (deepest == nullptr)
+        return;
+    out << format("%-44s %9.3f ms  ", "deepest chain, in all", deepest->seconds * 1e3);
+    verdict(out, deepest->seconds <= mostChainSeconds);
+    out << "\n";
+    if (shallowest == deepest)
+        return;
+    const double folderGrowth =
+        counter(deepest->counters, "folders") / counter(shallowest->counters, "folders");
+    const double timeGrowth = deepest->seconds / std::max(shallowest->seconds, 1e-12);
+    out << format("%-44s %8.2fx the folders, %5.2fx the time  ", "growth", folderGrowth,
+                  timeGrowth);
+    verdict(out, timeGrowth <= mostChainGrowth * folderGrowth);
+    out << "\n";
+}
+
 void BudgetReporter::Finalize()
 {
     ConsoleReporter::Finalize();
@@ -173,5 +217,14 @@ void BudgetReporter::Finalize()
     out << "\nBrowse flows of the page keys on the two levels: move, publish and prefetch "
            "(no budget)\n";
     printPages(out, "Flow/", false);
+    out << "\nTree lookups from the root in the widest and the deepest trees of 65,534 folders "
+           "(budget: at most "
+        << mostLookupSeconds * 1e9 << " ns)\n";
+    printLookups(out);
+    out << "\nA chain of folders described record by record through the receive path "
+           "(budget: at most "
+        << mostChainSeconds * 1e3 << " ms for the deepest; growth at most " << mostChainGrowth
+        << "x the folders' growth)\n";
+    printChains(out);
     out << "\n" << (checked - missed) << " of " << checked << " budgets met\n";
 }

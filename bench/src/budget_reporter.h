@@ -18,7 +18,12 @@
     - a level ("Level/..." with a bytes_per_slot counter) is built in under
       5 ms with at most 96 bytes per empty child slot;
     - a page operation ("Page/<operation>/<place>/<level size>") on the
-      largest level costs within 2x of the same operation on the small level.
+      largest level costs within 2x of the same operation on the small level;
+    - a tree lookup ("Tree/...") costs at most 1 us;
+    - the deepest chain of folders described through the receive path
+      ("Chain/describe/<folders>") takes at most 50 ms in all, and its time
+      grows at most 1.25 times as fast as the number of folders (4x the
+      folders, at most 5x the time).
 
     With repetitions the median stands for a benchmark. */
 class BudgetReporter : public benchmark::ConsoleReporter
@@ -34,6 +39,12 @@ public:
     static constexpr double mostBytesPerSlot = 96.0;
     /** The most ratio between a page operation on the two level sizes. */
     static constexpr double mostPageRatio = 2.0;
+    /** The most time for one tree lookup, in seconds. */
+    static constexpr double mostLookupSeconds = 1e-6;
+    /** The most time for describing the deepest chain, in seconds. */
+    static constexpr double mostChainSeconds = 0.050;
+    /** The most growth of a chain's time against the growth of its folders. */
+    static constexpr double mostChainGrowth = 1.25;
 
     /** Reports the runs on the console and keeps their figures. */
     void ReportRuns(const std::vector<Run>& runs) override;
@@ -61,6 +72,10 @@ private:
     void printLevels(std::ostream& out);
     /** Pairs <prefix><operation>/<place>/<size> by size. */
     void printPages(std::ostream& out, const std::string& prefix, bool budgeted);
+    void printLookups(std::ostream& out);
+    /** The chains by their folders counter: the deepest against its budget,
+        and its growth from the shallowest. */
+    void printChains(std::ostream& out);
     /** Writes "met" or "MISSED" and counts a miss. */
     void verdict(std::ostream& out, bool met);
 

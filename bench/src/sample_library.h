@@ -21,11 +21,13 @@ public:
     /** The largest level: files 1 to 65,534. */
     static constexpr uint32_t largestLevel = 0xFFFE;
     /** Sub-folders of the root in the wide tree. */
-    static constexpr uint32_t wideTopFolders = 50;
-    /** Sub-folders of each top folder in the wide tree (50 + 50 x 99 = 5,000 folders). */
-    static constexpr uint32_t wideSubFolders = 99;
-    /** Folders below the root in the deep tree, each inside the one before. */
-    static constexpr uint32_t deepFolders = 5000;
+    static constexpr uint32_t wideTopFolders = 923;
+    /** Sub-folders of each top folder in the wide tree: with the root,
+        1 + 923 + 923 x 70 = 65,534 folders, numbered 1 to 65,534. */
+    static constexpr uint32_t wideSubFolders = 70;
+    /** Folders below the root in the deep tree, each inside the one before:
+        with the root, folders 1 to 65,534. */
+    static constexpr uint32_t deepFolders = largestLevel - 1;
     /** Files of the last folder of either tree. */
     static constexpr uint32_t filesPerLeaf = 10;
 
@@ -63,12 +65,13 @@ public:
     /** The folder record that describes a sample sub-folder of the root. */
     static int32_t describeEmptyFolder(ListPageWindow& window, uint32_t folder);
 
-    /** The root with 50 sub-folders of 99 sub-folders each; the very last
+    /** The root with 923 sub-folders of 70 sub-folders each; the very last
         folder holds filesPerLeaf files, whose records have arrived. */
     static TreeEnd makeWideTree(ListPageWindow& window);
 
-    /** A chain of 5,000 folders, each the only child of the one before; the
-        last holds filesPerLeaf files, whose records have arrived. */
+    /** A chain of 65,534 folders, the root first, each the only child of the
+        one before; the last holds filesPerLeaf files, whose records have
+        arrived. */
     static TreeEnd makeDeepTree(ListPageWindow& window);
 
     /** From the level's first page, shows the page before its last: the last

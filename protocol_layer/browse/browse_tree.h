@@ -67,8 +67,9 @@ public:
     /** Numbers that have a slot in more than one reachable folder: their
         lookups are answered by the search. */
     uint32_t overlappingNumbers() const { return index.overlappingNumbers(); }
-    /** Reachable folders that number children beyond their slots. */
-    size_t foldersNumberedBeyondSlots() const { return index.spansBeyondSlots(); }
+    /** Spans of numbers that reachable folders name beyond their slots (at
+        most one per folder and kind). */
+    size_t numberSpansBeyondSlots() const { return index.spansBeyondSlots(); }
 
     // ---- records --------------------------------------------------------------------
 
