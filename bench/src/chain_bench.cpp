@@ -6,6 +6,7 @@
 #include "answer_frames.h"
 #include "layer_session.h"
 #include "sample_library.h"
+#include "timed_loop.h"
 
 #include "qv_media_protocol_layer.h"
 
@@ -72,6 +73,38 @@ void describeChain(benchmark::State& state)
         state.SkipWithError("the chain was not described down to its file");
 }
 
+/** The folder record of the shown level once more (the board repeats
+    records that the polling asks for again), with the level the last of the
+    deepest chain: whatever guards the shown level must not walk the chain. */
+void folderRecordDeepLevelShown(benchmark::State& state, bool delivered)
+{
+    const uint32_t deepest = SampleLibrary::largestLevel;
+    LayerSession& session = LayerSession::instance();
+    IpodDevice& device = session.device();
+    session.deliverNotifications(delivered);
+    device.listModel.resetTree();
+    device.pageRequested = 0;
+    for (const AnswerFrames::Frame& frame : chainAnswers(deepest))
+        QV_ReceiveDataFromUart(session.queue(frame), static_cast<int>(frame.size()));
+    QV_OperateCommand(19, static_cast<int>(deepest));
+    session.drainMessages();
+    session.forgetRecords();
+    uint32_t shown = 0;
+    if (device.listModel.currentLevelNumber(shown) != 0 || shown != deepest)
+    {
+        state.SkipWithError("the deepest folder is not shown");
+        return;
+    }
+    const AnswerFrames::Frame frame = AnswerFrames::folderRecord(
+        deepest, deepest - 1, 1, 0, 0, onlyFile, onlyFile, SampleLibrary::folderName(deepest));
+    int handle = 0;
+    runTimedLoop(
+        state, session, [&] { handle = session.queue(frame); },
+        [&] { QV_ReceiveDataFromUart(handle, static_cast<int>(frame.size())); });
+    state.counters["frame_bytes"] = static_cast<double>(frame.size());
+    device.listModel.resetTree();
+}
+
 bool registerChainBenchmarks()
 {
     // A quarter of the deepest chain and the deepest chain the numbering
@@ -81,6 +114,13 @@ bool registerChainBenchmarks()
             ->Arg(deepest)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
+    for (bool delivered : {false, true})
+        benchmark::RegisterBenchmark(
+            (std::string(delivered ? "Delivered/" : "") + "Answer/FolderRecord/deep_level_shown")
+                .c_str(),
+            folderRecordDeepLevelShown, delivered)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
     return true;
 }
 

@@ -148,7 +148,20 @@ void BrowseTree::takeRange(BrowseNode& node, const FolderRange& newRange)
 int32_t BrowseTree::storeFolderRecord(uint32_t parentNumber, uint32_t n,
                                       const std::u16string& recordName, uint8_t kind,
                                       uint8_t typeValue, uint32_t childCount, uint32_t folderCount,
-                                      uint32_t firstFolder, uint32_t firstFile, uint32_t lastFile)
+                                      uint32_t firstFolder, uint32_t firstFile, uint32_t lastFile,
+                                      BrowseNode** shownLevel)
+{
+    keptLevel = shownLevel;
+    const int32_t result = storeFolder(parentNumber, n, recordName, kind, typeValue, childCount,
+                                       folderCount, firstFolder, firstFile, lastFile);
+    keptLevel = nullptr;
+    return result;
+}
+
+int32_t BrowseTree::storeFolder(uint32_t parentNumber, uint32_t n, const std::u16string& recordName,
+                                uint8_t kind, uint8_t typeValue, uint32_t childCount,
+                                uint32_t folderCount, uint32_t firstFolder, uint32_t firstFile,
+                                uint32_t lastFile)
 {
     if (n >= browse::noNumber || kind == browse::fileKind)
         return 1;
@@ -248,8 +261,24 @@ void BrowseTree::replaceRange(BrowseNode& node, std::unique_ptr<FolderRange> new
     index.add(node);
 }
 
+void BrowseTree::keepLevelAbove(BrowseNode& node, bool renumbered)
+{
+    if (keptLevel == nullptr || *keptLevel == nullptr)
+        return;
+    // Deleted with node's children: the levels strictly below node. Lost
+    // with node's number: node and the levels below it.
+    const BrowseNode* level = *keptLevel;
+    if (!renumbered && level == &node)
+        return;
+    if (!isWithin(*level, node))
+        return;
+    *keptLevel = renumbered ? node.parentNode() : &node;
+}
+
 void BrowseTree::clearChildren(BrowseNode& node)
 {
+    if (node.slotCount() > 0)
+        keepLevelAbove(node, false);
     if (node.isIndexed())
         unindexSubtree(node, true);
     node.deleteChildren();
@@ -277,6 +306,8 @@ BrowseNode* BrowseTree::placeChild(BrowseNode& parent, uint32_t n, const std::u1
     const bool searched = parent.isIndexed() && place < parent.searchableFolderSlots() &&
                           n != browse::noNumber && kind != browse::fileKind;
     BrowseNode* before = parent.childAt(place);
+    if (before != nullptr && (before->number != n || before->isFolder != kind))
+        keepLevelAbove(*before, true);
     if (before != nullptr && before->isIndexed() && !searched)
         unindexSubtree(*before, false);
     const bool wasIndexed = before != nullptr && before->isIndexed();

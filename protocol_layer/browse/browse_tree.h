@@ -77,11 +77,17 @@ public:
         it), 1 when refused: a number of 0xFFFF or more, kind 0, or a parent
         folder that is not in the tree (the caller then fetches the parent).
         A description equal to the stored one keeps the folder's children; a
-        changed one rebuilds them. */
+        changed one rebuilds them.
+
+        shownLevel, when given, is a folder that must outlive the store (the
+        level a window shows): when the store deletes it with the children of
+        a folder above it, or gives a folder on the way down to it another
+        number or kind, it becomes the nearest folder above that keeps its
+        place. Only a store that deletes or renumbers looks at it. */
     int32_t storeFolderRecord(uint32_t parentNumber, uint32_t n, const std::u16string& recordName,
                               uint8_t kind, uint8_t typeValue, uint32_t childCount,
                               uint32_t folderCount, uint32_t firstFolder, uint32_t firstFile,
-                              uint32_t lastFile);
+                              uint32_t lastFile, BrowseNode** shownLevel = nullptr);
 
     /** Stores a file record. Returns 0 when stored or ignored, 1 when
         refused: a number above 0xFFFE, a kind other than 0, or a parent
@@ -130,7 +136,18 @@ private:
         index; top itself stays marked when keepTop. */
     void unindexSubtree(BrowseNode& top, bool keepTop);
 
+    /** storeFolderRecord without the kept level. */
+    int32_t storeFolder(uint32_t parentNumber, uint32_t n, const std::u16string& recordName,
+                        uint8_t kind, uint8_t typeValue, uint32_t childCount, uint32_t folderCount,
+                        uint32_t firstFolder, uint32_t firstFile, uint32_t lastFile);
+    /** Before the children of node are deleted, or before node takes another
+        number or kind (renumbered): a kept level below it moves up. */
+    void keepLevelAbove(BrowseNode& node, bool renumbered);
+
     /** Lookups name folders whose claims had been forgotten (see BrowseIndex::settle). */
     mutable BrowseIndex index;
     std::unique_ptr<BrowseNode> rootFolder;
+    /** The level that the store under way keeps alive (storeFolderRecord's
+        shownLevel); none outside a store. */
+    BrowseNode** keptLevel = nullptr;
 };

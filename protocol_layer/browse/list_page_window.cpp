@@ -94,40 +94,16 @@ int32_t ListPageWindow::storeFolderRecord(uint32_t parentNumber, uint32_t number
     // A changed description discards the folder's whole subtree, which may
     // hold the shown level: the window then moves to the nearest folder that
     // survives, and shows its first page.
-    const std::vector<LevelStep> path = currentPath();
+    BrowseNode* shown = current;
     const int32_t result =
         tree->storeFolderRecord(parentNumber, number, name, kind, typeValue, childCount,
-                                folderCount, firstFolder, firstFile, lastFile);
-    const bool moved = keepCurrentAlive(path);
+                                folderCount, firstFolder, firstFile, lastFile, &shown);
+    const bool moved = shown != current;
+    if (moved)
+        showFirstPage(*shown);
     if (shownLevelMoved != nullptr)
         *shownLevelMoved = moved;
     return result;
-}
-
-std::vector<ListPageWindow::LevelStep> ListPageWindow::currentPath() const
-{
-    std::vector<LevelStep> path;
-    for (const BrowseNode* node = current; node != nullptr && node != rootNode();
-         node = node->parentNode())
-        path.push_back(LevelStep{node, node->number, node->isFolder});
-    std::reverse(path.begin(), path.end());
-    return path;
-}
-
-bool ListPageWindow::keepCurrentAlive(const std::vector<LevelStep>& path)
-{
-    BrowseNode* node = rootNode();
-    for (const LevelStep& step : path)
-    {
-        BrowseNode* child = node->findChild(step.number, step.kind);
-        if (child == nullptr || child == node || child != step.node)
-        {
-            showFirstPage(*node);
-            return true;
-        }
-        node = child;
-    }
-    return false;
 }
 
 void ListPageWindow::showFirstPage(BrowseNode& level)

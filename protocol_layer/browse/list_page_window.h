@@ -147,19 +147,6 @@ public:
     int32_t exportPage(ListEntry* rows, uint32_t& count) const;
 
 private:
-    /** One folder on the way from the root down to the current level. */
-    struct LevelStep
-    {
-        const BrowseNode* node;
-        uint32_t number;
-        uint8_t kind;
-    };
-    /** The folders below the root down to the current level, root side first. */
-    std::vector<LevelStep> currentPath() const;
-    /** After a store: when a folder on the path has lost its subtree, the
-        nearest one that survives becomes the current level and shows its
-        first page; true then. */
-    bool keepCurrentAlive(const std::vector<LevelStep>& path);
     /** Makes level the current level and fills its first page (an empty page
         when it is not described). */
     void showFirstPage(BrowseNode& level);

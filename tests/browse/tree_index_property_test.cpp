@@ -506,6 +506,75 @@ std::string moveWindow(ListPageWindow& window, RecordSource& source)
     return step.str();
 }
 
+/** One folder on the way down to the shown level, as it stood before a store. */
+struct PathStep
+{
+    const BrowseNode* node;
+    uint32_t slot;
+    uint32_t number;
+    uint8_t kind;
+};
+
+/** The folders below the root down to level, root side first. */
+std::vector<PathStep> pathTo(const BrowseNode* level)
+{
+    std::vector<PathStep> path;
+    for (const BrowseNode* node = level; node != nullptr && node->parentNode() != nullptr;
+         node = node->parentNode())
+        path.insert(path.begin(),
+                    PathStep{node, node->indexInParent(), node->number, node->isFolder});
+    return path;
+}
+
+/** The level a store leaves shown: the deepest folder of the old path whose
+    slot still holds it, under the same number and kind. */
+const BrowseNode* survivingLevel(const BrowseNode& root, const std::vector<PathStep>& path)
+{
+    const BrowseNode* level = &root;
+    for (const PathStep& step : path)
+    {
+        // The slot is compared before the node is read: a node deleted by the
+        // store is never looked at.
+        if (step.slot >= level->slotCount() || level->childAt(step.slot) != step.node ||
+            step.node->number != step.number || step.node->isFolder != step.kind)
+            return level;
+        level = step.node;
+    }
+    return level;
+}
+
+/** Stores records through the window, and checks after each folder record
+    that the shown level is the one the store must leave shown, on its first
+    page when the window had to move. */
+struct CheckedWindowStore
+{
+    int32_t storeFolderRecord(uint32_t parent, uint32_t n, const std::u16string& name, uint8_t kind,
+                              uint8_t type, uint32_t childCount, uint32_t folderCount,
+                              uint32_t firstFolder, uint32_t firstFile, uint32_t lastFile)
+    {
+        const BrowseNode* before = window.currentNode();
+        const std::vector<PathStep> path = pathTo(before);
+        const int32_t result = window.storeFolderRecord(
+            parent, n, name, kind, type, childCount, folderCount, firstFolder, firstFile, lastFile);
+        const BrowseNode* expected =
+            before == nullptr ? nullptr : survivingLevel(*window.rootNode(), path);
+        EXPECT_EQ(expected, window.currentNode()) << "the shown level after the store";
+        if (expected != before && !window.pageSlots().empty())
+        {
+            EXPECT_TRUE(window.pageSlots().front().isEmpty() || window.isAtFirstPage() == 1)
+                << "the level the window fell back to shows its first page";
+        }
+        return result;
+    }
+    int32_t storeFileRecord(uint32_t parent, uint32_t n, const std::u16string& name, uint8_t kind,
+                            uint8_t type)
+    {
+        return window.storeFileRecord(parent, n, name, kind, type);
+    }
+
+    ListPageWindow& window;
+};
+
 TEST(TreeIndexProperty, TheWindowMovesOverATreeThatRecordsKeepChanging)
 {
     forEachSequence(
@@ -515,11 +584,17 @@ TEST(TreeIndexProperty, TheWindowMovesOverATreeThatRecordsKeepChanging)
             ListPageWindow window;
             window.setPageSize(4);
             StepLog log;
+            CheckedWindowStore store{window};
             describeRoot(window, source);
             for (int step = 0; step < 300; ++step)
             {
-                log.add(source.chance(60) ? storeRandomRecord(*window.rootNode(), source, window)
+                log.add(source.chance(60) ? storeRandomRecord(*window.rootNode(), source, store)
                                           : moveWindow(window, source));
+                if (testing::Test::HasFailure())
+                {
+                    ADD_FAILURE() << log.text();
+                    return;
+                }
                 const BrowseTree& tree = *window.browseTree();
                 expectLookupsAgree(tree, source, log);
                 if (testing::Test::HasFatalFailure())

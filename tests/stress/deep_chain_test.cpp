@@ -97,21 +97,18 @@ TEST_F(DeepChainStress, A65534FolderChainIsDescribedShownPagedAndDestroyed)
 
 TEST_F(DeepChainStress, ANewRootDescriptionDropsAWholeChainWhileItsBottomIsShown)
 {
-    // Shorter than the longest chain (each record's parent is searched for
-    // from the root), but as deep as a recursive walk could not go.
-    constexpr uint32_t deepest = 20000;
     runOnSmallStack(
         [this]
         {
-            describeChain(deepest);
-            command(QV_CMD_ENTER_FOLDER, deepest);
+            describeChain(deepestFolder);
+            command(QV_CMD_ENTER_FOLDER, deepestFolder);
             ASSERT_EQ(1u, hostRows().size());
 
             deliver(folderRecord(1, 0, 2, 2, 2, none, none, u""));
             uint32_t shown = 0;
             EXPECT_EQ(0, device().listModel.currentLevelNumber(shown));
             EXPECT_EQ(1u, shown) << "the root is shown once the chain is gone";
-            command(QV_CMD_ENTER_FOLDER, deepest); // no longer in the tree: nothing happens
+            command(QV_CMD_ENTER_FOLDER, deepestFolder); // no longer in the tree: nothing happens
             expectBoundedRequests(takeRequests());
             EXPECT_EQ(1, QV_DisconnectDevice());
         });
