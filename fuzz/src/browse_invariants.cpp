@@ -77,6 +77,21 @@ void checkRowName(const ListEntry& row)
     require(row.name[254] == 0 && row.name[255] == 0, "a row name not ended within 254 characters");
 }
 
+void checkLookups(const ListPageWindow& window, uint32_t number)
+{
+    const BrowseTree* tree = window.browseTree();
+    if (tree == nullptr)
+        return;
+    const BrowseNode& root = tree->root();
+    for (uint8_t kind : {uint8_t{0}, uint8_t{1}})
+    {
+        require(tree->findContainer(root, number, kind) == root.searchContainer(number, kind),
+                "findContainer differs from the search");
+        require(tree->findNode(root, number, kind) == root.searchNode(number, kind),
+                "findNode differs from the search");
+    }
+}
+
 void checkWholeTree(ListPageWindow& window)
 {
     BrowseNode* root = window.rootNode();
@@ -90,12 +105,17 @@ void checkWholeTree(ListPageWindow& window)
         if (node->folderRange() != nullptr && node->isExpanded())
             require(node->slotCount() == node->folderRange()->childCount,
                     "a described folder without one slot per child");
+        if (node == root)
+            require(node->isIndexed(), "the root is not indexed");
+        const uint32_t searched = node->isIndexed() ? node->searchableFolderSlots() : 0;
         for (uint32_t i = 0; i < node->slotCount(); ++i)
         {
             BrowseNode* child = node->childAt(i);
             if (child == nullptr)
                 continue;
             require(child->parentNode() == node, "a child naming another parent");
+            require(child->isIndexed() == (i < searched && BrowseNode::holdsFolder(child)),
+                    "a node indexed or left out against the search's way down");
             pending.push_back(child);
         }
     }

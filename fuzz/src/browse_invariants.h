@@ -28,9 +28,15 @@ void checkRequest(const ListSlot& request, bool needed, const char* which);
 /** A host row's name ends within its 256 characters (at most 254 used). */
 void checkRowName(const ListEntry& row);
 
+/** The tree's lookups of (number, kind), for both kinds, from the root:
+    what the index answers equals what the depth-first search finds. */
+void checkLookups(const ListPageWindow& window, uint32_t number);
+
 /** The whole tree, walked without recursion: every node in a child slot
-    names its folder as parent, and every described folder has as many slots
-    as children. */
+    names its folder as parent, every described folder has as many slots as
+    children, and a node is indexed exactly when the search from the root
+    goes into it (the root, and folders in the searched slots of indexed
+    folders). */
 void checkWholeTree(ListPageWindow& window);
 
 } // namespace qvfuzz

@@ -1,7 +1,8 @@
 // Fuzz target: the browse tree and the page window under any sequence of
 // folder and file records, page moves, queries, fetch-request collection and
-// exports. After every step the page and the shown level are checked; at the
-// end the whole tree is walked and destroyed.
+// exports. After every step the page and the shown level are checked, and the
+// tree's lookups of the numbers a step names are held against the search; at
+// the end the whole tree is walked and destroyed.
 //
 // Input: a script of steps, each an opcode byte (BrowseOp) and its arguments
 // (see browse_script.h for numbers and names). At most maxSteps steps run.
@@ -52,6 +53,10 @@ void folderRecord(ListPageWindow& window, ByteReader& in)
     const int32_t result = window.storeFolderRecord(parent, number, name, kind, type, childCount,
                                                     folderCount, firstFolder, firstFile, lastFile);
     require(result == 0 || result == 1, "storeFolderRecord result");
+    qvfuzz::checkLookups(window, number);
+    qvfuzz::checkLookups(window, parent);
+    qvfuzz::checkLookups(window, firstFolder);
+    qvfuzz::checkLookups(window, lastFile);
 }
 
 void fileRecord(ListPageWindow& window, ByteReader& in)
@@ -63,6 +68,8 @@ void fileRecord(ListPageWindow& window, ByteReader& in)
     const std::u16string name = scriptName(in);
     const int32_t result = window.storeFileRecord(parent, number, name, kind, type);
     require(result == 0 || result == 1, "storeFileRecord result");
+    qvfuzz::checkLookups(window, number);
+    qvfuzz::checkLookups(window, parent);
 }
 
 void fillPage(ListPageWindow& window, ByteReader& in)
@@ -145,6 +152,7 @@ void queries(const ListPageWindow& window, ByteReader& in)
     window.pagePosition(position, total);
     const int32_t browsable = window.isFolderBrowsable(number);
     require(browsable == 0 || browsable == 1, "isFolderBrowsable result");
+    qvfuzz::checkLookups(window, number);
     uint32_t focus = 0;
     uint8_t focusKind = 0;
     window.getFocus(focus, focusKind);
