@@ -423,17 +423,21 @@ template <typename Run> void forEachSequence(int seeds, Run run)
         }
 }
 
-TEST(TreeIndexProperty, RecordsInAnyOrderGiveTheSearchsAnswers)
+/** Sequences of 300 steps on a tree of its own, for 40 seeds: records, and
+    direct changes of shape for the given share of the steps (in percent). */
+void runTreeSequences(uint32_t shapeChanges)
 {
     forEachSequence(40,
-                    [](RecordSource& source)
+                    [shapeChanges](RecordSource& source)
                     {
                         BrowseTree tree;
                         StepLog log;
                         describeRoot(tree, source);
                         for (int step = 0; step < 300; ++step)
                         {
-                            log.add(storeRandomRecord(tree.root(), source, tree));
+                            log.add(source.chance(shapeChanges)
+                                        ? changeShape(tree, source)
+                                        : storeRandomRecord(tree.root(), source, tree));
                             expectLookupsAgree(tree, source, log);
                             if (testing::Test::HasFatalFailure())
                                 return;
@@ -441,23 +445,14 @@ TEST(TreeIndexProperty, RecordsInAnyOrderGiveTheSearchsAnswers)
                     });
 }
 
+TEST(TreeIndexProperty, RecordsInAnyOrderGiveTheSearchsAnswers)
+{
+    runTreeSequences(0);
+}
+
 TEST(TreeIndexProperty, DirectChangesOfShapeKeepTheIndexInStep)
 {
-    forEachSequence(40,
-                    [](RecordSource& source)
-                    {
-                        BrowseTree tree;
-                        StepLog log;
-                        describeRoot(tree, source);
-                        for (int step = 0; step < 300; ++step)
-                        {
-                            log.add(source.chance(70) ? storeRandomRecord(tree.root(), source, tree)
-                                                      : changeShape(tree, source));
-                            expectLookupsAgree(tree, source, log);
-                            if (testing::Test::HasFatalFailure())
-                                return;
-                        }
-                    });
+    runTreeSequences(30);
 }
 
 /** The window's move of one step, by number; returns what it did. */
