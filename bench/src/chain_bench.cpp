@@ -86,7 +86,7 @@ void folderRecordDeepLevelShown(benchmark::State& state, bool delivered)
     device.pageRequested = 0;
     for (const AnswerFrames::Frame& frame : chainAnswers(deepest))
         QV_ReceiveDataFromUart(session.queue(frame), static_cast<int>(frame.size()));
-    QV_OperateCommand(19, static_cast<int>(deepest));
+    QV_OperateCommand(QV_CMD_ENTER_FOLDER, static_cast<int>(deepest));
     session.drainMessages();
     session.forgetRecords();
     uint32_t shown = 0;
