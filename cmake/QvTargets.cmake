@@ -15,6 +15,17 @@ if(QV_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Coverage: every program and library of the build counts the lines and
+# branches it runs and writes the counts where LLVM_PROFILE_FILE says when it
+# exits (./qv coverage merges and reports them).
+if(QV_COVERAGE)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "QV_COVERAGE needs clang (-DCMAKE_CXX_COMPILER=clang++); ./qv coverage sets it")
+    endif()
+    add_compile_options(-fprofile-instr-generate -fcoverage-mapping)
+    add_link_options(-fprofile-instr-generate)
+endif()
+
 # A shared library of ours: strict warnings, finds its siblings in lib/.
 function(qv_shared_library target)
     add_library(${target} SHARED ${ARGN})
