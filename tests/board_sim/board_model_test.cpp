@@ -373,6 +373,54 @@ TEST(BoardPlaying, PlayingAFileThatDoesNotExistChangesNothing)
     EXPECT_EQ(1, model.player().file());
 }
 
+TEST(BoardPlaying, AnEmptyLibraryHasNoCurrentItemAndNothingToSkipTo)
+{
+    boardsim::LibraryEntry root;
+    root.isFolder = true;
+    BoardModel model(ContentTree(root), BoardConfig{});
+    model.receive(hostFrame(0x01, {0x43, 0x01, 0x00}));
+    model.receive(hostFrame(0x01, {0x42, 0x01}));
+    const std::vector<Answer> activation = takeAnswers(model);
+    ASSERT_EQ((Keys{"82/44/02", "82/24/01"}), keys(activation));
+    EXPECT_EQ("82 08 24 01 FF FF FF FF", hex(payload(activation[1])));
+
+    // Skips of one and of many, both ways, a file to play and the play time's ticks.
+    for (const std::vector<uint8_t>& packet :
+         {hostFrame(0x01, {0x03, 0x04}), hostFrame(0x01, {0x03, 0x03}),
+          hostFrame(0x01, {0x03, 0x06, 0x02, 0x00}), hostFrame(0x01, {0x03, 0x05, 0x03, 0x00}),
+          playFile(1)})
+        model.receive(packet);
+    EXPECT_TRUE(takeAnswers(model).empty());
+    model.receive(hostFrame(0x01, {0x01, 0x01}));
+    EXPECT_EQ(Keys{"82/26/01"}, keys(takeAnswers(model)));
+    model.advanceBy(3000);
+    EXPECT_TRUE(takeAnswers(model).empty()) << "no play time without a file";
+}
+
+TEST(BoardPackets, APacketOutsideTheCatalogueIsTracedAndLeftUnanswered)
+{
+    std::ostringstream trace;
+    BoardModel model(ContentTree(boardtest::smallLibrary()), BoardConfig{}, &trace);
+    model.receive(hostFrame(0x01, {0x43, 0x01, 0x00}));
+    model.takeFrames();
+    const std::vector<uint8_t> unknown[] = {
+        hostFrame(0x07, {0x01, 0x01}),             // a group the layer never sends
+        hostFrame(0x01, {0x7E, 0x01}),             // a command of no packet
+        hostFrame(0x01, {0x04, 0x01}),             // a file to play without its number
+        hostFrame(0x01, {0x31, 0x01, 0x02, 0x00}), // folder records without their count
+    };
+    for (const std::vector<uint8_t>& frame : unknown)
+    {
+        SCOPED_TRACE(hex(frame));
+        model.receive(frame);
+        EXPECT_TRUE(takeAnswers(model).empty());
+        EXPECT_NE(std::string::npos,
+                  trace.str().find("host->board  UnknownPacket  [" + hex(frame)));
+    }
+    EXPECT_EQ(0u, model.droppedHostFrames());
+    EXPECT_EQ(1, model.player().file()) << "nothing was played";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Settings and queries
 

@@ -470,3 +470,46 @@ TEST(ListPageWindowPageSize, ANewSizeGivesANewEmptyPage)
 }
 
 } // namespace
+
+/** A root whose record counts more children than it numbers, as a board may describe it. */
+struct OvercountedCase
+{
+    const char* what;
+    uint32_t childCount;
+    Level numbered;
+    bool forward;
+    int workingTurns; ///< turns that still page
+    const char* page; ///< the page after them
+};
+
+TEST(ListPageWindowOvercountedLevel, RefusesToPageBeyondTheNumberedItems)
+{
+    const OvercountedCase cases[] = {
+        {"ten files counted as 30", 30, {0, 0, 100, 109}, true, 0, "f100-109"},
+        {"four folders and six files counted as 30",
+         30,
+         {2, 4, 100, 105},
+         true,
+         0,
+         "d2-5 f100-105"},
+        {"15 files counted as 40", 40, {0, 0, 100, 114}, true, 1, "f110-114 _5"},
+        {"20 children and no numbers, forward", 20, {0, 0, none, none}, true, 0, "_10"},
+        {"20 children and no numbers, backward", 20, {0, 0, none, none}, false, 0, "_10"},
+    };
+    for (const OvercountedCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ListPageWindow window;
+        window.setPageSize(10);
+        ASSERT_EQ(0, window.storeFolderRecord(none, 1, u"", folder, 0, c.childCount,
+                                              c.numbered.folderCount, c.numbered.firstFolder,
+                                              c.numbered.firstFile, c.numbered.lastFile));
+        ASSERT_EQ(0, window.gotoRoot(none));
+        for (int i = 0; i < c.workingTurns; ++i)
+            EXPECT_EQ(0, window.turnPage(c.forward));
+        EXPECT_EQ(c.page, describePage(window));
+        // Past the last numbered item: refused, and the page stays as it was.
+        EXPECT_EQ(1, window.turnPage(c.forward));
+        EXPECT_EQ(c.page, describePage(window));
+    }
+}

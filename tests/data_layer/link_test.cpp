@@ -11,13 +11,13 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
 #include <string>
 #include <termios.h>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -323,7 +323,8 @@ TEST_F(DataLayerLink, ASecondConnectReplacesTheFirst)
     const size_t threads = threadCount();
     connect(*board_);
     connect(other);
-    EXPECT_EQ(threadCountSettledTo(threads + 2), threads + 2); // one reader and one writer, not two of each
+    EXPECT_EQ(threadCountSettledTo(threads + 2),
+              threads + 2); // one reader and one writer, not two of each
     ASSERT_EQ(sendPacket(bytes("A0 50 00 01 04 01 03"), false), QV_DL_OK);
     EXPECT_EQ(hex(other.receive(9, kBound)), "A0 50 00 01 04 01 03 E6 2D");
     EXPECT_TRUE(board_->receive(1, std::chrono::milliseconds(100)).empty());
@@ -739,6 +740,55 @@ TEST_F(DataLayerLink, DisconnectWhileTheBoardSendsThenReconnectLeavesNothingBehi
     EXPECT_EQ(DATALAYER_Disconnect(), QV_DL_OK);
     EXPECT_LE(threadCountSettledTo(threads), threads);
     EXPECT_EQ(descriptorCount(), descriptors);
+}
+
+TEST_F(DataLayerLink, DisconnectEndsAWriteThatWaitsForABoardThatReadsNothing)
+{
+    settle();
+    const size_t threads = threadCount();
+    const size_t descriptors = descriptorCount();
+    connect(*board_);
+    // The board reads nothing: the line's buffer fills, the writer waits for room
+    // in the middle of a frame, and the rest queue behind it.
+    constexpr uint16_t kOffered = 300;
+    uint64_t taken = 0;
+    for (uint16_t n = 0; n < kOffered; ++n)
+        taken += sendPacket(largestHostPacket(n), false) == QV_DL_OK ? 1 : 0;
+    ASSERT_EQ(taken, kOffered);
+    uint64_t sent = 0;
+    const auto writerStuck = [&sent]
+    {
+        const uint64_t before = statistics().framesSent;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sent = statistics().framesSent;
+        return sent == before && sent > 0;
+    };
+    ASSERT_TRUE(waitUntil(writerStuck, kBound));
+    ASSERT_LT(sent, taken) << "the line took everything: nothing waits";
+
+    EXPECT_EQ(DATALAYER_Disconnect(), QV_DL_OK);
+    const QvDataLayerStatistics closed = statistics();
+    EXPECT_EQ(closed.connected, 0);
+    EXPECT_EQ(closed.framesSent, sent);
+    EXPECT_EQ(closed.framesSent + closed.framesNotSent, taken) << "every frame is accounted for";
+    EXPECT_LE(threadCountSettledTo(threads), threads);
+    EXPECT_EQ(descriptorCount(), descriptors);
+
+    // What reached the line are the frames counted as sent, whole and in order;
+    // the one cut off by the disconnect is left as bytes the board skips.
+    qvwire::DecoderCounts counts;
+    const std::vector<Bytes> frames = boardReadsFrames(*board_, static_cast<size_t>(sent), counts);
+    ASSERT_EQ(frames.size(), sent);
+    for (uint16_t n = 0; n < frames.size(); ++n)
+        ASSERT_EQ(frames[n][7] | (frames[n][8] << 8), n);
+    while (!board_->receive(4096, std::chrono::milliseconds(100)).empty())
+    {
+    }
+
+    // The line works again after the next connect.
+    connect(*board_);
+    ASSERT_EQ(sendPacket(bytes("A0 50 00 01 04 01 03"), false), QV_DL_OK);
+    EXPECT_EQ(hex(board_->receive(9, kBound)), "A0 50 00 01 04 01 03 E6 2D");
 }
 
 TEST_F(DataLayerLink, DisconnectWithoutConnectIsHarmless)

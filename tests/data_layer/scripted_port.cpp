@@ -52,6 +52,12 @@ void ScriptedLine::hangUp()
     changed.notify_all();
 }
 
+void ScriptedLine::faultWrites(WriteFault fault)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    writeFault = fault;
+}
+
 void ScriptedLine::failOpens(int result)
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -122,8 +128,10 @@ qvdl::PortStatus ScriptedPort::write(const uint8_t* data, size_t size, size_t& w
         ++line_->cancelledCount;
         return qvdl::PortStatus::Cancelled;
     }
-    if (line_->hungUp)
+    if (line_->hungUp || line_->writeFault == ScriptedLine::WriteFault::fail)
         return qvdl::PortStatus::Failed;
+    if (line_->writeFault == ScriptedLine::WriteFault::takeNothing)
+        return qvdl::PortStatus::Done;
     written = line_->writeLimit == 0 ? size : std::min(size, line_->writeLimit);
     line_->writtenBytes.insert(line_->writtenBytes.end(), data, data + written);
     line_->changed.notify_all();

@@ -3,6 +3,8 @@
 // A port for the data layer's link that a test plays the far end of, in
 // memory: the same contract as the system ports (reads wait up to their time
 // and end on cancel, writes take at least one byte or fail), on every system.
+// A test may also script the faults of a driver: reads or writes that fail,
+// and writes that report success without taking a byte.
 
 #include "serial_port.h"
 
@@ -43,6 +45,15 @@ public:
     /** The next read reports the device gone (Failed), as does every read after it. */
     void hangUp();
 
+    /** What writes do from now on, whatever reads do. */
+    enum class WriteFault
+    {
+        none,        ///< they take bytes (the default)
+        fail,        ///< they fail, as on a device that is gone
+        takeNothing, ///< they succeed but take no byte, as a driver whose write timed out
+    };
+    void faultWrites(WriteFault fault);
+
     /** What open() returns from now on (QV_DL_OK by default). */
     void failOpens(int result);
 
@@ -61,6 +72,7 @@ private:
     bool writesHeld = false;
     size_t writeLimit = 0;
     bool hungUp = false;
+    WriteFault writeFault = WriteFault::none;
     int openResult = 0;
     bool cancelled = false;
     bool open = false;

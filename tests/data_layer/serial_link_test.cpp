@@ -175,6 +175,36 @@ TEST_F(SerialLinkTest, APortThatFailsFailsTheLinkAndItsWaitingFrames)
     EXPECT_FALSE(line->isOpen());
 }
 
+TEST_F(SerialLinkTest, AWriteThatFailsOrTakesNothingFailsTheLinkAndTheFramesBehindIt)
+{
+    using Fault = dltest::ScriptedLine::WriteFault;
+    for (Fault fault : {Fault::fail, Fault::takeNothing})
+    {
+        SCOPED_TRACE(fault == Fault::fail ? "the write fails" : "the write takes nothing");
+        statistics.reset();
+        line = std::make_shared<dltest::ScriptedLine>();
+        line->holdWrites(true);
+        ASSERT_EQ(open(), QV_DL_OK);
+        ASSERT_EQ(link->send(frameOf("A0 50 00 01 04 01 01"), false), QV_DL_OK);
+        ASSERT_TRUE(line->waitForWritesBegun(1, kBound));
+        ASSERT_EQ(link->send(frameOf("A0 50 00 01 04 01 02"), false), QV_DL_OK);
+        ASSERT_EQ(link->send(frameOf("A0 50 00 01 04 01 03"), true), QV_DL_OK);
+        line->faultWrites(fault);
+        line->holdWrites(false);
+        // The reads go on as before: only the writer can tell that the line is gone.
+        EXPECT_TRUE(eventually([&] { return counts().linkFailed == 1; }));
+        EXPECT_EQ(link->send(frameOf("A0 50 00 01 04 01 04"), false), QV_DL_ERROR_LINK_FAILED);
+        // The frame in the driver and the two waiting behind it never went out.
+        EXPECT_TRUE(eventually([&] { return counts().framesNotSent == 3; }));
+        EXPECT_EQ(counts().framesSent, 0u);
+        EXPECT_TRUE(line->written().empty());
+        EXPECT_TRUE(eventually([&] { return line->cancelledWaits() == 1; }))
+            << "the reader is stopped too";
+        link->close(std::chrono::milliseconds(200));
+        EXPECT_FALSE(line->isOpen());
+    }
+}
+
 TEST_F(SerialLinkTest, CloseLetsWaitingFramesOutThenCancelsWhatTheDriverStillHolds)
 {
     ASSERT_EQ(open(), QV_DL_OK);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -359,6 +361,36 @@ TEST_F(SpineTest, CaptionCopyIsLimitedAndTerminated)
     QV_GetCaption(QV_CAPTION_PLAYING_TITLE, &buffer, &number);
     EXPECT_EQ(number, 0xFFFF);
     EXPECT_EQ(text[0], 0);
+}
+
+TEST_F(SpineTest, CaptionIdsOutsideTheTableGiveAnEmptyTextAndNoNumber)
+{
+    QV_SetDeviceType(0);
+    for (std::u16string& text : ipodInstance->captions)
+        text = u"kept";
+    for (int32_t& number : ipodInstance->captionNumbers)
+        number = 7;
+    WCHAR text[256];
+    WCHAR* buffer = text;
+    for (int id : {-1, -2, 15, 16, 99, INT_MIN, INT_MAX})
+    {
+        SCOPED_TRACE(id);
+        std::fill(std::begin(text), std::end(text), u'x');
+        int number = 42;
+        QV_GetCaption(id, &buffer, &number);
+        EXPECT_TRUE(std::all_of(std::begin(text), std::end(text), [](WCHAR c) { return c == 0; }));
+        EXPECT_EQ(number, 42);
+    }
+    // A host that passes no buffer, or a buffer pointer that points nowhere, gets nothing.
+    int number = 42;
+    QV_GetCaption(QV_CAPTION_PLAYING_TITLE, nullptr, &number);
+    EXPECT_EQ(number, 42);
+    WCHAR* nowhere = nullptr;
+    QV_GetCaption(QV_CAPTION_PLAYING_TITLE, &nowhere, &number);
+    EXPECT_EQ(number, 42);
+    EXPECT_EQ(nowhere, nullptr);
+    for (std::u16string& kept : ipodInstance->captions)
+        EXPECT_EQ(kept, u"kept");
 }
 
 TEST_F(SpineTest, HostListCountsThatCannotBeMadeLeaveNoList)

@@ -588,4 +588,82 @@ TEST_F(BoardAnswerTest, SlotReportsOutsideTheTableWriteNothing)
     EXPECT_EQ(posted[0].first, QV_NOTIFY_SLOT_TABLE);
 }
 
+// ---- answers too short for their fields, and sub-commands without a row ---------
+
+/** An answer that the device must drop without a trace, after an earlier, full
+    answer has left its bytes behind in the device's buffer. */
+struct DroppedCase
+{
+    const char* what;
+    std::vector<uint8_t> earlier; ///< handled first; what it does is not looked at
+    std::vector<uint8_t> dropped;
+};
+
+/** A packet as the layer takes it, without the check value behind it: length
+    byte 2 + data size, the packet 7 + data size bytes long. */
+std::vector<uint8_t> bare(uint8_t group, uint8_t command, uint8_t sub,
+                          const std::vector<uint8_t>& data = {})
+{
+    std::vector<uint8_t> packet = {
+        0xA0, 0x50, 0x00, group, static_cast<uint8_t>(2 + data.size()), command, sub};
+    packet.insert(packet.end(), data.begin(), data.end());
+    return packet;
+}
+
+/** A folder record's data: its seven words, then the name "A". */
+std::vector<uint8_t> folderRecordData(uint8_t number)
+{
+    return {number, 0, 1, 0, 3, 0, 1, 0, 5, 0, 10, 0, 11, 0, 0, 'A', 0, 0, 0};
+}
+
+TEST_F(BoardAnswerTest, AnswersTooShortForTheirFieldsOrWithoutARowAreDropped)
+{
+    using qvtest::response;
+    std::vector<uint8_t> settings(24, 0x11);
+    std::vector<uint8_t> shortRecord = folderRecordData(9);
+    shortRecord.resize(13); // the packet ends at byte 19: the record needs byte 20
+    const DroppedCase cases[] = {
+        {"the playing item without the high byte of its folder",
+         response(group82, 0x24, 1, {5, 0, 2, 0}), bare(group82, 0x24, 1, {6, 0, 3})},
+        {"a play time without the last byte of the time played",
+         response(group82, 0x61, 1, {10, 0, 0, 0, 20, 0, 0, 0}),
+         bare(group82, 0x61, 1, {11, 0, 0, 0, 21, 0, 0})},
+        {"a state report without its byte", response(group82, 0x42, 1, {3}),
+         bare(group82, 0x42, 1)},
+        {"a settings block without a setting", response(0x83, 0x20, 0, settings),
+         bare(0x83, 0x20, 0)},
+        {"a queued folder record one byte short", response(group82, 0x31, 3, folderRecordData(8)),
+         bare(group82, 0x31, 3, shortRecord)},
+        {"a folder answer of sub-command 4", {}, response(group82, 0x31, 4, folderRecordData(1))},
+        {"a folder answer of sub-command 0", {}, response(group82, 0x31, 0, folderRecordData(1))},
+        {"a track text of sub-command 4", response(group82, 0x25, 7, {1, 0, 0, 'T', 0, 0, 0}),
+         response(group82, 0x25, 4, {2, 0, 0, 'U', 0, 0, 0})},
+    };
+    for (const DroppedCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (!c.earlier.empty())
+            receive(c.earlier);
+        notifications();
+        dl.clearSent();
+        host.clearRecords();
+        const int32_t item = device().currentItemId;
+        const int32_t folder = device().itemIdA;
+        const int32_t seconds = device().playTimeSeconds;
+        const std::array<uint8_t, 24> deviceSettings = device().deviceSettings;
+        const auto captions = device().captions;
+
+        receive(c.dropped);
+        EXPECT_TRUE(notifications().empty());
+        EXPECT_TRUE(dl.sent().empty()) << "no acknowledgement, no request";
+        EXPECT_TRUE(host.infoBar.empty());
+        EXPECT_EQ(device().currentItemId, item);
+        EXPECT_EQ(device().itemIdA, folder);
+        EXPECT_EQ(device().playTimeSeconds, seconds);
+        EXPECT_EQ(device().deviceSettings, deviceSettings);
+        EXPECT_EQ(device().captions, captions);
+        EXPECT_EQ(device().listModel.rootRange(), nullptr) << "no folder record was stored";
+    }
+}
+
 } // namespace

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -104,6 +107,41 @@ TEST(WireFrame, ValidationChecksSyncLengthAndCheckValue)
     Bytes badSync = good;
     badSync[2] = 0x01;
     EXPECT_FALSE(qvwire::isValidFrame(badSync.data(), badSync.size()));
+}
+
+/** The packet's bytes with the check value that its length byte calls for behind them. */
+Bytes withCheck(Bytes packet)
+{
+    const uint16_t check =
+        qvwire::crc16(packet.data() + qvwire::kGroupIndex, packet[qvwire::kLengthIndex]);
+    packet.push_back(static_cast<uint8_t>(check & 0xFF));
+    packet.push_back(static_cast<uint8_t>(check >> 8));
+    return packet;
+}
+
+TEST(WireFrame, RefusesBuffersThatEndBeforeTheLengthByteOrFramesLongerThanTheLargest)
+{
+    Bytes claims257 = bytes("A0 50 00 82 FC 30 01");
+    claims257.resize(qvwire::packetSizeFor(0xFC), 0x11);
+    Bytes claims260 = bytes("A0 50 00 82 FF 30 01");
+    claims260.resize(qvwire::packetSizeFor(0xFF), 0x22);
+    // Each buffer is exactly as long as its bytes, so that a read past it shows.
+    const std::pair<const char*, Bytes> cases[] = {
+        {"the sync only", bytes("A0 50 00")},
+        {"the sync and the group", bytes("A0 50 00 83")},
+        {"a length byte of 252 with its 257 bytes and their check", withCheck(claims257)},
+        {"a length byte of 255 with its 260 bytes and their check", withCheck(claims260)},
+    };
+    for (const auto& [what, frame] : cases)
+    {
+        SCOPED_TRACE(what);
+        const std::unique_ptr<uint8_t[]> exact(new uint8_t[frame.size()]);
+        std::copy(frame.begin(), frame.end(), exact.get());
+        EXPECT_FALSE(qvwire::isValidFrame(exact.get(), frame.size()));
+    }
+    EXPECT_FALSE(qvwire::isValidFrame(nullptr, 9));
+    const Bytes largest = largestFrame();
+    EXPECT_TRUE(qvwire::isValidFrame(largest.data(), largest.size())) << "L = 251 is the largest";
 }
 
 struct StreamCase
