@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -197,6 +198,27 @@ TEST_F(ProtocolLayerLoading, LoadsTheLayerByNameAndResolvesAllExports)
     // Without a device, QV_ConnectDevice reports 1 and QV_OperateCommand refuses.
     EXPECT_EQ(api.connectDevice(), 1);
     EXPECT_EQ(api.operateCommand(QV_CMD_START_SOURCE, 0), 1);
+}
+
+TEST_F(ProtocolLayerLoading, ALibraryOfTheLayersNameWithoutItsExportsIsRefusedNamingEachOne)
+{
+    // Another library under the layer's name, found first on the search path: the host's
+    // service library, which has none of the 24 exports.
+    char directory[] = "/tmp/qv-foreign-layer-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    const std::string impostor = std::string(directory) + "/libQV_Media_ProtocolLayer.so";
+    ASSERT_EQ(symlink(LAYER_LIBRARY_DIR "/libHxCom.so", impostor.c_str()), 0);
+    setenv("QV_DLL_PATH", directory, 1);
+
+    std::string error;
+    EXPECT_EQ(headunit::ProtocolLayerLibrary::load(error), nullptr);
+    std::string expected = "QV_Media_ProtocolLayer.dll lacks ";
+    for (int i = 0; i < headunit::ProtocolLayerLibrary::kExportCount; ++i)
+        expected += std::string(i == 0 ? "" : ", ") + headunit::ProtocolLayerLibrary::exportName(i);
+    EXPECT_EQ(error, expected);
+
+    unlink(impostor.c_str());
+    rmdir(directory);
 }
 
 TEST(ProtocolLayerLibraryTest, ExportNamesAreInOrdinalOrder)
