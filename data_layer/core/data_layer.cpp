@@ -5,6 +5,8 @@
 #include "standard_bauds.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 namespace qvdl
 {
@@ -21,6 +23,15 @@ constexpr LinkLimits kLinkLimits = {512, 64};
 /** How long a disconnect lets queued frames go out before it stops the writer. */
 constexpr std::chrono::milliseconds kDrainTime(200);
 
+/** A port name for the trace: its wide characters, the non-ASCII ones as '?'. */
+std::string narrowName(const WCHAR* port)
+{
+    std::string out;
+    for (; port != nullptr && *port != 0 && out.size() < 64; ++port)
+        out += *port < 0x80 ? static_cast<char>(*port) : '?';
+    return out;
+}
+
 } // namespace
 
 DataLayer& DataLayer::instance()
@@ -29,7 +40,31 @@ DataLayer& DataLayer::instance()
     return layer;
 }
 
-DataLayer::DataLayer() : store_(kStoreFrames) {}
+DataLayer::DataLayer() : store_(kStoreFrames)
+{
+    openTrace();
+}
+
+void DataLayer::openTrace()
+{
+    const char* path = std::getenv(kTraceVariable);
+    if (path == nullptr || *path == '\0')
+        return;
+    std::string error;
+    std::unique_ptr<qvtrace::FileTraceSink> sink = qvtrace::FileTraceSink::open(path, error);
+    if (!sink)
+    {
+        const std::string message = "QV_Media_DataLayer: no trace: " + error + "\n";
+        const std::basic_string<WCHAR> wide(message.begin(), message.end());
+        OutputDebugStringW(wide.c_str());
+        return;
+    }
+    recorder_ = std::make_unique<qvtrace::TraceRecorder>(
+        std::move(sink), qvtrace::TraceRecorder::Commenter(),
+        "QV_Media_DataLayer's trace of the serial line (wire/TRACE.md)");
+    // The host's tick count at the start lets a replay restate the host's tick stamps.
+    recorder_->ticks(GetTickCount());
+}
 
 DataLayer::~DataLayer()
 {
@@ -47,8 +82,12 @@ int DataLayer::connect(const WCHAR* port, int baud)
         return QV_DL_ERROR_BAD_ARGUMENT;
     auto link = std::make_unique<SerialLink>(
         makeSerialPort(), [this](const uint8_t* frame, size_t size) { deliver(frame, size); },
-        statistics_, kLinkLimits);
+        statistics_, kLinkLimits, recorder_.get());
     const int result = link->open(name, baud);
+    if (recorder_)
+        recorder_->note("connect " + narrowName(port) + " at " + std::to_string(baud) +
+                        " baud: " + (result == QV_DL_OK ? "open" : "failed, " +
+                                                                       std::to_string(result)));
     if (result != QV_DL_OK)
         return result;
     link_ = std::move(link);
@@ -67,6 +106,8 @@ void DataLayer::closeLinkLocked()
 {
     if (link_)
         link_->close(kDrainTime);
+    if (link_ && recorder_)
+        recorder_->note("disconnect");
     link_.reset();
     connected_.store(false);
     // Handles already posted to the host now fetch nothing.
@@ -167,6 +208,17 @@ int DataLayer::statistics(QvDataLayerStatistics* out)
     out->storedFrames = static_cast<uint32_t>(store_.count());
     out->connected = connected_.load() ? 1 : 0;
     out->serviceActive = serviceActive_.load();
+    out->tracing = recorder_ ? 1 : 0;
+    out->traceEventsLost = recorder_ ? recorder_->lost() : 0;
+    return QV_DL_OK;
+}
+
+int DataLayer::traceCall(const char* call)
+{
+    if (call == nullptr)
+        return QV_DL_ERROR_BAD_ARGUMENT;
+    if (recorder_)
+        recorder_->call(call);
     return QV_DL_OK;
 }
 

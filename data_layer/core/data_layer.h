@@ -5,6 +5,7 @@
 #include "frame_store.h"
 #include "link_statistics.h"
 #include "qv_data_layer.h"
+#include "qv_trace_recorder.h"
 #include "qv_windows.h"
 #include "serial_link.h"
 
@@ -43,6 +44,11 @@ public:
     int setBaud(int baud);
     /** DATALAYER_GetStatistics. */
     int statistics(QvDataLayerStatistics* out);
+    /** DATALAYER_TraceCall. */
+    int traceCall(const char* call);
+
+    /** The environment variable that names the trace file. */
+    static constexpr const char* kTraceVariable = "QV_DATALAYER_TRACE";
 
 private:
     DataLayer();
@@ -50,6 +56,7 @@ private:
     DataLayer(const DataLayer&) = delete;
     DataLayer& operator=(const DataLayer&) = delete;
 
+    void openTrace();
     void closeLinkLocked();
     void deliver(const uint8_t* frame, size_t size);
     int refuseSend(int result);
@@ -63,6 +70,8 @@ private:
     HWND window_ = nullptr;
     UINT message_ = 0;
     std::atomic<int> serviceActive_{0};
+    // Made before any link and kept until the library unloads: the links refer to it.
+    std::unique_ptr<qvtrace::TraceRecorder> recorder_;
 };
 
 } // namespace qvdl

@@ -68,3 +68,8 @@ extern "C" int DATALAYER_GetStatistics(QvDataLayerStatistics* out)
 {
     return guarded([&](qvdl::DataLayer& layer) { return layer.statistics(out); });
 }
+
+extern "C" int DATALAYER_TraceCall(const char* call)
+{
+    return guarded([&](qvdl::DataLayer& layer) { return layer.traceCall(call); });
+}

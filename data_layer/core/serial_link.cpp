@@ -8,10 +8,21 @@ namespace qvdl
 {
 
 SerialLink::SerialLink(std::unique_ptr<SerialPort> port, FrameHandler onFrame,
-                       LinkStatistics& statistics, LinkLimits limits)
+                       LinkStatistics& statistics, LinkLimits limits,
+                       qvtrace::TraceRecorder* recorder)
     : port_(std::move(port)), onFrame_(std::move(onFrame)), statistics_(statistics),
-      queue_(limits.normalQueueFrames, limits.quickQueueFrames)
+      queue_(limits.normalQueueFrames, limits.quickQueueFrames), recorder_(recorder)
 {
+    if (recorder_ == nullptr)
+        return;
+    decoder_.setDamageSink(
+        [this](const uint8_t* bytes, size_t size, qvwire::Damage why)
+        { recorder_->damage(qvtrace::Direction::boardToHost, bytes, size, why); });
+    onFrame_ = [this, deliver = std::move(onFrame_)](const uint8_t* frame, size_t size)
+    {
+        recorder_->frame(qvtrace::Direction::boardToHost, frame, size);
+        deliver(frame, size);
+    };
 }
 
 SerialLink::~SerialLink()
@@ -69,6 +80,8 @@ void SerialLink::close(std::chrono::milliseconds drainTime)
 
 void SerialLink::fail()
 {
+    if (recorder_ != nullptr && !failed_.load())
+        recorder_->note("the line failed: the device reported an error or hung up");
     failed_.store(true);
     statistics_.linkFailed.store(true);
     port_->cancel();
@@ -102,7 +115,12 @@ void SerialLink::writeLoop()
     bool quick = false;
     while (queue_.next(frame, quick))
     {
+        // Recorded as it starts out, so that the board's answer never comes first in the trace.
+        if (recorder_ != nullptr)
+            recorder_->frame(qvtrace::Direction::hostToBoard, frame.bytes.data(), frame.size);
         const PortStatus status = writeFrame(frame);
+        if (status != PortStatus::Done && recorder_ != nullptr)
+            recorder_->note("the frame above was not written whole");
         if (status == PortStatus::Done)
         {
             ++statistics_.framesSent;

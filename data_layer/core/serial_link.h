@@ -5,6 +5,7 @@
 #include "link_statistics.h"
 #include "port_name.h"
 #include "qv_frame_decoder.h"
+#include "qv_trace_recorder.h"
 #include "qv_wire.h"
 #include "send_queue.h"
 #include "serial_port.h"
@@ -42,9 +43,11 @@ public:
     /** How long one read of the port waits before it looks again. */
     static constexpr std::chrono::milliseconds kReadWait{1000};
 
-    /** A closed link over port that reports frames to onFrame and counts into statistics. */
+    /** A closed link over port that reports frames to onFrame and counts into statistics.
+        With a recorder, every frame written and received and every byte the reader drops is
+        handed to it (it must outlive the link). */
     SerialLink(std::unique_ptr<SerialPort> port, FrameHandler onFrame, LinkStatistics& statistics,
-               LinkLimits limits);
+               LinkLimits limits, qvtrace::TraceRecorder* recorder = nullptr);
     ~SerialLink();
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
@@ -76,6 +79,7 @@ private:
     std::thread reader_;
     std::thread writer_;
     std::atomic<bool> failed_{false};
+    qvtrace::TraceRecorder* recorder_;
 };
 
 } // namespace qvdl

@@ -84,6 +84,11 @@ struct QvDataLayerStatistics
     int32_t linkFailed;
     /** The last value given to DATALAYER_ServiceActive (0 at load). */
     int32_t serviceActive;
+    /** 1 when the library records a trace of the line (QV_DATALAYER_TRACE names its file). */
+    int32_t tracing;
+    /** Events of the trace dropped because its writer fell behind, and lines that could not be
+        written (a full disk), since the library was loaded. */
+    uint64_t traceEventsLost;
 };
 
 /** Opens the port ("COMn:" or a device path) raw 8N1 at baud and starts the
@@ -117,3 +122,9 @@ extern "C" QV_DATA_LAYER_API int DATALAYER_SetBaud(int baud);
 
 /** Copies the counts of the link into out. */
 extern "C" QV_DATA_LAYER_API int DATALAYER_GetStatistics(QvDataLayerStatistics* out);
+
+/** Writes a host's call into the layer (such as "QV_OperateCommand(19, 1)") into the trace of
+    the line, when one is recorded; the protocol layer never calls it. A host calls it just
+    before each call into the layer, so that a replay of the trace can make the same calls.
+    0, or 10 for a null text. */
+extern "C" QV_DATA_LAYER_API int DATALAYER_TraceCall(const char* call);

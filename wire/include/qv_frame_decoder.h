@@ -23,6 +23,15 @@ struct DecoderCounts
     uint64_t skippedBytes = 0;
 };
 
+/** Why received bytes were not part of a good frame. */
+enum class Damage : uint8_t
+{
+    noise,      ///< bytes passed over while looking for a sync header
+    badLength,  ///< the first byte of a sync followed by a length byte outside 2 .. 251
+    badCheck,   ///< the first byte of a frame of a valid length with a wrong check value
+    unfinished, ///< the bytes of a frame that was started but never finished
+};
+
 /** Turns a byte stream, delivered in pieces of any size, into whole frames.
     After line noise it resynchronises on the next A0 50 00. A sync followed by
     an invalid length, or a frame with a bad check, costs only its first byte:
@@ -35,11 +44,19 @@ public:
         the sink must not feed the same decoder. */
     using FrameSink = std::function<void(const uint8_t* frame, size_t size)>;
 
+    /** Receives the bytes that are dropped, in stream order, with the reason; valid only
+        during the call. A false start costs its first byte, so a damaged frame comes as a
+        run of one-byte calls and noise. */
+    using DamageSink = std::function<void(const uint8_t* bytes, size_t size, Damage why)>;
+
     /** Takes the next size bytes of the stream; calls sink for each frame completed. */
     void feed(const uint8_t* data, size_t size, const FrameSink& sink);
 
-    /** Forgets a partly received frame; the counts stay. */
-    void discardPending() { pendingSize_ = 0; }
+    /** Reports every dropped byte to sink from now on (an empty sink reports nothing). */
+    void setDamageSink(DamageSink sink) { damageSink_ = std::move(sink); }
+
+    /** Forgets a partly received frame, reporting its bytes as unfinished; the counts stay. */
+    void discardPending();
 
     /** Sets all counts back to zero. */
     void clearCounts() { counts_ = DecoderCounts{}; }
@@ -54,10 +71,12 @@ private:
     void process(const FrameSink& sink);
     void skipToSyncCandidate();
     void dropFront(size_t count);
+    void reportDamage(size_t count, Damage why) const;
 
     std::array<uint8_t, 256> pending_{};
     size_t pendingSize_ = 0;
     DecoderCounts counts_;
+    DamageSink damageSink_;
 };
 
 } // namespace qvwire

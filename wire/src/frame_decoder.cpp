@@ -36,6 +36,7 @@ void FrameDecoder::process(const FrameSink& sink)
         if (!isValidLength(length))
         {
             ++counts_.badLength;
+            reportDamage(1, Damage::badLength);
             dropFront(1);
             continue;
         }
@@ -45,6 +46,7 @@ void FrameDecoder::process(const FrameSink& sink)
         if (!isValidFrame(pending_.data(), size))
         {
             ++counts_.badCheck;
+            reportDamage(1, Damage::badCheck);
             dropFront(1);
             continue;
         }
@@ -68,7 +70,20 @@ void FrameDecoder::skipToSyncCandidate()
             break;
     }
     counts_.skippedBytes += start;
+    reportDamage(start, Damage::noise);
     dropFront(start);
+}
+
+void FrameDecoder::discardPending()
+{
+    reportDamage(pendingSize_, Damage::unfinished);
+    pendingSize_ = 0;
+}
+
+void FrameDecoder::reportDamage(size_t count, Damage why) const
+{
+    if (count > 0 && damageSink_)
+        damageSink_(pending_.data(), count, why);
 }
 
 void FrameDecoder::dropFront(size_t count)

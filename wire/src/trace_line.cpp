@@ -1,0 +1,183 @@
+// Writing trace lines.
+
+#include "qv_trace.h"
+
+#include <cstdio>
+
+namespace qvtrace
+{
+namespace
+{
+
+/** Width of the time column: room for about 27 hours of milliseconds. */
+constexpr int kTimeWidth = 11;
+/** Width of the direction or kind column ("host->board"). */
+constexpr int kKindWidth = 11;
+
+/** The text up to its first line end. */
+std::string oneLine(const std::string& text)
+{
+    const size_t end = text.find_first_of("\r\n");
+    return end == std::string::npos ? text : text.substr(0, end);
+}
+
+std::string column(const char* word)
+{
+    std::string out = word;
+    if (out.size() < static_cast<size_t>(kKindWidth))
+        out.append(static_cast<size_t>(kKindWidth) - out.size(), ' ');
+    return out;
+}
+
+std::string payload(const TraceLine& line)
+{
+    switch (line.kind)
+    {
+    case LineKind::frame:
+        return formatHex(line.bytes.data(), line.bytes.size());
+    case LineKind::damaged:
+        return std::string("damaged ") + formatHex(line.bytes.data(), line.bytes.size());
+    case LineKind::resync:
+        return "resync";
+    case LineKind::call:
+    case LineKind::note:
+        return oneLine(line.text);
+    case LineKind::lost:
+    case LineKind::ticks:
+        return std::to_string(line.count);
+    }
+    return std::string();
+}
+
+bool hasDirection(LineKind kind)
+{
+    return kind == LineKind::frame || kind == LineKind::damaged || kind == LineKind::resync;
+}
+
+} // namespace
+
+TraceLine TraceLine::frameLine(uint64_t timeUs, Direction direction, const uint8_t* data,
+                               size_t size, std::string comment)
+{
+    TraceLine line;
+    line.timeUs = timeUs;
+    line.kind = LineKind::frame;
+    line.direction = direction;
+    line.bytes.assign(data, data + size);
+    line.comment = std::move(comment);
+    return line;
+}
+
+TraceLine TraceLine::damagedLine(uint64_t timeUs, Direction direction, const uint8_t* data,
+                                 size_t size, std::string comment)
+{
+    TraceLine line = frameLine(timeUs, direction, data, size, std::move(comment));
+    line.kind = LineKind::damaged;
+    return line;
+}
+
+TraceLine TraceLine::resyncLine(uint64_t timeUs, Direction direction, std::string comment)
+{
+    TraceLine line;
+    line.timeUs = timeUs;
+    line.kind = LineKind::resync;
+    line.direction = direction;
+    line.comment = std::move(comment);
+    return line;
+}
+
+TraceLine TraceLine::textLine(uint64_t timeUs, LineKind kind, std::string text)
+{
+    TraceLine line;
+    line.timeUs = timeUs;
+    line.kind = kind;
+    line.text = std::move(text);
+    return line;
+}
+
+TraceLine TraceLine::countLine(uint64_t timeUs, LineKind kind, uint64_t count,
+                               std::string comment)
+{
+    TraceLine line;
+    line.timeUs = timeUs;
+    line.kind = kind;
+    line.count = count;
+    line.comment = std::move(comment);
+    return line;
+}
+
+const char* directionName(Direction direction)
+{
+    return direction == Direction::hostToBoard ? "host->board" : "board->host";
+}
+
+const char* kindName(LineKind kind)
+{
+    switch (kind)
+    {
+    case LineKind::frame:
+        return "frame";
+    case LineKind::damaged:
+        return "damaged";
+    case LineKind::resync:
+        return "resync";
+    case LineKind::call:
+        return "call";
+    case LineKind::note:
+        return "note";
+    case LineKind::lost:
+        return "lost";
+    case LineKind::ticks:
+        return "ticks";
+    }
+    return "?";
+}
+
+std::string formatHex(const uint8_t* data, size_t size)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(size * 3);
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (i > 0)
+            out += ' ';
+        out += digits[data[i] >> 4];
+        out += digits[data[i] & 0x0F];
+    }
+    return out;
+}
+
+std::string formatTime(uint64_t timeUs)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu.%03llu",
+                  static_cast<unsigned long long>(timeUs / 1000),
+                  static_cast<unsigned long long>(timeUs % 1000));
+    return text;
+}
+
+std::string formatLine(const TraceLine& line)
+{
+    std::string out = formatTime(line.timeUs);
+    if (out.size() < static_cast<size_t>(kTimeWidth))
+        out.insert(0, static_cast<size_t>(kTimeWidth) - out.size(), ' ');
+    out += "  ";
+    out += column(hasDirection(line.kind) ? directionName(line.direction) : kindName(line.kind));
+    out += "  ";
+    out += payload(line);
+    // A note's text runs to the end of its line, so it carries no comment.
+    const std::string comment = oneLine(line.comment);
+    if (!comment.empty() && line.kind != LineKind::note)
+        out += "  # " + comment;
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+std::string LineError::describe() const
+{
+    return "line " + std::to_string(lineNumber) + ": " + message;
+}
+
+} // namespace qvtrace
