@@ -8,22 +8,6 @@
 
 IpodDevice* ipodInstance = nullptr;
 
-namespace
-{
-
-/** A response group and the handler that takes it, in the order tested. */
-struct GroupRoute
-{
-    uint8_t group;
-    void (*handler)(IpodDevice&, uint8_t, uint8_t);
-};
-constexpr GroupRoute groupRoutes[] = {
-    {0x86, handleGroup86}, {0x83, handleGroup83}, {0x85, handleGroup85},
-    {0x8F, handleGroup8F}, {0x8C, handleGroup8C}, {0x82, handleGroup82},
-};
-
-} // namespace
-
 IpodDevice::IpodDevice() : commandPacket(dataLayer::sender())
 {
     responsePacket.setLength(0);
@@ -151,13 +135,6 @@ int32_t IpodDevice::receiveDataFromUart(int32_t* handle, int32_t* length)
     uint8_t subCommand = 0;
     if (responsePacket.readHeader(group, command, subCommand) == 0)
         return 0;
-    for (const GroupRoute& route : groupRoutes)
-    {
-        if (route.group == group)
-        {
-            route.handler(*this, command, subCommand);
-            break;
-        }
-    }
+    takeAnswer(*this, group, command, subCommand);
     return 0;
 }

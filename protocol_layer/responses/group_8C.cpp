@@ -1,5 +1,6 @@
 // Response group 0x8C: a second form of the play time, two word reports, and
-// one report that is taken also before the iPod service is active.
+// one report that is taken also before the iPod service is active (its row of
+// the answer catalogue says so).
 
 #include "device/ipod_device.h"
 #include "responses/response_handlers.h"
@@ -13,7 +14,6 @@ using Effect = void (*)(IpodDevice&, int32_t code);
 struct Group8CRow
 {
     uint8_t command;
-    bool takenWhileInactive;
     Effect effect;
     int32_t code;
 };
@@ -44,10 +44,10 @@ void notifyZero(IpodDevice& device, int32_t code)
 }
 
 constexpr Group8CRow group8CRows[] = {
-    {1, false, reportPlayTime, QV_NOTIFY_PLAY_TIME},
-    {2, false, notifyFirstWord, QV_NOTIFY_REPORT_8C_02},
-    {3, false, notifyFirstWord, QV_NOTIFY_REPORT_8C_03},
-    {0x51, true, notifyZero, QV_NOTIFY_REPORT_8C_51},
+    {1, reportPlayTime, QV_NOTIFY_PLAY_TIME},
+    {2, notifyFirstWord, QV_NOTIFY_REPORT_8C_02},
+    {3, notifyFirstWord, QV_NOTIFY_REPORT_8C_03},
+    {0x51, notifyZero, QV_NOTIFY_REPORT_8C_51},
 };
 
 } // namespace
@@ -58,8 +58,7 @@ void handleGroup8C(IpodDevice& device, uint8_t command, uint8_t)
     {
         if (row.command != command)
             continue;
-        if (device.ipodServiceActive != 0 || row.takenWhileInactive)
-            row.effect(device, row.code);
+        row.effect(device, row.code);
         return;
     }
 }

@@ -1,0 +1,36 @@
+// The route of every received packet: its row of the answer catalogue names
+// the handler that takes it, and whether it is taken before the iPod service
+// is active. Packets without a row are dropped.
+
+#include "device/ipod_device.h"
+#include "responses/answer_catalogue.h"
+#include "responses/browse_answers.h"
+#include "responses/group_82_answers.h"
+#include "responses/response_handlers.h"
+
+namespace
+{
+
+using Handler = void (*)(IpodDevice&, uint8_t command, uint8_t subCommand);
+
+/** The handler of each row, in the catalogue's order. */
+constexpr Handler handlers[] = {
+#define QV_ANSWER(name, group, command, subCommand, taken, handler, data) handler,
+#include "responses/answer_catalogue.inc"
+#undef QV_ANSWER
+};
+
+static_assert(sizeof(handlers) / sizeof(handlers[0]) == answers::answerCount,
+              "one handler per answer");
+
+} // namespace
+
+void takeAnswer(IpodDevice& device, uint8_t group, uint8_t command, uint8_t subCommand)
+{
+    const answers::AnswerDefinition* row = answers::route(group, command, subCommand);
+    if (row == nullptr)
+        return;
+    if (row->taken == answers::Taken::whileActive && device.ipodServiceActive == 0)
+        return;
+    handlers[static_cast<size_t>(answers::idOf(*row))](device, command, subCommand);
+}
