@@ -1,6 +1,7 @@
 // board-sim: the media decoder board with its iPod, on a pseudo-terminal or a serial device.
 
 #include "board_loop.h"
+#include "frame_description.h"
 #include "serial_port.h"
 
 #include "boardsim/board_model.h"
@@ -123,6 +124,10 @@ int main(int argc, char** argv)
     if (!options.libraryDir.empty() && !root.name.empty())
         config.ipodName = boardsim::TextCodec::toWindows1252(root.name);
     boardsim::BoardModel model(boardsim::ContentTree(root), config, trace);
+    model.setTraceCommenter([](const qvtrace::TraceLine& frame)
+                            { return linetools::describeFrame(frame.direction, frame.bytes.data(),
+                                                              frame.bytes.size())
+                                  .comment(); });
     BoardLoop loop(model, port, options.exitOnClose);
     return loop.run(stopRequested);
 }

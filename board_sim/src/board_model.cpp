@@ -43,14 +43,18 @@ BoardModel::BoardModel(ContentTree tree, const BoardConfig& config, std::ostream
 
 void BoardModel::receive(const uint8_t* data, std::size_t size)
 {
-    const uint64_t droppedBefore = droppedHostFrames();
     std::vector<std::vector<uint8_t>> frames;
+    // Set for each call: the model may have been copied since the last one.
+    decoder_.setDamageSink([this](const uint8_t* bytes, std::size_t size, qvwire::Damage why)
+                           { trace_.hostDamage(nowMs_, bytes, size, why); });
     decoder_.feed(data, size,
-                  [&frames](const uint8_t* frame, std::size_t frameSize)
-                  { frames.emplace_back(frame, frame + frameSize); });
-    if (droppedHostFrames() != droppedBefore)
-        trace_.note(nowMs_, "damaged frame start dropped from the head unit's bytes (" +
-                                std::to_string(droppedHostFrames()) + " so far)");
+                  [this, &frames](const uint8_t* frame, std::size_t frameSize)
+                  {
+                      frames.emplace_back(frame, frame + frameSize);
+                      trace_.hostFrame(nowMs_, frames.back());
+                  });
+    decoder_.setDamageSink({});
+    trace_.endOfInput();
     for (const std::vector<uint8_t>& frame : frames)
         handleFrame(frame);
 }
@@ -58,7 +62,6 @@ void BoardModel::receive(const uint8_t* data, std::size_t size)
 void BoardModel::handleFrame(const std::vector<uint8_t>& frame)
 {
     const HostPacketView packet(frame);
-    trace_.hostFrame(nowMs_, packet, frame);
     if (!packet.known())
         return;
     for (const HandlerRow& row : kHandlers)
@@ -109,7 +112,7 @@ std::vector<std::vector<uint8_t>> BoardModel::takeFrames()
     while (!queue_.empty() && queue_.front().dueMs <= nowMs_)
     {
         QueuedFrame& queued = queue_.front();
-        trace_.boardFrame(nowMs_, queued.answer, queued.frame, queued.fate);
+        trace_.boardFrame(nowMs_, queued.frame, queued.fate);
         due.push_back(std::move(queued.frame));
         queue_.pop_front();
     }
@@ -446,7 +449,7 @@ void BoardModel::send(const BoardAnswer& answer)
     const FrameFate fate = faults_.apply(frame);
     if (fate.dropped)
     {
-        trace_.boardFrame(nowMs_, answer, frame, fate);
+        trace_.boardFrame(nowMs_, frame, fate);
         return;
     }
     queue_.push_back({nowMs_ + faults_.delayMs(), answer, std::move(frame), fate});

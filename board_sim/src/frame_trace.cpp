@@ -1,61 +1,98 @@
 #include "boardsim/frame_trace.h"
 
-#include <cstdio>
-
 namespace boardsim
 {
-
-void FrameTrace::hostFrame(uint64_t timeMs, const HostPacketView& packet,
-                           const std::vector<uint8_t>& frame)
+namespace
 {
-    std::string text = packet.name();
-    const std::string detail = packet.describe();
-    if (!detail.empty())
-        text += " " + detail;
-    line(timeMs, "host->board", text + "  [" + hex(frame) + "]");
+
+uint64_t microseconds(uint64_t timeMs)
+{
+    return timeMs * 1000;
 }
 
-void FrameTrace::boardFrame(uint64_t timeMs, const BoardAnswer& answer,
-                            const std::vector<uint8_t>& frame, const FrameFate& fate)
+} // namespace
+
+void FrameTrace::hostFrame(uint64_t timeMs, const std::vector<uint8_t>& frame)
 {
-    std::string text = answer.name;
-    if (!answer.detail.empty())
-        text += " " + answer.detail;
+    if (out_ == nullptr)
+        return;
+    std::vector<qvtrace::TraceLine> lines;
+    composer_.frame(microseconds(timeMs), qvtrace::Direction::hostToBoard, frame.data(),
+                    frame.size(), lines);
+    lines.back().comment = commentOf(lines.back());
+    write(lines);
+}
+
+void FrameTrace::hostDamage(uint64_t timeMs, const uint8_t* bytes, std::size_t size,
+                            qvwire::Damage why)
+{
+    if (out_ == nullptr)
+        return;
+    std::vector<qvtrace::TraceLine> lines;
+    composer_.damage(microseconds(timeMs), qvtrace::Direction::hostToBoard, bytes, size, why,
+                     lines);
+    write(lines);
+}
+
+void FrameTrace::endOfInput()
+{
+    std::vector<qvtrace::TraceLine> lines;
+    composer_.flush(lines);
+    write(lines);
+}
+
+void FrameTrace::boardFrame(uint64_t timeMs, const std::vector<uint8_t>& frame,
+                            const FrameFate& fate)
+{
+    if (out_ == nullptr)
+        return;
+    const qvtrace::TraceLine line = qvtrace::TraceLine::frameLine(
+        microseconds(timeMs), qvtrace::Direction::boardToHost, frame.data(), frame.size());
+    std::vector<qvtrace::TraceLine> lines;
     if (fate.dropped)
-        text += "  DROPPED";
-    if (fate.corrupted)
-        text += "  CORRUPTED at byte " + std::to_string(fate.corruptedIndex);
-    line(timeMs, "board->host", text + "  [" + hex(frame) + "]");
+    {
+        std::string text = "dropped on purpose: " + qvtrace::formatHex(frame.data(), frame.size());
+        const std::string comment = commentOf(line);
+        if (!comment.empty())
+            text += " (" + comment + ")";
+        composer_.line(qvtrace::TraceLine::textLine(line.timeUs, qvtrace::LineKind::note, text),
+                       lines);
+    }
+    else
+    {
+        std::string comment = commentOf(line);
+        if (fate.corrupted)
+            comment += (comment.empty() ? "" : " ") + std::string("(corrupted on purpose at byte ") +
+                       std::to_string(fate.corruptedIndex) + ")";
+        qvtrace::TraceLine commented = line;
+        commented.comment = comment;
+        composer_.line(commented, lines);
+    }
+    write(lines);
 }
 
 void FrameTrace::note(uint64_t timeMs, const std::string& text)
 {
-    line(timeMs, "note", text);
-}
-
-std::string FrameTrace::hex(const std::vector<uint8_t>& bytes)
-{
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-    {
-        if (i > 0)
-            out += ' ';
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 0x0F];
-    }
-    return out;
-}
-
-void FrameTrace::line(uint64_t timeMs, const char* direction, const std::string& text)
-{
     if (out_ == nullptr)
         return;
-    char stamp[40];
-    std::snprintf(stamp, sizeof stamp, "%8llu.%03llu  %-11s  ",
-                  static_cast<unsigned long long>(timeMs / 1000),
-                  static_cast<unsigned long long>(timeMs % 1000), direction);
-    *out_ << stamp << text << std::endl;
+    std::vector<qvtrace::TraceLine> lines;
+    composer_.line(qvtrace::TraceLine::textLine(microseconds(timeMs), qvtrace::LineKind::note, text),
+                   lines);
+    write(lines);
+}
+
+std::string FrameTrace::commentOf(const qvtrace::TraceLine& frame) const
+{
+    return commenter_ ? commenter_(frame) : std::string();
+}
+
+void FrameTrace::write(std::vector<qvtrace::TraceLine>& lines)
+{
+    if (out_ == nullptr || lines.empty())
+        return;
+    for (const qvtrace::TraceLine& line : lines)
+        *out_ << qvtrace::formatLine(line) << '\n';
+    out_->flush();
 }
 
 } // namespace boardsim

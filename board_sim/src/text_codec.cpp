@@ -174,6 +174,18 @@ std::string TextCodec::toWindows1252(std::u16string_view text)
     return out;
 }
 
+std::u16string TextCodec::fromWindows1252(std::string_view bytes)
+{
+    std::u16string out;
+    for (const char c : bytes)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool high = byte >= 0x80 && byte < 0xA0 && kWindows1252High[byte - 0x80] != 0;
+        out.push_back(high ? kWindows1252High[byte - 0x80] : static_cast<char16_t>(byte));
+    }
+    return out;
+}
+
 void TextCodec::appendUtf16Le(std::vector<uint8_t>& out, const std::u16string& text)
 {
     for (char16_t unit : text)

@@ -6,6 +6,9 @@
 
 #include "qvtest/bytes.h"
 
+#include "frame_description.h"
+#include "qv_trace.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -599,17 +602,54 @@ TEST(BoardFaults, DamagedHostFramesAreDroppedAndCounted)
 // ---------------------------------------------------------------------------------------------
 // Trace
 
-TEST(BoardTrace, EveryFrameBothWaysWithItsName)
+/** A board whose trace names frames as the board-sim program's does. */
+void nameFrames(BoardModel& model)
+{
+    model.setTraceCommenter([](const qvtrace::TraceLine& frame)
+                            { return linetools::describeFrame(frame.direction, frame.bytes.data(),
+                                                              frame.bytes.size())
+                                  .comment(); });
+}
+
+TEST(BoardTrace, EveryFrameBothWaysInTheLineTrace)
 {
     std::ostringstream trace;
     BoardConfig config;
     config.faults.dropPercent = 100;
     BoardModel model(ContentTree(boardtest::smallLibrary()), config, &trace);
+    nameFrames(model);
     model.receive(playFile(3));
     model.takeFrames();
-    const std::string text = trace.str();
-    EXPECT_NE(std::string::npos, text.find("host->board  PlayFilePacket file=3  [A0 50 00 01 06 04 "
-                                           "01 03 00"));
-    EXPECT_NE(std::string::npos, text.find("board->host  CurrentItemAnswer file=3 folder=2"));
-    EXPECT_NE(std::string::npos, text.find("TrackTextAnswer sub=1 file=3 'a1'  DROPPED"));
+    const qvtrace::ParsedTrace read = qvtrace::parseTrace(trace.str());
+    ASSERT_TRUE(read.errors.empty()) << read.errors[0].describe() << "\n" << trace.str();
+    ASSERT_GE(read.lines.size(), 3u) << trace.str();
+    const qvtrace::TraceLine& host = read.lines[0];
+    EXPECT_EQ(host.kind, qvtrace::LineKind::frame);
+    EXPECT_EQ(host.direction, qvtrace::Direction::hostToBoard);
+    EXPECT_EQ(host.bytes, playFile(3));
+    EXPECT_EQ(host.comment, "PlayFilePacket file=3");
+    // Every answer was dropped: a note each, with what it was.
+    EXPECT_EQ(read.lines[1].kind, qvtrace::LineKind::note);
+    EXPECT_EQ(read.lines[1].text.rfind("dropped on purpose: A0 50 00 82 08 24 01 03 00 02 00", 0),
+              0u) << read.lines[1].text;
+    EXPECT_NE(read.lines[1].text.find("(CurrentItemAnswer file=3 folder=2)"), std::string::npos);
+    EXPECT_NE(trace.str().find("TrackTextAnswer text=1 file=3 text='a1'"), std::string::npos);
+}
+
+TEST(BoardTrace, TheHeadUnitsDamagedBytesAndTheResyncHaveTheirLines)
+{
+    std::ostringstream trace;
+    BoardModel model(ContentTree(boardtest::smallLibrary()), BoardConfig{}, &trace);
+    std::vector<uint8_t> bytes = {0x11, 0x22};
+    const std::vector<uint8_t> good = hostFrame(0x03, {0x03, 0x02});
+    bytes.insert(bytes.end(), good.begin(), good.end());
+    model.receive(bytes);
+    const qvtrace::ParsedTrace read = qvtrace::parseTrace(trace.str());
+    ASSERT_TRUE(read.errors.empty());
+    ASSERT_GE(read.lines.size(), 3u) << trace.str();
+    EXPECT_EQ(read.lines[0].kind, qvtrace::LineKind::damaged);
+    EXPECT_EQ(read.lines[0].bytes, (std::vector<uint8_t>{0x11, 0x22}));
+    EXPECT_EQ(read.lines[0].comment, "noise");
+    EXPECT_EQ(read.lines[1].kind, qvtrace::LineKind::resync);
+    EXPECT_EQ(read.lines[2].bytes, good);
 }

@@ -1,7 +1,11 @@
 #include "board_trace.h"
 
+#include "frame_description.h"
+#include "qv_trace.h"
+
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace e2e
@@ -9,43 +13,46 @@ namespace e2e
 
 namespace
 {
-const std::string hostToBoard = "host->board";
-const std::string boardToHost = "board->host";
+const std::string droppedMark = "dropped on purpose: ";
+const std::string corruptedMark = "(corrupted on purpose";
 
-/** Parses "<time> <direction> <name> ... [<bytes>]"; false for other lines. */
-bool parseFrame(const std::string& line, BoardTrace::Frame& frame)
+BoardTrace::Frame frameOf(qvtrace::Direction direction, std::vector<uint8_t> bytes)
 {
-    std::istringstream in(line);
-    std::string time, direction;
-    in >> time >> direction >> frame.name;
-    if (direction != hostToBoard && direction != boardToHost)
-        return false;
-    frame.fromHost = direction == hostToBoard;
-    const size_t open = line.rfind('[');
-    const size_t close = line.rfind(']');
-    if (open != std::string::npos && close != std::string::npos && close > open)
-    {
-        std::istringstream hex(line.substr(open + 1, close - open - 1));
-        std::string byte;
-        while (hex >> byte)
-            frame.bytes.push_back(static_cast<uint8_t>(std::stoul(byte, nullptr, 16)));
-    }
-    const std::string head = open == std::string::npos ? line : line.substr(0, open);
-    frame.dropped = head.find(" DROPPED") != std::string::npos;
-    frame.corrupted = head.find(" CORRUPTED") != std::string::npos;
-    return true;
+    BoardTrace::Frame frame;
+    frame.fromHost = direction == qvtrace::Direction::hostToBoard;
+    frame.name = linetools::describeFrame(direction, bytes.data(), bytes.size()).name;
+    frame.bytes = std::move(bytes);
+    return frame;
+}
+
+/** The bytes of a note "dropped on purpose: A0 50 ... (comment)". */
+std::vector<uint8_t> droppedBytes(const std::string& text)
+{
+    std::vector<uint8_t> bytes;
+    std::istringstream hex(text.substr(droppedMark.size(), text.find(" (") - droppedMark.size()));
+    std::string byte;
+    while (hex >> byte)
+        bytes.push_back(static_cast<uint8_t>(std::stoul(byte, nullptr, 16)));
+    return bytes;
 }
 } // namespace
 
 BoardTrace::BoardTrace(const std::string& path)
 {
     std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line))
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const qvtrace::TraceLine& line : qvtrace::parseTrace(text).lines)
     {
-        Frame frame;
-        if (parseFrame(line, frame))
-            all.push_back(frame);
+        if (line.kind == qvtrace::LineKind::frame)
+        {
+            all.push_back(frameOf(line.direction, line.bytes));
+            all.back().corrupted = line.comment.find(corruptedMark) != std::string::npos;
+        }
+        else if (line.kind == qvtrace::LineKind::note && line.text.rfind(droppedMark, 0) == 0)
+        {
+            all.push_back(frameOf(qvtrace::Direction::boardToHost, droppedBytes(line.text)));
+            all.back().dropped = true;
+        }
     }
 }
 

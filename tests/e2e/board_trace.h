@@ -9,9 +9,9 @@
 namespace e2e
 {
 
-/** The lines of a board-sim trace: one per frame in either direction, with
-    the packet's name, DROPPED or CORRUPTED marks and the bytes in hex. Read it
-    once the simulator has ended, when the file is complete. */
+/** The frames of a board-sim trace (wire/TRACE.md) in either direction, each named from
+    its bytes as the line tools name it, with the frames the board dropped or corrupted on
+    purpose marked. Read it once the simulator has ended, when the file is complete. */
 class BoardTrace
 {
 public:

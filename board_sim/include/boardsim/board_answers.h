@@ -1,6 +1,7 @@
 #pragma once
 
 #include "boardsim/content_tree.h"
+#include "responses/answer_catalogue.h"
 
 #include <array>
 #include <cstdint>
@@ -10,26 +11,18 @@
 namespace boardsim
 {
 
-/** Response groups of the board. */
-enum class AnswerGroup : uint8_t
-{
-    Ipod = 0x82,      ///< play status, texts, browse records, state reports
-    Settings = 0x83,  ///< device settings
-    HostQuery = 0x85, ///< group-5 queries
-};
-
-/** One packet the board sends, before framing, with what the trace says about it. */
+/** One packet the board sends, before framing. */
 struct BoardAnswer
 {
-    /** Name of the answer, such as "FileRecordAnswer". */
+    /** Name of the answer, its row's in the layer's answer catalogue, such as "FileRecordAnswer". */
     std::string name;
-    /** Person-readable content, such as "file=12 parent=3 'Intro'". */
-    std::string detail;
     /** A0 50 00, group, length byte, command, sub-command, data (no check value). */
     std::vector<uint8_t> packet;
 };
 
-/** Builds the board's answers byte by byte. Numbers go low byte first; texts are UTF-16LE and
+/** Builds the board's answers byte by byte, each from its row of the layer's answer catalogue
+    (responses/answer_catalogue.inc): its name, group and header bytes, and its data in the
+    order of the row's fields. Numbers go low byte first; texts are UTF-16LE and
     are cut (never inside a surrogate pair) so that every frame stays within 256 bytes. Texts
     whose reader takes its byte count from the length byte end with a zero unit, so the reader
     stops before the check value. */
@@ -62,8 +55,8 @@ public:
     static BoardAnswer folderRecord(const FolderInfo& folder, bool queued);
     /** `FileRecordAnswer` (0x32) naming parent as the file's folder. */
     static BoardAnswer fileRecord(const FileInfo& file, uint16_t parent);
-    /** `FolderPathAnswer` as answer to a request (0x34), or unasked (0x31 sub 2) when unasked
-        is set: the folders from the root down to the item's folder. */
+    /** `FolderPathAnswer` as answer to a request (0x34), or `UnaskedFolderPathAnswer`
+        (0x31 sub 2) when unasked is set: the folders from the root down to the item's folder. */
     static BoardAnswer folderPath(uint16_t item, const std::vector<uint16_t>& folders,
                                   bool unasked);
     /** `IpodStateAnswer` (0x44): the state in the sub-command byte. */
@@ -76,12 +69,12 @@ public:
     static BoardAnswer setting(uint8_t number, uint8_t sub, uint8_t value);
     /** `AllSettingsAnswer` (0x83 0x20): settings 1 to 24 in order. */
     static BoardAnswer allSettings(const std::array<uint8_t, 24>& values);
-    /** `Group5Answer` (0x85) carrying a 16-bit value. */
+    /** The answer to group-5 query `command` (0x85), carrying a 16-bit value. */
     static BoardAnswer group5Word(uint8_t command, uint16_t value);
-    /** `Group5Answer` (0x85) carrying only its sub-command byte. */
+    /** The answer to group-5 query `command` (0x85), carrying only its sub-command byte. */
     static BoardAnswer group5Byte(uint8_t command, uint8_t sub);
-    /** `Group5Answer` (0x85) carrying a narrow text (code page bytes); its length goes in the
-        sub-command byte. */
+    /** The answer to group-5 query `command` (0x85), carrying a narrow text (code page
+        bytes); its length goes in the sub-command byte. */
     static BoardAnswer group5Text(uint8_t command, const std::string& text);
 };
 

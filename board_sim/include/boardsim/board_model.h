@@ -68,6 +68,12 @@ public:
     /** True while file records name the root as every file's folder (after the flat list
         request). */
     bool isFlatList() const { return flatList_; }
+    /** Comments every frame line of the trace (the program names packets and answers). */
+    void setTraceCommenter(FrameTrace::Commenter commenter)
+    {
+        trace_.setCommenter(std::move(commenter));
+    }
+
     /** Damaged or false frame starts dropped from the head unit's bytes. */
     uint64_t droppedHostFrames() const { return droppedFrames(decoder_.counts()); }
 

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "boardsim/board_answers.h"
 #include "boardsim/fault_injector.h"
-#include "boardsim/host_packets.h"
+
+#include "qv_frame_decoder.h"
+#include "qv_trace.h"
+#include "qv_trace_composer.h"
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,33 +15,45 @@
 namespace boardsim
 {
 
-/** A person-readable log of every frame in both directions: the simulated time, the direction,
-    the packet's name and content, what the faults did to it, and its bytes in hex. One line per
-    frame, flushed at once so that a trace of a killed board is complete. */
+/** The board's trace of the line (wire/TRACE.md): every frame in both directions at the
+    simulated time, the head unit's damaged bytes and the board's resynchronisation as lines of
+    their own, and notes (a frame dropped on purpose, a repeat). Each line is flushed at once,
+    so that the trace of a killed board is complete. */
 class FrameTrace
 {
 public:
+    /** Gives the comment of a frame line (the program names the packet and its fields). */
+    using Commenter = std::function<std::string(const qvtrace::TraceLine& frame)>;
+
     /** A trace into out; nullptr traces nothing. The stream must outlive the trace. */
     explicit FrameTrace(std::ostream* out = nullptr) : out_(out) {}
 
-    /** Logs a frame received from the head unit. */
-    void hostFrame(uint64_t timeMs, const HostPacketView& packet,
-                   const std::vector<uint8_t>& frame);
+    /** Comments every frame line from now on. */
+    void setCommenter(Commenter commenter) { commenter_ = std::move(commenter); }
 
-    /** Logs a frame sent (or, when the fate says so, dropped) by the board. */
-    void boardFrame(uint64_t timeMs, const BoardAnswer& answer, const std::vector<uint8_t>& frame,
-                    const FrameFate& fate);
+    /** A good frame received from the head unit. */
+    void hostFrame(uint64_t timeMs, const std::vector<uint8_t>& frame);
 
-    /** Logs a free remark, such as damaged input. */
+    /** Bytes of the head unit's that the board's receiver dropped. */
+    void hostDamage(uint64_t timeMs, const uint8_t* bytes, std::size_t size, qvwire::Damage why);
+
+    /** The end of what arrived in one read: damage so far becomes its line. */
+    void endOfInput();
+
+    /** A frame sent by the board, with what the faults did to it: a dropped frame is a note,
+        since it never reached the line. */
+    void boardFrame(uint64_t timeMs, const std::vector<uint8_t>& frame, const FrameFate& fate);
+
+    /** A free remark. */
     void note(uint64_t timeMs, const std::string& text);
 
-    /** The bytes as upper-case hex with single spaces. */
-    static std::string hex(const std::vector<uint8_t>& bytes);
-
 private:
-    void line(uint64_t timeMs, const char* direction, const std::string& text);
+    void write(std::vector<qvtrace::TraceLine>& lines);
+    std::string commentOf(const qvtrace::TraceLine& frame) const;
 
     std::ostream* out_;
+    Commenter commenter_;
+    qvtrace::TraceComposer composer_;
 };
 
 } // namespace boardsim

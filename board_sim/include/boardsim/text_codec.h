@@ -27,6 +27,10 @@ public:
         character the code page lacks becomes '?'. */
     static std::string toWindows1252(std::u16string_view text);
 
+    /** The text of windows-1252 bytes; the five bytes the code page leaves unassigned become
+        the C1 controls of the same number, as Windows converts them. */
+    static std::u16string fromWindows1252(std::string_view bytes);
+
     /** Appends the text as UTF-16LE bytes, without terminator. */
     static void appendUtf16Le(std::vector<uint8_t>& out, const std::u16string& text);
 };
