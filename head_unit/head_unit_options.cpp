@@ -13,8 +13,8 @@ namespace
 {
 
 /** The options that take a value, besides the simulator's fault options. */
-const char* const kValueOptions[] = {"--script", "--port", "--board-sim", "--library",
-                                     "--trace",  "--rows", "--timeout"};
+const char* const kValueOptions[] = {"--script", "--port",  "--board-sim", "--library",
+                                     "--trace",  "--record", "--rows",     "--timeout"};
 
 bool takesValue(const std::string& arg)
 {
@@ -96,6 +96,8 @@ bool HeadUnitOptions::parse(const std::vector<std::string>& args, HeadUnitOption
             out.library = value;
         else if (arg == "--trace")
             out.trace = value;
+        else if (arg == "--record")
+            out.record = value;
         else if (arg == "--rows")
         {
             if (!readNumber(value, 1, 100, out.rows))
@@ -139,7 +141,7 @@ std::string HeadUnitOptions::usage()
     std::string keys;
     for (const std::string& line : HostCommand::keyHelp())
         keys += "  " + line + "\n";
-    return "usage: head-unit [--script FILE|-] [--rows N] [--timeout SECONDS]\n"
+    return "usage: head-unit [--script FILE|-] [--rows N] [--timeout SECONDS] [--record FILE]\n"
            "                 [--port DEVICE | [--board-sim PATH] [--library DIR] [--trace FILE|-]\n"
            "                  [--seed N] [--drop PERCENT] [--corrupt PERCENT] [--delay MS]\n"
            "                  [--reset-after N]]\n"
@@ -153,6 +155,8 @@ std::string HeadUnitOptions::usage()
            "  --rows N        rows of the list (the scripted face: 8; the terminal face: as\n"
            "                  many as the terminal has room for, at most N)\n"
            "  --timeout S     how long a scripted command waits for its effect (default 20)\n"
+           "  --record FILE   the data layer's trace of the line, with the head unit's calls\n"
+           "                  into the layer, for qv-trace (as QV_DATALAYER_TRACE=FILE does)\n"
            "  --port DEVICE   the decoder board's serial device (COM5: is pointed at it);\n"
            "                  without it the head unit starts the board simulator on a\n"
            "                  pseudo-terminal\n"

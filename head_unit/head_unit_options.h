@@ -24,6 +24,9 @@ struct HeadUnitOptions
     std::string library;
     /** The simulator's frame trace (a file, or "-" for standard error). */
     std::string trace;
+    /** The data layer's trace of the line (QV_DATALAYER_TRACE), written with the head unit's
+        calls into the layer; empty: as the environment says. */
+    std::string record;
     /** The simulator's fault options, as "--name value" pairs, checked by the simulator's own
         rules. */
     std::vector<std::string> faults;

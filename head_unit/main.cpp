@@ -5,8 +5,11 @@
 // board simulator, started here on a pseudo-terminal.
 
 #include "board_simulator.h"
+#include "data_layer_trace.h"
 #include "head_unit_options.h"
 #include "head_unit_services.h"
+#include "layer_calls.h"
+#include "library_path.h"
 #include "media_host.h"
 #include "notification_log.h"
 #include "protocol_layer_library.h"
@@ -75,30 +78,11 @@ int usageError(const std::string& error)
     return kUsageError;
 }
 
-/** The directory of this program. */
-std::string programDirectory()
-{
-    char self[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    const std::string path = length > 0 ? std::string(self, static_cast<std::size_t>(length)) : "";
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 std::string simulatorProgram(const HeadUnitOptions& options)
 {
     if (!options.boardSim.empty())
         return options.boardSim;
     return programDirectory() + "/board-sim";
-}
-
-/** The layer and the data layer are loaded by their Windows names; unless told otherwise the
-    head unit looks for them in the lib/ beside its bin/. */
-void findLibrariesBesideTheProgram()
-{
-    const char* path = std::getenv("QV_DLL_PATH");
-    if (path == nullptr || *path == '\0')
-        setenv("QV_DLL_PATH", (programDirectory() + "/../lib").c_str(), 1);
 }
 
 /** Points COM5: at the board: the given device, or the simulator's pseudo-terminal. board
@@ -150,9 +134,15 @@ int runHeadUnit(const HeadUnitOptions& options, std::istream* script, BoardSimul
         std::cerr << "head-unit: " << error << "\n";
         return kStartFailed;
     }
+    // With a trace of the line, every call into the layer goes into it too.
+    std::unique_ptr<DataLayerTrace> trace = DataLayerTrace::open(error);
+    if (trace == nullptr && !error.empty())
+        std::cerr << "head-unit: " << error << "\n";
+    const LayerEntryPoints layerCalls =
+        trace ? traceCalls(layer->entryPoints(), trace->sink()) : layer->entryPoints();
     HeadUnitServices services;
     NotificationLog log;
-    MediaHost host(layer->entryPoints(), services, log, options.rows);
+    MediaHost host(layerCalls, services, log, options.rows);
     SimulatorWatch watch(simulator, host);
     if (script != nullptr)
         return ScriptRunner(host, log, std::cout, std::cerr, options.timeoutSeconds, board)
@@ -198,6 +188,8 @@ int main(int argc, char** argv)
                           "face");
 
     findLibrariesBesideTheProgram();
+    if (!options.record.empty())
+        setenv("QV_DATALAYER_TRACE", options.record.c_str(), 1);
     BoardSimulator simulator;
     std::string board;
     if (!connectBoard(options, scripted, simulator, board))

@@ -1,5 +1,7 @@
 #include "protocol_layer_library.h"
 
+#include "layer_call_slots.h"
+
 #include <type_traits>
 
 namespace headunit
@@ -15,39 +17,43 @@ template <auto Slot> void storeEntryPoint(LayerEntryPoints& table, FARPROC addre
     table.*Slot = reinterpret_cast<Function>(reinterpret_cast<void*>(address));
 }
 
-/** One export: its name and where its address goes. */
-struct ExportRow
+/** The row of the export in slot Member; a plain row is not traced. */
+template <auto Member> constexpr LayerExport traced(const char* name)
 {
-    const char* name;
-    void (*store)(LayerEntryPoints&, FARPROC);
-};
+    return {name, &storeEntryPoint<Member>, &calls::installTrace<Member>, &calls::makeCall<Member>};
+}
+template <auto Member> constexpr LayerExport plain(const char* name)
+{
+    return {name, &storeEntryPoint<Member>, &calls::installPlain<Member>, &calls::makeCall<Member>};
+}
 
-/** The 24 exports in ordinal order (sorted by name). */
-const ExportRow kExports[] = {
-    {"QV_ActiveDevice", &storeEntryPoint<&LayerEntryPoints::activeDevice>},
-    {"QV_ChangeBaud", &storeEntryPoint<&LayerEntryPoints::changeBaud>},
-    {"QV_CloseSerial", &storeEntryPoint<&LayerEntryPoints::closeSerial>},
-    {"QV_ConnectDevice", &storeEntryPoint<&LayerEntryPoints::connectDevice>},
-    {"QV_DacMute", &storeEntryPoint<&LayerEntryPoints::dacMute>},
-    {"QV_DisconnectDevice", &storeEntryPoint<&LayerEntryPoints::disconnectDevice>},
-    {"QV_GetCaption", &storeEntryPoint<&LayerEntryPoints::getCaption>},
-    {"QV_GetListData", &storeEntryPoint<&LayerEntryPoints::getListData>},
-    {"QV_IfInDiscSrc", &storeEntryPoint<&LayerEntryPoints::ifInDiscSrc>},
-    {"QV_OpenSerial", &storeEntryPoint<&LayerEntryPoints::openSerial>},
-    {"QV_OperateCommand", &storeEntryPoint<&LayerEntryPoints::operateCommand>},
-    {"QV_ReceiveDataFromUart", &storeEntryPoint<&LayerEntryPoints::receiveDataFromUart>},
-    {"QV_ScanOrClearDeviceData", &storeEntryPoint<&LayerEntryPoints::scanOrClearDeviceData>},
-    {"QV_SendToInforbar", &storeEntryPoint<&LayerEntryPoints::sendToInforbar>},
-    {"QV_Send_X_Y_To_Mpeg", &storeEntryPoint<&LayerEntryPoints::sendXYToMpeg>},
-    {"QV_SetApplicationInfor", &storeEntryPoint<&LayerEntryPoints::setApplicationInfor>},
-    {"QV_SetDeviceType", &storeEntryPoint<&LayerEntryPoints::setDeviceType>},
-    {"QV_SetKey_Nothing", &storeEntryPoint<&LayerEntryPoints::setKeyNothing>},
-    {"QV_SetListInfo", &storeEntryPoint<&LayerEntryPoints::setListInfo>},
-    {"QV_SetOSDHModule", &storeEntryPoint<&LayerEntryPoints::setOsdhModule>},
-    {"QV_SetUpdateStartID", &storeEntryPoint<&LayerEntryPoints::setUpdateStartId>},
-    {"QV_SetViewHandAndRECT", &storeEntryPoint<&LayerEntryPoints::setViewHandAndRect>},
-    {"QV_ShowOrHideVideo", &storeEntryPoint<&LayerEntryPoints::showOrHideVideo>},
-    {"QV_iPodIdentify", &storeEntryPoint<&LayerEntryPoints::iPodIdentify>},
+/** The 24 exports in ordinal order (sorted by name). The frames from the board are handed over
+    by every host itself, so QV_ReceiveDataFromUart writes no call into a trace. */
+const LayerExport kExports[] = {
+    traced<&LayerEntryPoints::activeDevice>("QV_ActiveDevice"),
+    traced<&LayerEntryPoints::changeBaud>("QV_ChangeBaud"),
+    traced<&LayerEntryPoints::closeSerial>("QV_CloseSerial"),
+    traced<&LayerEntryPoints::connectDevice>("QV_ConnectDevice"),
+    traced<&LayerEntryPoints::dacMute>("QV_DacMute"),
+    traced<&LayerEntryPoints::disconnectDevice>("QV_DisconnectDevice"),
+    traced<&LayerEntryPoints::getCaption>("QV_GetCaption"),
+    traced<&LayerEntryPoints::getListData>("QV_GetListData"),
+    traced<&LayerEntryPoints::ifInDiscSrc>("QV_IfInDiscSrc"),
+    traced<&LayerEntryPoints::openSerial>("QV_OpenSerial"),
+    traced<&LayerEntryPoints::operateCommand>("QV_OperateCommand"),
+    plain<&LayerEntryPoints::receiveDataFromUart>("QV_ReceiveDataFromUart"),
+    traced<&LayerEntryPoints::scanOrClearDeviceData>("QV_ScanOrClearDeviceData"),
+    traced<&LayerEntryPoints::sendToInforbar>("QV_SendToInforbar"),
+    traced<&LayerEntryPoints::sendXYToMpeg>("QV_Send_X_Y_To_Mpeg"),
+    traced<&LayerEntryPoints::setApplicationInfor>("QV_SetApplicationInfor"),
+    traced<&LayerEntryPoints::setDeviceType>("QV_SetDeviceType"),
+    traced<&LayerEntryPoints::setKeyNothing>("QV_SetKey_Nothing"),
+    traced<&LayerEntryPoints::setListInfo>("QV_SetListInfo"),
+    traced<&LayerEntryPoints::setOsdhModule>("QV_SetOSDHModule"),
+    traced<&LayerEntryPoints::setUpdateStartId>("QV_SetUpdateStartID"),
+    traced<&LayerEntryPoints::setViewHandAndRect>("QV_SetViewHandAndRECT"),
+    traced<&LayerEntryPoints::showOrHideVideo>("QV_ShowOrHideVideo"),
+    traced<&LayerEntryPoints::iPodIdentify>("QV_iPodIdentify"),
 };
 
 static_assert(sizeof(kExports) / sizeof(kExports[0]) == ProtocolLayerLibrary::kExportCount,
@@ -65,7 +71,7 @@ std::unique_ptr<ProtocolLayerLibrary> ProtocolLayerLibrary::load(std::string& er
     }
     std::unique_ptr<ProtocolLayerLibrary> library(new ProtocolLayerLibrary(module));
     std::string missing;
-    for (const ExportRow& row : kExports)
+    for (const LayerExport& row : kExports)
     {
         FARPROC address = GetProcAddress(module, row.name);
         if (address == nullptr)
@@ -93,6 +99,11 @@ const char* ProtocolLayerLibrary::exportName(int index)
     if (index < 0 || index >= kExportCount)
         return nullptr;
     return kExports[index].name;
+}
+
+const LayerExport& ProtocolLayerLibrary::exportRow(int index)
+{
+    return kExports[index];
 }
 
 } // namespace headunit

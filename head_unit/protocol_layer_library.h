@@ -9,6 +9,9 @@
 namespace headunit
 {
 
+struct CallHost;
+struct LayerCall;
+
 /** The protocol layer's 24 exported functions, each typed as the layer declares it. */
 struct LayerEntryPoints
 {
@@ -38,6 +41,20 @@ struct LayerEntryPoints
     decltype(&QV_iPodIdentify) iPodIdentify = nullptr;
 };
 
+/** One of the 24 exports: its name, and what the head unit does with its slot of the table. */
+struct LayerExport
+{
+    const char* name;
+    /** Stores the export's address in its slot. */
+    void (*store)(LayerEntryPoints& table, FARPROC address);
+    /** Puts the export of the traced layer into its slot of table (layer_calls.h): a thunk
+        that writes the call, or, for QV_ReceiveDataFromUart, the layer's own. */
+    void (*installTrace)(LayerEntryPoints& table, const char* name);
+    /** Makes a call read from its text through the export of layer. */
+    bool (*make)(const LayerEntryPoints& layer, const LayerCall& call, CallHost& host,
+                 std::string& error);
+};
+
 /** The protocol layer, loaded by its Windows name as the head unit loads it, with its exports
     resolved by name. The library stays loaded for the object's lifetime. */
 class ProtocolLayerLibrary
@@ -64,6 +81,9 @@ public:
 
     /** The names of the exports, in ordinal order (for messages and checks). */
     static const char* exportName(int index);
+
+    /** The exports in ordinal order; index from 0 to kExportCount - 1. */
+    static const LayerExport& exportRow(int index);
 
 private:
     explicit ProtocolLayerLibrary(HMODULE module);
