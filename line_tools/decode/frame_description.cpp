@@ -6,6 +6,7 @@
 #include "responses/answer_catalogue.h"
 
 #include <array>
+#include <iterator>
 #include <cstdio>
 
 namespace linetools
@@ -85,6 +86,10 @@ void describePacket(const uint8_t* frame, size_t end, FrameDescription& out)
         return;
     }
     out.name = definition->name;
+    for (const packets::PacketDefinition* other = definition + 1;
+         other != std::end(packets::catalogue); ++other)
+        if (packets::matches(*other, frame, end))
+            out.alsoNames.push_back(other->name);
     std::array<packets::ArgumentValue, packets::maxArguments> arguments{};
     const size_t count = packets::readArguments(*definition, frame, end, arguments);
     for (size_t i = 0; i < count; ++i)
@@ -203,6 +208,8 @@ std::string FrameDescription::comment() const
             break;
         }
     }
+    for (size_t i = 0; i < alsoNames.size(); ++i)
+        out += (i == 0 ? " (or " : ", or ") + alsoNames[i] + (i + 1 == alsoNames.size() ? ")" : "");
     for (size_t i = 0; i < problems.size(); ++i)
         out += (i == 0 ? (out.empty() ? "! " : " ! ") : "; ") + problems[i];
     return out;

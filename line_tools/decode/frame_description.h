@@ -39,12 +39,16 @@ struct FrameDescription
     /** The packet's or answer's name; "UnknownPacket" or "UnknownAnswer" when none has its
         bytes, empty when the frame is too damaged to name. */
     std::string name;
+    /** Other packets with the same bytes, which the line cannot tell apart (the quick-send
+        twins of two setting packets). */
+    std::vector<std::string> alsoNames;
     /** Its fields, in the order of the bytes. */
     std::vector<DescribedField> fields;
     /** What is wrong with the frame, in words ("bad check value: ..."); empty for a good one. */
     std::vector<std::string> problems;
 
-    /** "Name field=value ... ! problem; problem": the comment of the frame's trace line. */
+    /** "Name field=value ... (or Other) ! problem; problem": the comment of the frame's trace
+        line. */
     std::string comment() const;
 };
 

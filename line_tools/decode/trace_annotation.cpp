@@ -33,7 +33,15 @@ std::string jsonFrame(const qvtrace::TraceLine& line)
 {
     const FrameDescription description =
         describeFrame(line.direction, line.bytes.data(), line.bytes.size());
-    std::string out = ", \"name\": " + jsonString(description.name) + ", \"fields\": {";
+    std::string out = ", \"name\": " + jsonString(description.name);
+    if (!description.alsoNames.empty())
+    {
+        out += ", \"also\": [";
+        for (size_t i = 0; i < description.alsoNames.size(); ++i)
+            out += (i == 0 ? "" : ", ") + jsonString(description.alsoNames[i]);
+        out += "]";
+    }
+    out += ", \"fields\": {";
     for (size_t i = 0; i < description.fields.size(); ++i)
         out += (i == 0 ? "" : ", ") + jsonField(description.fields[i]);
     out += "}, \"problems\": [";

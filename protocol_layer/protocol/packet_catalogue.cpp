@@ -46,17 +46,22 @@ PacketId idOf(const PacketDefinition& definition)
     return static_cast<PacketId>(&definition - catalogue);
 }
 
-const PacketDefinition* identify(const uint8_t* packet, size_t size)
+bool matches(const PacketDefinition& definition, const uint8_t* packet, size_t size)
 {
     if (packet == nullptr || size <= subCommandIndex)
-        return nullptr;
+        return false;
     const uint32_t length = packet[lengthIndex];
     if (length < bareLength || size < length + 3u)
-        return nullptr;
+        return false;
+    return definition.group == packet[groupIndex] && lengthMatches(definition, length) &&
+           headerByteMatches(definition.command, packet[commandIndex]) &&
+           headerByteMatches(definition.subCommand, packet[subCommandIndex]);
+}
+
+const PacketDefinition* identify(const uint8_t* packet, size_t size)
+{
     for (const PacketDefinition& definition : catalogue)
-        if (definition.group == packet[groupIndex] && lengthMatches(definition, length) &&
-            headerByteMatches(definition.command, packet[commandIndex]) &&
-            headerByteMatches(definition.subCommand, packet[subCommandIndex]))
+        if (matches(definition, packet, size))
             return &definition;
     return nullptr;
 }

@@ -170,6 +170,10 @@ constexpr const PacketDefinition& definitionOf(PacketId id)
 /** The identity of a row of the catalogue. */
 PacketId idOf(const PacketDefinition& definition);
 
+/** Whether the bytes (from byte 0, at least up to the last byte that byte 4 counts) fit a row:
+    its group, fixed bytes and length. */
+bool matches(const PacketDefinition& definition, const uint8_t* packet, size_t size);
+
 /** The packet whose bytes these are (from byte 0, the header A0 50 00, to at
     least the last byte that byte 4 counts), or null. The first row in the
     catalogue's order whose group, fixed bytes and length match wins: a byte

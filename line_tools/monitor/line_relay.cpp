@@ -1,0 +1,145 @@
+#include "line_relay.h"
+
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+
+namespace linetools
+{
+namespace
+{
+
+/** How often a closed pseudo-terminal is looked at again, and a stop request noticed. */
+constexpr int kLookMs = 20;
+
+} // namespace
+
+LineRelay::LineRelay(SerialPort& host, SerialPort& board, Observer observer, Remark remark)
+    : host_{&host, "head unit", qvtrace::Direction::hostToBoard, {}, !host.isPty()},
+      board_{&board, "board", qvtrace::Direction::boardToHost, {}, !board.isPty()},
+      observer_(std::move(observer)), remark_(std::move(remark))
+{
+}
+
+int LineRelay::run(const volatile std::sig_atomic_t& stop, std::string& error)
+{
+    Side* sides[] = {&host_, &board_};
+    while (!stop)
+    {
+        pollfd fds[2];
+        for (size_t i = 0; i < 2; ++i)
+        {
+            const short out = sides[i]->output.empty() ? 0 : POLLOUT;
+            fds[i] = {sides[i]->port->fd(), static_cast<short>(POLLIN | out), 0};
+        }
+        if (::poll(fds, 2, kLookMs) < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            error = std::string("poll: ") + std::strerror(errno);
+            return 1;
+        }
+        for (size_t i = 0; i < 2; ++i)
+        {
+            Side& side = *sides[i];
+            Side& other = *sides[1 - i];
+            const bool hungUp = (fds[i].revents & (POLLHUP | POLLERR)) != 0 &&
+                                (fds[i].revents & POLLIN) == 0;
+            if (hungUp)
+            {
+                if (!side.port->isPty())
+                {
+                    error = std::string("the ") + side.name + "'s line hung up";
+                    return 1;
+                }
+                closed(side);
+                continue;
+            }
+            if (!side.open)
+            {
+                side.open = true;
+                remark_(std::string("the ") + side.name + "'s side of its line is open again");
+            }
+            if ((fds[i].revents & POLLIN) != 0 && !readFrom(side, other, error))
+                return 1;
+            if ((fds[i].revents & POLLOUT) != 0 && !writeTo(side, error))
+                return 1;
+        }
+        // A pseudo-terminal nobody holds reports a hang-up at once: look again a little later.
+        if (!host_.open || !board_.open)
+        {
+            pollfd pause{-1, 0, 0};
+            ::poll(&pause, 1, kLookMs);
+        }
+    }
+    return 0;
+}
+
+bool LineRelay::readFrom(Side& from, Side& to, std::string& error)
+{
+    uint8_t buffer[4096];
+    for (;;)
+    {
+        const ssize_t n = from.port->readSome(buffer, sizeof buffer);
+        if (n > 0)
+        {
+            const size_t size = static_cast<size_t>(n);
+            if (!to.open || to.output.size() + size > kMostHeldBytes)
+                dropped_ += size;
+            else
+            {
+                to.output.insert(to.output.end(), buffer, buffer + size);
+                if (!writeTo(to, error))
+                    return false;
+            }
+            observer_(from.from, buffer, size);
+            continue;
+        }
+        // A raw terminal that has nothing more reads 0 bytes; a hang-up comes as POLLHUP.
+        if (n == 0 || errno == EAGAIN || errno == EINTR)
+            return true;
+        if (from.port->isPty())
+        {
+            closed(from);
+            return true;
+        }
+        error = std::string("the ") + from.name + "'s line failed: " + std::strerror(errno);
+        return false;
+    }
+}
+
+bool LineRelay::writeTo(Side& side, std::string& error)
+{
+    while (!side.output.empty())
+    {
+        const ssize_t n = side.port->writeSome(side.output.data(), side.output.size());
+        if (n > 0)
+        {
+            side.output.erase(side.output.begin(), side.output.begin() + n);
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return true;
+        if (side.port->isPty())
+        {
+            closed(side);
+            return true;
+        }
+        error = std::string("writing to the ") + side.name + "'s line failed: " +
+                std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+void LineRelay::closed(Side& side)
+{
+    dropped_ += side.output.size();
+    side.output.clear();
+    if (!side.open)
+        return;
+    side.open = false;
+    remark_(std::string("the ") + side.name + "'s side of its line is closed");
+}
+
+} // namespace linetools
