@@ -79,6 +79,9 @@ DescribedField numberField(const char* name, uint32_t number)
 void describePacket(const uint8_t* frame, size_t end, FrameDescription& out)
 {
     const packets::PacketDefinition* definition = packets::identify(frame, end);
+    // A packet cut short cannot be named: its length byte is what tells many apart.
+    if (definition == nullptr && end < qvwire::packetSizeFor(frame[qvwire::kLengthIndex]))
+        return;
     if (definition == nullptr)
     {
         out.name = "UnknownPacket";

@@ -39,30 +39,33 @@ int LineRelay::run(const volatile std::sig_atomic_t& stop, std::string& error)
             error = std::string("poll: ") + std::strerror(errno);
             return 1;
         }
+        // Which sides are there first, so that bytes read now reach a side that just opened.
+        bool hungUp[2] = {false, false};
         for (size_t i = 0; i < 2; ++i)
         {
             Side& side = *sides[i];
-            Side& other = *sides[1 - i];
-            const bool hungUp = (fds[i].revents & (POLLHUP | POLLERR)) != 0 &&
-                                (fds[i].revents & POLLIN) == 0;
-            if (hungUp)
+            hungUp[i] = (fds[i].revents & (POLLHUP | POLLERR)) != 0 &&
+                        (fds[i].revents & POLLIN) == 0;
+            if (hungUp[i] && !side.port->isPty())
             {
-                if (!side.port->isPty())
-                {
-                    error = std::string("the ") + side.name + "'s line hung up";
-                    return 1;
-                }
-                closed(side);
-                continue;
+                error = std::string("the ") + side.name + "'s line hung up";
+                return 1;
             }
-            if (!side.open)
+            if (hungUp[i])
+                closed(side);
+            else if (!side.open)
             {
                 side.open = true;
-                remark_(std::string("the ") + side.name + "'s side of its line is open again");
+                remark_(std::string("the ") + side.name + "'s side of its line is open");
             }
-            if ((fds[i].revents & POLLIN) != 0 && !readFrom(side, other, error))
+        }
+        for (size_t i = 0; i < 2; ++i)
+        {
+            if (hungUp[i])
+                continue;
+            if ((fds[i].revents & POLLIN) != 0 && !readFrom(*sides[i], *sides[1 - i], error))
                 return 1;
-            if ((fds[i].revents & POLLOUT) != 0 && !writeTo(side, error))
+            if ((fds[i].revents & POLLOUT) != 0 && !writeTo(*sides[i], error))
                 return 1;
         }
         // A pseudo-terminal nobody holds reports a hang-up at once: look again a little later.

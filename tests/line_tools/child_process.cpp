@@ -1,0 +1,202 @@
+#include "child_process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace linetest
+{
+namespace
+{
+
+pid_t spawn(const std::string& program, const std::vector<std::string>& args, int in, int out,
+            int err)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+int exitCode(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+/** Reaps pid within timeout, else kills it; its exit code. */
+int reap(pid_t pid, std::chrono::milliseconds timeout)
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < until)
+    {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return exitCode(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return exitCode(status);
+}
+
+/** Drops the banner a debug build of JUCE writes on standard error as it loads. */
+std::string withoutBanner(std::string errors)
+{
+    if (errors.rfind("JUCE v", 0) == 0)
+        errors.erase(0, errors.find('\n') + 1);
+    return errors;
+}
+
+} // namespace
+
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                      std::chrono::seconds timeout, const std::string& input)
+{
+    ProgramRun run;
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0)
+        return run;
+    const int in = open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
+    const pid_t pid = spawn(program, args, in, out[1], err[1]);
+    close(in);
+    close(out[1]);
+    close(err[1]);
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    int open = pid > 0 ? 2 : 0;
+    while (open > 0 && std::chrono::steady_clock::now() < until)
+    {
+        if (poll(fds, 2, 500) < 0 && errno != EINTR)
+            break;
+        for (pollfd& fd : fds)
+        {
+            if (fd.fd < 0 || (fd.revents & (POLLIN | POLLHUP)) == 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = read(fd.fd, buffer, sizeof buffer);
+            if (got <= 0)
+            {
+                fd.fd = -1;
+                --open;
+                continue;
+            }
+            (&fd == &fds[0] ? run.output : run.errors).append(buffer, static_cast<size_t>(got));
+        }
+    }
+    close(out[0]);
+    close(err[0]);
+    if (pid > 0)
+        run.exitStatus = reap(pid, std::chrono::milliseconds(open > 0 ? 0 : 10000));
+    run.errors = withoutBanner(run.errors);
+    return run;
+}
+
+Background::Background(const std::string& program, const std::vector<std::string>& args)
+{
+    char outName[] = "/tmp/line-tools-test-out-XXXXXX";
+    char errName[] = "/tmp/line-tools-test-err-XXXXXX";
+    const int out = mkstemp(outName);
+    const int err = mkstemp(errName);
+    outputPath = outName;
+    errorsPath = errName;
+    const int in = open("/dev/null", O_RDONLY);
+    pid = spawn(program, args, in, out, err);
+    close(in);
+    close(out);
+    close(err);
+    if (pid <= 0)
+        throw std::runtime_error("cannot start " + program);
+}
+
+Background::~Background()
+{
+    if (pid > 0)
+        stop();
+    unlink(outputPath.c_str());
+    unlink(errorsPath.c_str());
+}
+
+std::string Background::lineStartingWith(const std::string& prefix,
+                                         std::chrono::milliseconds timeout)
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until)
+    {
+        std::istringstream lines(output());
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(prefix, 0) == 0)
+                return line;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::string();
+}
+
+int Background::stop()
+{
+    if (pid > 0)
+    {
+        kill(pid, SIGTERM);
+        status = reap(pid, std::chrono::seconds(10));
+        pid = -1;
+    }
+    return status;
+}
+
+std::string Background::output() const
+{
+    return readFile(outputPath);
+}
+
+std::string Background::errors() const
+{
+    return withoutBanner(readFile(errorsPath));
+}
+
+TempDir::TempDir()
+{
+    char name[] = "/tmp/line-tools-test-XXXXXX";
+    path = mkdtemp(name);
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+} // namespace linetest

@@ -1,0 +1,187 @@
+// The demo tour on the line tools: through qv-monitor placed between the head unit and the
+// simulator; recorded by the data layer and replayed into the layer, as recorded and with one
+// answer of the board changed; and with the recorder writing to a full disk.
+
+#include "child_process.h"
+
+#include "frame_description.h"
+#include "qv_trace.h"
+#include "qv_wire.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const std::string kBin = LINE_TOOLS_BIN;
+const std::string kTour = TOUR_SCRIPT;
+
+using Frames = std::vector<std::vector<uint8_t>>;
+
+/** The frames of a trace in one direction, in order. */
+Frames framesOf(const qvtrace::ParsedTrace& trace, qvtrace::Direction direction)
+{
+    Frames frames;
+    for (const qvtrace::TraceLine& line : trace.lines)
+        if (line.kind == qvtrace::LineKind::frame && line.direction == direction)
+            frames.push_back(line.bytes);
+    return frames;
+}
+
+qvtrace::ParsedTrace readTrace(const std::string& path)
+{
+    qvtrace::ParsedTrace trace = qvtrace::parseTrace(linetest::readFile(path));
+    EXPECT_TRUE(trace.errors.empty()) << path << ": " << trace.errors[0].describe();
+    return trace;
+}
+
+/** The head unit's tour; every command must have had its effect. */
+void expectTourPassed(const linetest::ProgramRun& run)
+{
+    EXPECT_EQ(run.exitStatus, 0) << run.output << run.errors;
+    EXPECT_EQ(run.output.find("Waited in vain"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("==== quit"), std::string::npos) << run.output;
+}
+
+/** The tour with the simulator of its own, the data layer recording to trace. */
+linetest::ProgramRun recordTour(const std::string& trace)
+{
+    return linetest::runProgram(kBin + "/head-unit", {"--script", kTour, "--record", trace});
+}
+
+TEST(TourOnTheLine, PassesThroughTheMonitorAndBothTracesHoldTheSameFrames)
+{
+    linetest::TempDir dir;
+    linetest::Background board(kBin + "/board-sim",
+                               {"--pty", "--trace", dir.file("board.trace")});
+    const std::string boardLine = board.lineStartingWith("PTY ");
+    ASSERT_FALSE(boardLine.empty()) << board.errors();
+    linetest::Background monitor(kBin + "/qv-monitor",
+                                 {"--host", "pty", "--board", boardLine.substr(4), "--trace",
+                                  dir.file("monitor.trace"), "--quiet"});
+    const std::string hostLine = monitor.lineStartingWith("PTY host ");
+    ASSERT_FALSE(hostLine.empty()) << monitor.errors();
+
+    expectTourPassed(linetest::runProgram(
+        kBin + "/head-unit", {"--script", kTour, "--port", hostLine.substr(hostLine.rfind(' ') + 1)}));
+    EXPECT_EQ(monitor.stop(), 0) << monitor.errors();
+    EXPECT_EQ(board.stop(), 0) << board.errors();
+
+    const qvtrace::ParsedTrace seen = readTrace(dir.file("monitor.trace"));
+    const qvtrace::ParsedTrace sent = readTrace(dir.file("board.trace"));
+    for (qvtrace::Direction direction :
+         {qvtrace::Direction::hostToBoard, qvtrace::Direction::boardToHost})
+    {
+        SCOPED_TRACE(qvtrace::directionName(direction));
+        const Frames monitored = framesOf(seen, direction);
+        EXPECT_GT(monitored.size(), 30u);
+        EXPECT_EQ(monitored, framesOf(sent, direction));
+    }
+    for (const qvtrace::TraceLine& line : seen.lines)
+    {
+        EXPECT_NE(line.kind, qvtrace::LineKind::damaged) << qvtrace::formatLine(line);
+        EXPECT_NE(line.kind, qvtrace::LineKind::lost) << qvtrace::formatLine(line);
+        if (line.kind == qvtrace::LineKind::frame)
+        {
+            EXPECT_EQ(line.comment.find('!'), std::string::npos) << qvtrace::formatLine(line);
+        }
+    }
+}
+
+TEST(TourOnTheLine, ATourRecordedByTheDataLayerIsDecodedAndReplaysWithoutDivergence)
+{
+    linetest::TempDir dir;
+    expectTourPassed(recordTour(dir.file("tour.trace")));
+    const qvtrace::ParsedTrace trace = readTrace(dir.file("tour.trace"));
+    size_t calls = 0;
+    for (const qvtrace::TraceLine& line : trace.lines)
+        calls += line.kind == qvtrace::LineKind::call ? 1 : 0;
+    EXPECT_GT(calls, 20u) << "the head unit's calls are in the trace";
+
+    const linetest::ProgramRun decoded =
+        linetest::runProgram(kBin + "/qv-trace", {"decode", dir.file("tour.trace")});
+    EXPECT_EQ(decoded.exitStatus, 0) << decoded.errors;
+    const qvtrace::ParsedTrace named = qvtrace::parseTrace(decoded.output);
+    for (const qvtrace::TraceLine& line : named.lines)
+        if (line.kind == qvtrace::LineKind::frame)
+        {
+            EXPECT_EQ(line.comment.rfind("Unknown", 0), std::string::npos) << line.comment;
+            EXPECT_EQ(line.comment.find('!'), std::string::npos) << line.comment;
+        }
+
+    const linetest::ProgramRun replay = linetest::runProgram(
+        kBin + "/qv-trace", {"replay", dir.file("tour.trace"), "--record", dir.file("again.trace")});
+    EXPECT_EQ(replay.exitStatus, 0) << replay.output << replay.errors;
+    EXPECT_NE(replay.output.find("no divergence"), std::string::npos) << replay.output;
+    // The replay's own recording holds the same frames of the layer's.
+    EXPECT_EQ(framesOf(readTrace(dir.file("again.trace")), qvtrace::Direction::hostToBoard),
+              framesOf(trace, qvtrace::Direction::hostToBoard));
+}
+
+/** Changes the folder count of the first record of the root (a QueuedFolderRecordAnswer) and
+    mends its check value; the index of the changed line. */
+size_t changeTheRootRecord(qvtrace::ParsedTrace& trace)
+{
+    for (size_t i = 0; i < trace.lines.size(); ++i)
+    {
+        std::vector<uint8_t>& bytes = trace.lines[i].bytes;
+        if (trace.lines[i].kind != qvtrace::LineKind::frame || bytes.size() < 20 ||
+            bytes[3] != 0x82 || bytes[5] != 0x31 || bytes[6] != 0x03 || bytes[7] != 1)
+            continue;
+        bytes[13] = static_cast<uint8_t>(bytes[13] - 1);
+        const uint16_t check = qvwire::crc16(bytes.data() + 3, bytes.size() - 5);
+        bytes[bytes.size() - 2] = static_cast<uint8_t>(check & 0xFF);
+        bytes[bytes.size() - 1] = static_cast<uint8_t>(check >> 8);
+        return i;
+    }
+    ADD_FAILURE() << "the trace holds no record of the root";
+    return 0;
+}
+
+TEST(TourOnTheLine, OneChangedBoardAnswerDivergesAtTheFrameItChanges)
+{
+    linetest::TempDir dir;
+    expectTourPassed(recordTour(dir.file("tour.trace")));
+    qvtrace::ParsedTrace trace = readTrace(dir.file("tour.trace"));
+    const size_t changed = changeTheRootRecord(trace);
+    // The first request for the root's folders follows from its folder count.
+    size_t expected = 0;
+    for (size_t i = changed; i < trace.lines.size() && expected == 0; ++i)
+        if (trace.lines[i].kind == qvtrace::LineKind::frame &&
+            linetools::describeFrame(trace.lines[i].direction, trace.lines[i].bytes.data(),
+                                     trace.lines[i].bytes.size())
+                    .name == "FolderRecordsRequestPacket")
+            expected = i;
+    ASSERT_NE(expected, 0u);
+    std::string text;
+    for (const qvtrace::TraceLine& line : trace.lines)
+        text += qvtrace::formatLine(line) + "\n";
+    linetest::writeFile(dir.file("changed.trace"), text);
+
+    const linetest::ProgramRun replay =
+        linetest::runProgram(kBin + "/qv-trace", {"replay", dir.file("changed.trace")});
+    EXPECT_EQ(replay.exitStatus, 1) << replay.output << replay.errors;
+    // formatLine wrote one line per parsed line, so the line numbers are the indices plus one.
+    EXPECT_NE(replay.output.find("qv-trace: divergence at line " + std::to_string(expected + 1) +
+                                 " "),
+              std::string::npos)
+        << replay.output;
+    EXPECT_NE(replay.output.find("the layer sent another frame"), std::string::npos);
+    EXPECT_NE(replay.output.find("  the layer sent:\n"), std::string::npos);
+    char marked[32];
+    std::snprintf(marked, sizeof marked, ">%6zu ", expected + 1);
+    EXPECT_NE(replay.output.find(marked), std::string::npos)
+        << "the line is marked among the lines around it:\n"
+        << replay.output;
+}
+
+TEST(TourOnTheLine, TheRecorderOnAFullDiskKeepsTheLinkRunning)
+{
+    expectTourPassed(recordTour("/dev/full"));
+}
+
+} // namespace
