@@ -226,5 +226,26 @@ void BudgetReporter::Finalize()
         << mostChainSeconds * 1e3 << " ms for the deepest; growth at most " << mostChainGrowth
         << "x the folders' growth)\n";
     printChains(out);
+    out << "\nqv-monitor: a frame through its relay against one pseudo-terminal (budget: at "
+           "most "
+        << mostMonitorSeconds * 1e3 << " ms more)\n";
+    printMonitor(out);
     out << "\n" << (checked - missed) << " of " << checked << " budgets met\n";
+}
+
+void BudgetReporter::printMonitor(std::ostream& out)
+{
+    for (const std::string& relayed : namesWithPrefix("Monitor/Relayed/"))
+    {
+        const std::string size = relayed.substr(relayed.rfind('/') + 1);
+        const auto direct = figures.find("Monitor/Direct/" + size);
+        if (direct == figures.end())
+            continue;
+        const double added = figures[relayed].seconds - direct->second.seconds;
+        out << format("  %4s bytes  direct %8.1f us  relayed %8.1f us  added %8.1f us  ",
+                      size.c_str(), direct->second.seconds * 1e6, figures[relayed].seconds * 1e6,
+                      added * 1e6);
+        verdict(out, added <= mostMonitorSeconds);
+        out << "\n";
+    }
 }

@@ -23,7 +23,9 @@
     - the deepest chain of folders described through the receive path
       ("Chain/describe/<folders>") takes at most 50 ms in all, and its time
       grows at most 1.25 times as fast as the number of folders (4x the
-      folders, at most 5x the time).
+      folders, at most 5x the time);
+    - a frame through qv-monitor's relay ("Monitor/Relayed/<bytes>") takes at
+      most 1 ms more than over one pseudo-terminal ("Monitor/Direct/<bytes>").
 
     With repetitions the median stands for a benchmark. */
 class BudgetReporter : public benchmark::ConsoleReporter
@@ -45,6 +47,8 @@ public:
     static constexpr double mostChainSeconds = 0.050;
     /** The most growth of a chain's time against the growth of its folders. */
     static constexpr double mostChainGrowth = 1.25;
+    /** The most time the monitor may add to a frame, in seconds. */
+    static constexpr double mostMonitorSeconds = 0.001;
 
     /** Reports the runs on the console and keeps their figures. */
     void ReportRuns(const std::vector<Run>& runs) override;
@@ -76,6 +80,7 @@ private:
     /** The chains by their folders counter: the deepest against its budget,
         and its growth from the shallowest. */
     void printChains(std::ostream& out);
+    void printMonitor(std::ostream& out);
     /** Writes "met" or "MISSED" and counts a miss. */
     void verdict(std::ostream& out, bool met);
 

@@ -1,10 +1,11 @@
-// Writes the seed corpora of the three fuzz targets into <directory>/framing,
-// <directory>/browse and <directory>/session:
+// Writes the seed corpora of the fuzz targets into <directory>/framing,
+// <directory>/browse, <directory>/trace and <directory>/session:
 //
 // - framing: the board's own answers framed for the line, alone, back to back
 //   and with line noise between them;
 // - browse: scripts that describe a sample library record by record (every
 //   folder, a share of the files) and move through it;
+// - trace: traces of the line with every kind of line, and single frame lines;
 // - session: end-to-end sessions of the layer against the simulated board
 //   (start-up, browsing, paging, playing, skipping, the flat list, timers),
 //   written down step by step with every frame the board answered with.
@@ -14,6 +15,8 @@
 #include "byte_reader.h"
 #include "qv_media_codes.h"
 #include "seed_writer.h"
+#include "qv_trace.h"
+#include "trace_annotation.h"
 
 #include "boardsim/board_answers.h"
 #include "boardsim/content_tree.h"
@@ -220,6 +223,39 @@ LRESULT quietWindow(HWND, UINT, WPARAM, LPARAM)
 
 } // namespace
 
+/** Traces of the line: each answer of the board on a frame line of its own, and one trace of
+    every kind of line (the host's calls and packets, the answers, damaged bytes, a resync). */
+void writeTraceSeeds(const std::string& directory, const boardsim::ContentTree& tree)
+{
+    qvfuzz::SeedWriter writer(directory);
+    std::string all = "# a trace of every kind of line\n";
+    uint64_t time = 0;
+    const auto line = [&time](qvtrace::TraceLine traced)
+    {
+        traced.timeUs = time += 1250;
+        return qvtrace::formatLine(linetools::annotate(traced)) + "\n";
+    };
+    all += line(qvtrace::TraceLine::countLine(0, qvtrace::LineKind::ticks, 8638050));
+    all += line(qvtrace::TraceLine::textLine(0, qvtrace::LineKind::call, "QV_SetListInfo(8, 1)"));
+    all += line(qvtrace::TraceLine::textLine(0, qvtrace::LineKind::note, "connect COM5: open"));
+    const Bytes skip = boardsim::encodeFrame(boardsim::makePacket(1, {0x03, 0x06, 0x03, 0x00}));
+    all += line(
+        qvtrace::TraceLine::frameLine(0, qvtrace::Direction::hostToBoard, skip.data(), skip.size()));
+    for (const Bytes& frame : answerFrames(tree))
+    {
+        const std::string one = line(qvtrace::TraceLine::frameLine(
+            0, qvtrace::Direction::boardToHost, frame.data(), frame.size()));
+        writer.write("answer-" + std::to_string(writer.written()), Bytes(one.begin(), one.end()));
+        all += one;
+    }
+    const Bytes noise = {0x11, 0xA0, 0x50, 0x00, 0x82, 0xFF};
+    all += line(qvtrace::TraceLine::damagedLine(0, qvtrace::Direction::boardToHost, noise.data(),
+                                                noise.size(), "noise, bad length byte"));
+    all += line(qvtrace::TraceLine::resyncLine(0, qvtrace::Direction::boardToHost, "in step"));
+    all += line(qvtrace::TraceLine::countLine(0, qvtrace::LineKind::lost, 3, "events dropped"));
+    writer.write("every-kind", Bytes(all.begin(), all.end()));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -231,6 +267,7 @@ int main(int argc, char** argv)
     const boardsim::ContentTree tree(boardsim::SampleLibrary::build());
     writeFramingSeeds(root + "/framing", tree);
     writeBrowseSeeds(root + "/browse", tree);
+    writeTraceSeeds(root + "/trace", tree);
 
     juce::ScopedJuceInitialiser_GUI juce;
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();

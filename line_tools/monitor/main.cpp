@@ -2,11 +2,10 @@
 // byte on unchanged, and prints the trace of the line (wire/TRACE.md) live with every frame
 // named; with --trace it writes the same lines to a file.
 
-#include "frame_description.h"
 #include "line_relay.h"
+#include "line_watch.h"
 #include "serial_port.h"
 
-#include "qv_frame_decoder.h"
 #include "qv_trace_recorder.h"
 
 #include <csignal>
@@ -160,12 +159,6 @@ private:
     std::unique_ptr<qvtrace::TraceSink> file;
 };
 
-std::string comment(const qvtrace::TraceLine& frame)
-{
-    return linetools::describeFrame(frame.direction, frame.bytes.data(), frame.bytes.size())
-        .comment();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -198,27 +191,16 @@ int main(int argc, char** argv)
     installSignals();
 
     qvtrace::TraceRecorder recorder(
-        std::make_unique<MonitorSink>(!options.quiet, std::move(file)), comment,
+        std::make_unique<MonitorSink>(!options.quiet, std::move(file)), linetools::describeForTrace,
         "qv-monitor between " + options.host + " (head unit) and " + options.board + " (board)");
-    // One decoder per direction, on the relay's thread; the recorder does the rest on its own.
-    qvwire::FrameDecoder decoders[2];
-    for (qvtrace::Direction direction :
-         {qvtrace::Direction::hostToBoard, qvtrace::Direction::boardToHost})
-        decoders[static_cast<size_t>(direction)].setDamageSink(
-            [&recorder, direction](const uint8_t* bytes, size_t size, qvwire::Damage why)
-            { recorder.damage(direction, bytes, size, why); });
+    linetools::LineWatch watch(recorder);
     linetools::LineRelay relay(
         host, board,
         [&](qvtrace::Direction direction, const uint8_t* bytes, size_t size)
-        {
-            decoders[static_cast<size_t>(direction)].feed(
-                bytes, size, [&](const uint8_t* frame, size_t frameSize)
-                { recorder.frame(direction, frame, frameSize); });
-        },
+        { watch.saw(direction, bytes, size); },
         [&](const std::string& text) { recorder.note(text); });
     const int result = relay.run(stopRequested, error);
-    for (qvwire::FrameDecoder& decoder : decoders)
-        decoder.discardPending();
+    watch.finish();
     if (relay.droppedBytes() > 0)
         recorder.note(std::to_string(relay.droppedBytes()) +
                       " bytes dropped: their side of the line was closed");

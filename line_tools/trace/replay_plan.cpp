@@ -1,6 +1,8 @@
 #include "replay_plan.h"
 
 #include "frame_description.h"
+
+#include <algorithm>
 #include "qv_frame_decoder.h"
 #include "qv_wire.h"
 
@@ -153,6 +155,9 @@ bool makePlan(const qvtrace::ParsedTrace& trace, int rows, ReplayPlan& plan,
     }
     for (size_t i = 0; i < trace.lines.size(); ++i)
         planner.take(trace.lines[i], trace.lineNumbers[i], i);
+    std::stable_sort(errors.begin(), errors.end(),
+                     [](const qvtrace::LineError& a, const qvtrace::LineError& b)
+                     { return a.lineNumber < b.lineNumber; });
     return errors.empty();
 }
 

@@ -1,0 +1,35 @@
+#include "line_watch.h"
+
+#include "frame_description.h"
+
+namespace linetools
+{
+
+LineWatch::LineWatch(qvtrace::TraceRecorder& recorder) : recorder_(recorder)
+{
+    for (qvtrace::Direction direction :
+         {qvtrace::Direction::hostToBoard, qvtrace::Direction::boardToHost})
+        decoders_[static_cast<size_t>(direction)].setDamageSink(
+            [this, direction](const uint8_t* bytes, size_t size, qvwire::Damage why)
+            { recorder_.damage(direction, bytes, size, why); });
+}
+
+void LineWatch::saw(qvtrace::Direction direction, const uint8_t* bytes, size_t size)
+{
+    decoders_[static_cast<size_t>(direction)].feed(
+        bytes, size,
+        [&](const uint8_t* frame, size_t frameSize) { recorder_.frame(direction, frame, frameSize); });
+}
+
+void LineWatch::finish()
+{
+    for (qvwire::FrameDecoder& decoder : decoders_)
+        decoder.discardPending();
+}
+
+std::string describeForTrace(const qvtrace::TraceLine& frame)
+{
+    return describeFrame(frame.direction, frame.bytes.data(), frame.bytes.size()).comment();
+}
+
+} // namespace linetools
