@@ -23,8 +23,8 @@ std::unique_ptr<DataLayerTrace> DataLayerTrace::open(std::string& error)
         error = "QV_Media_DataLayer.dll lacks DATALAYER_TraceCall: the trace holds no calls";
         return nullptr;
     }
-    return std::unique_ptr<DataLayerTrace>(new DataLayerTrace(
-        module, reinterpret_cast<TraceCall>(reinterpret_cast<void*>(address))));
+    return std::unique_ptr<DataLayerTrace>(
+        new DataLayerTrace(module, reinterpret_cast<TraceCall>(reinterpret_cast<void*>(address))));
 }
 
 DataLayerTrace::~DataLayerTrace()

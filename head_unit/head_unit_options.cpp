@@ -13,8 +13,8 @@ namespace
 {
 
 /** The options that take a value, besides the simulator's fault options. */
-const char* const kValueOptions[] = {"--script", "--port",  "--board-sim", "--library",
-                                     "--trace",  "--record", "--rows",     "--timeout"};
+const char* const kValueOptions[] = {"--script", "--port",   "--board-sim", "--library",
+                                     "--trace",  "--record", "--rows",      "--timeout"};
 
 bool takesValue(const std::string& arg)
 {

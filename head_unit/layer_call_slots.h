@@ -118,8 +118,7 @@ private:
     {
         if (argument.kind != CallArgument::Kind::number || argument.number < least ||
             argument.number > most)
-            return misfit("a number from " + std::to_string(least) + " to " +
-                          std::to_string(most)),
+            return misfit("a number from " + std::to_string(least) + " to " + std::to_string(most)),
                    0;
         return argument.number;
     }
@@ -146,8 +145,7 @@ private:
 template <typename Function> struct Slot;
 
 /** The halves for one export's function type. */
-template <typename Result, typename... Parameters>
-struct Slot<Result(QV_CALL*)(Parameters...)>
+template <typename Result, typename... Parameters> struct Slot<Result(QV_CALL*)(Parameters...)>
 {
     using Function = Result(QV_CALL*)(Parameters...);
 
@@ -159,7 +157,8 @@ struct Slot<Result(QV_CALL*)(Parameters...)>
     }
 
     /** The thunk of the export in slot Member. */
-    template <Function LayerEntryPoints::*Member> static Result QV_CALL traced(Parameters... parameters)
+    template <Function LayerEntryPoints::*Member>
+    static Result QV_CALL traced(Parameters... parameters)
     {
         TraceTarget& target = traceTarget();
         if (target.sink)
@@ -168,8 +167,8 @@ struct Slot<Result(QV_CALL*)(Parameters...)>
     }
 
     /** Puts the thunk of slot Member, named name, into out. */
-    template <Function LayerEntryPoints::*Member> static void install(LayerEntryPoints& out,
-                                                                     const char* name)
+    template <Function LayerEntryPoints::*Member>
+    static void install(LayerEntryPoints& out, const char* name)
     {
         nameOf<Member>() = name;
         out.*Member = &traced<Member>;

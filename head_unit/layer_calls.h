@@ -26,11 +26,11 @@ struct CallArgument
     /** How the argument is written. */
     enum class Kind
     {
-        number, ///< a whole number
-        text,   ///< a text in double quotes
-        window, ///< the calling host's window
+        number,  ///< a whole number
+        text,    ///< a text in double quotes
+        window,  ///< the calling host's window
         pointer, ///< a buffer of the calling host's
-        null,   ///< no window or buffer
+        null,    ///< no window or buffer
     };
 
     Kind kind = Kind::number;

@@ -124,10 +124,12 @@ int main(int argc, char** argv)
     if (!options.libraryDir.empty() && !root.name.empty())
         config.ipodName = boardsim::TextCodec::toWindows1252(root.name);
     boardsim::BoardModel model(boardsim::ContentTree(root), config, trace);
-    model.setTraceCommenter([](const qvtrace::TraceLine& frame)
-                            { return linetools::describeFrame(frame.direction, frame.bytes.data(),
-                                                              frame.bytes.size())
-                                  .comment(); });
+    model.setTraceCommenter(
+        [](const qvtrace::TraceLine& frame)
+        {
+            return linetools::describeFrame(frame.direction, frame.bytes.data(), frame.bytes.size())
+                .comment();
+        });
     BoardLoop loop(model, port, options.exitOnClose);
     return loop.run(stopRequested);
 }

@@ -127,8 +127,7 @@ BoardAnswer BoardAnswers::folderRecord(const FolderInfo& folder, bool queued)
     putWord(data, folder.firstFile);
     putWord(data, folder.lastFile());
     putText(data, name, true);
-    return answer(queued ? AnswerId::QueuedFolderRecordAnswer : AnswerId::FolderRecordAnswer,
-                  data);
+    return answer(queued ? AnswerId::QueuedFolderRecordAnswer : AnswerId::FolderRecordAnswer, data);
 }
 
 BoardAnswer BoardAnswers::fileRecord(const FileInfo& file, uint16_t parent)

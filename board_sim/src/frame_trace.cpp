@@ -62,7 +62,8 @@ void FrameTrace::boardFrame(uint64_t timeMs, const std::vector<uint8_t>& frame,
     {
         std::string comment = commentOf(line);
         if (fate.corrupted)
-            comment += (comment.empty() ? "" : " ") + std::string("(corrupted on purpose at byte ") +
+            comment += (comment.empty() ? "" : " ") +
+                       std::string("(corrupted on purpose at byte ") +
                        std::to_string(fate.corruptedIndex) + ")";
         qvtrace::TraceLine commented = line;
         commented.comment = comment;
@@ -76,8 +77,8 @@ void FrameTrace::note(uint64_t timeMs, const std::string& text)
     if (out_ == nullptr)
         return;
     std::vector<qvtrace::TraceLine> lines;
-    composer_.line(qvtrace::TraceLine::textLine(microseconds(timeMs), qvtrace::LineKind::note, text),
-                   lines);
+    composer_.line(
+        qvtrace::TraceLine::textLine(microseconds(timeMs), qvtrace::LineKind::note, text), lines);
     write(lines);
 }
 

@@ -85,9 +85,8 @@ int DataLayer::connect(const WCHAR* port, int baud)
         statistics_, kLinkLimits, recorder_.get());
     const int result = link->open(name, baud);
     if (recorder_)
-        recorder_->note("connect " + narrowName(port) + " at " + std::to_string(baud) +
-                        " baud: " + (result == QV_DL_OK ? "open" : "failed, " +
-                                                                       std::to_string(result)));
+        recorder_->note("connect " + narrowName(port) + " at " + std::to_string(baud) + " baud: " +
+                        (result == QV_DL_OK ? "open" : "failed, " + std::to_string(result)));
     if (result != QV_DL_OK)
         return result;
     link_ = std::move(link);

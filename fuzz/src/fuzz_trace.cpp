@@ -65,12 +65,10 @@ void checkComposer(const qvtrace::ParsedTrace& trace)
         { composer.damage(++time, qvtrace::Direction::boardToHost, bytes, size, why, lines); });
     // In reads of up to 97 bytes, as a port delivers them.
     for (size_t at = 0; at < stream.size(); at += 97)
-        decoder.feed(stream.data() + at, std::min<size_t>(97, stream.size() - at),
-                     [&](const uint8_t* frame, size_t size)
-                     {
-                         composer.frame(++time, qvtrace::Direction::boardToHost, frame, size,
-                                        lines);
-                     });
+        decoder.feed(
+            stream.data() + at, std::min<size_t>(97, stream.size() - at),
+            [&](const uint8_t* frame, size_t size)
+            { composer.frame(++time, qvtrace::Direction::boardToHost, frame, size, lines); });
     decoder.discardPending();
     composer.flush(lines);
     std::vector<uint8_t> out;
@@ -104,8 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(i == 0 || trace.lines[i].timeUs >= trace.lines[i - 1].timeUs, "time order");
         checkRoundTrip(trace.lines[i]);
         const std::string json = linetools::toJson(trace.lines[i], trace.lineNumbers[i]);
-        require(json.front() == '{' && json.back() == '}' &&
-                    json.find('\n') == std::string::npos,
+        require(json.front() == '{' && json.back() == '}' && json.find('\n') == std::string::npos,
                 "one JSON object on one line");
         linetools::annotate(trace.lines[i]);
     }

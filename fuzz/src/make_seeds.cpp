@@ -14,8 +14,8 @@
 #include "browse_script.h"
 #include "byte_reader.h"
 #include "qv_media_codes.h"
-#include "seed_writer.h"
 #include "qv_trace.h"
+#include "seed_writer.h"
 #include "trace_annotation.h"
 
 #include "boardsim/board_answers.h"
@@ -239,8 +239,8 @@ void writeTraceSeeds(const std::string& directory, const boardsim::ContentTree& 
     all += line(qvtrace::TraceLine::textLine(0, qvtrace::LineKind::call, "QV_SetListInfo(8, 1)"));
     all += line(qvtrace::TraceLine::textLine(0, qvtrace::LineKind::note, "connect COM5: open"));
     const Bytes skip = boardsim::encodeFrame(boardsim::makePacket(1, {0x03, 0x06, 0x03, 0x00}));
-    all += line(
-        qvtrace::TraceLine::frameLine(0, qvtrace::Direction::hostToBoard, skip.data(), skip.size()));
+    all += line(qvtrace::TraceLine::frameLine(0, qvtrace::Direction::hostToBoard, skip.data(),
+                                              skip.size()));
     for (const Bytes& frame : answerFrames(tree))
     {
         const std::string one = line(qvtrace::TraceLine::frameLine(

@@ -6,8 +6,8 @@
 #include "responses/answer_catalogue.h"
 
 #include <array>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 
 namespace linetools
 {
@@ -56,15 +56,16 @@ size_t checkFrame(const uint8_t* frame, size_t size, std::vector<std::string>& p
         return std::min(size, qvwire::packetSizeFor(length));
     }
     if (size > expected)
-        problems.push_back("impossible length: its length byte says " +
-                           std::to_string(expected) + " bytes, there are " + std::to_string(size));
+        problems.push_back("impossible length: its length byte says " + std::to_string(expected) +
+                           " bytes, there are " + std::to_string(size));
     const size_t end = qvwire::packetSizeFor(length);
     const uint16_t check = qvwire::crc16(frame + qvwire::kGroupIndex, end - qvwire::kGroupIndex);
     const uint8_t low = static_cast<uint8_t>(check & 0xFF);
     const uint8_t high = static_cast<uint8_t>(check >> 8);
     if (frame[end] != low || frame[end + 1] != high)
-        problems.push_back("bad check value " + hexByte(frame[end]) + " " + hexByte(frame[end + 1]) +
-                           ", expected " + hexByte(low) + " " + hexByte(high));
+        problems.push_back("bad check value " + hexByte(frame[end]) + " " +
+                           hexByte(frame[end + 1]) + ", expected " + hexByte(low) + " " +
+                           hexByte(high));
     return end;
 }
 

@@ -44,8 +44,8 @@ int LineRelay::run(const volatile std::sig_atomic_t& stop, std::string& error)
         for (size_t i = 0; i < 2; ++i)
         {
             Side& side = *sides[i];
-            hungUp[i] = (fds[i].revents & (POLLHUP | POLLERR)) != 0 &&
-                        (fds[i].revents & POLLIN) == 0;
+            hungUp[i] =
+                (fds[i].revents & (POLLHUP | POLLERR)) != 0 && (fds[i].revents & POLLIN) == 0;
             if (hungUp[i] && !side.port->isPty())
             {
                 error = std::string("the ") + side.name + "'s line hung up";
@@ -128,8 +128,8 @@ bool LineRelay::writeTo(Side& side, std::string& error)
             closed(side);
             return true;
         }
-        error = std::string("writing to the ") + side.name + "'s line failed: " +
-                std::strerror(errno);
+        error =
+            std::string("writing to the ") + side.name + "'s line failed: " + std::strerror(errno);
         return false;
     }
     return true;

@@ -16,9 +16,10 @@ LineWatch::LineWatch(qvtrace::TraceRecorder& recorder) : recorder_(recorder)
 
 void LineWatch::saw(qvtrace::Direction direction, const uint8_t* bytes, size_t size)
 {
-    decoders_[static_cast<size_t>(direction)].feed(
-        bytes, size,
-        [&](const uint8_t* frame, size_t frameSize) { recorder_.frame(direction, frame, frameSize); });
+    decoders_[static_cast<size_t>(direction)].feed(bytes, size,
+                                                   [&](const uint8_t* frame, size_t frameSize) {
+                                                       recorder_.frame(direction, frame, frameSize);
+                                                   });
 }
 
 void LineWatch::finish()

@@ -83,7 +83,7 @@ bool parse(const std::vector<std::string>& args, Options& out, std::string& erro
             out.quiet = true;
             continue;
         }
-        std::string* value = arg == "--host" ? &out.host
+        std::string* value = arg == "--host"    ? &out.host
                              : arg == "--board" ? &out.board
                              : arg == "--trace" ? &out.trace
                                                 : nullptr;

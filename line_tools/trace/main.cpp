@@ -161,7 +161,8 @@ int replay(const std::vector<std::string>& args)
         std::cerr << "qv-trace: cannot read " << file << ": " << std::strerror(errno) << "\n";
         return kCannotOpen;
     }
-    const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(stream)),
+                           std::istreambuf_iterator<char>());
     const qvtrace::ParsedTrace trace = qvtrace::parseTrace(text);
     linetools::ReplayPlan plan;
     std::vector<qvtrace::LineError> errors;

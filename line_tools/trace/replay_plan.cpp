@@ -2,9 +2,9 @@
 
 #include "frame_description.h"
 
-#include <algorithm>
 #include "qv_frame_decoder.h"
 #include "qv_wire.h"
+#include <algorithm>
 
 namespace linetools
 {

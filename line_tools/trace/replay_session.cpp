@@ -259,7 +259,8 @@ private:
             const int32_t sinceStart =
                 static_cast<int32_t>(static_cast<uint32_t>(*numberAt(1)) - recordedTicks);
             arguments[1].number = static_cast<int32_t>(
-                replayTicks + static_cast<uint32_t>(static_cast<int32_t>(sinceStart / options.speed)));
+                replayTicks +
+                static_cast<uint32_t>(static_cast<int32_t>(sinceStart / options.speed)));
         }
         std::string error;
         if (!headunit::makeCall(layer, call, host, error))
@@ -304,7 +305,8 @@ private:
                 static_cast<uint64_t>(
                     std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start)
                         .count()),
-                qvtrace::Direction::hostToBoard, divergence->sent->data(), divergence->sent->size());
+                qvtrace::Direction::hostToBoard, divergence->sent->data(),
+                divergence->sent->size());
             out << "  the layer sent:\n        " << qvtrace::formatLine(annotate(sent)) << "\n";
         }
         if (!trace.lines.empty())

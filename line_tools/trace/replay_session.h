@@ -5,8 +5,8 @@
 // calls, over the real data layer on a pseudo-terminal. What the layer sends
 // is compared with the host's side of the trace, frame by frame.
 
-#include "replay_plan.h"
 #include "qv_trace.h"
+#include "replay_plan.h"
 
 #include <cstddef>
 #include <ostream>

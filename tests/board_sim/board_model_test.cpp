@@ -605,10 +605,12 @@ TEST(BoardFaults, DamagedHostFramesAreDroppedAndCounted)
 /** A board whose trace names frames as the board-sim program's does. */
 void nameFrames(BoardModel& model)
 {
-    model.setTraceCommenter([](const qvtrace::TraceLine& frame)
-                            { return linetools::describeFrame(frame.direction, frame.bytes.data(),
-                                                              frame.bytes.size())
-                                  .comment(); });
+    model.setTraceCommenter(
+        [](const qvtrace::TraceLine& frame)
+        {
+            return linetools::describeFrame(frame.direction, frame.bytes.data(), frame.bytes.size())
+                .comment();
+        });
 }
 
 TEST(BoardTrace, EveryFrameBothWaysInTheLineTrace)
@@ -631,7 +633,8 @@ TEST(BoardTrace, EveryFrameBothWaysInTheLineTrace)
     // Every answer was dropped: a note each, with what it was.
     EXPECT_EQ(read.lines[1].kind, qvtrace::LineKind::note);
     EXPECT_EQ(read.lines[1].text.rfind("dropped on purpose: A0 50 00 82 08 24 01 03 00 02 00", 0),
-              0u) << read.lines[1].text;
+              0u)
+        << read.lines[1].text;
     EXPECT_NE(read.lines[1].text.find("(CurrentItemAnswer file=3 folder=2)"), std::string::npos);
     EXPECT_NE(trace.str().find("TrackTextAnswer text=1 file=3 text='a1'"), std::string::npos);
 }

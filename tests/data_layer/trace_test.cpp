@@ -95,19 +95,19 @@ TEST_F(DataLayerTrace, RecordsBothDirectionsTheDamageTheConnectsAndTheHostsCalls
     ASSERT_TRUE(window.pumpUntilArrivals(1, kBound));
     DATALAYER_Disconnect();
 
-    ASSERT_TRUE(waitUntil([&] { return readFile(path).find("disconnect") != std::string::npos; },
-                          kBound))
+    ASSERT_TRUE(
+        waitUntil([&] { return readFile(path).find("disconnect") != std::string::npos; }, kBound))
         << readFile(path);
     const qvtrace::ParsedTrace trace = qvtrace::parseTrace(readFile(path));
     ASSERT_TRUE(trace.errors.empty()) << trace.errors[0].describe();
     std::vector<std::string> kinds;
     for (const qvtrace::TraceLine& traced : trace.lines)
-        kinds.push_back(std::string(qvtrace::kindName(traced.kind)) +
-                        (traced.kind == qvtrace::LineKind::frame ||
-                                 traced.kind == qvtrace::LineKind::damaged
-                             ? std::string(" ") + qvtrace::directionName(traced.direction) + " " +
-                                   qvtrace::formatHex(traced.bytes.data(), traced.bytes.size())
-                             : std::string()));
+        kinds.push_back(
+            std::string(qvtrace::kindName(traced.kind)) +
+            (traced.kind == qvtrace::LineKind::frame || traced.kind == qvtrace::LineKind::damaged
+                 ? std::string(" ") + qvtrace::directionName(traced.direction) + " " +
+                       qvtrace::formatHex(traced.bytes.data(), traced.bytes.size())
+                 : std::string()));
     const std::vector<std::string> expected = {
         "ticks",
         "call",
@@ -163,7 +163,8 @@ TEST_F(DataLayerTrace, ATraceThatCannotBeOpenedLeavesTheLinkAsItIs)
     PtyBoard board;
     ASSERT_EQ(DATALAYER_Connect(board.portName().c_str(), 115200), QV_DL_OK);
     Bytes packet = bytes("A0 50 00 01 04 27 01");
-    ASSERT_EQ(DATALAYER_SendCommandToMPEG(packet.data(), static_cast<int>(packet.size())), QV_DL_OK);
+    ASSERT_EQ(DATALAYER_SendCommandToMPEG(packet.data(), static_cast<int>(packet.size())),
+              QV_DL_OK);
     EXPECT_EQ(board.receive(9, kBound), framed(packet));
     EXPECT_EQ(DATALAYER_TraceCall("QV_ConnectDevice()"), QV_DL_OK) << "a call without a trace";
 }

@@ -82,8 +82,8 @@ TEST(LayerCalls, ACallReadBackIsMadeAgainAsItWasMade)
     std::vector<std::string> commandsFirst;
     {
         headunit_test::FakeLayer fake;
-        makeCalls(headunit::traceCalls(fake.entryPoints(), [&](const std::string& call)
-                                       { written.push_back(call); }));
+        makeCalls(headunit::traceCalls(fake.entryPoints(),
+                                       [&](const std::string& call) { written.push_back(call); }));
         madeFirst = fake.calls;
         commandsFirst = fake.commands;
     }

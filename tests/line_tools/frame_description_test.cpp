@@ -78,17 +78,17 @@ TEST(FrameDescription, NamesEveryPacketOfTheCatalogue)
         }
         else
         {
-            EXPECT_NE(std::find(description.alsoNames.begin(), description.alsoNames.end(),
-                                row.name),
-                      description.alsoNames.end())
+            EXPECT_NE(
+                std::find(description.alsoNames.begin(), description.alsoNames.end(), row.name),
+                description.alsoNames.end())
                 << description.comment();
             named += 1;
         }
     }
     EXPECT_EQ(named, 68u);
-    EXPECT_EQ(describe(Direction::hostToBoard, boardtest::hostFrame(0x03, {0x07, 0x01, 0x02}))
-                  .comment(),
-              "SetSettingPacket setting=7 value=2 (or Group3Cmd7Sub1Packet)");
+    EXPECT_EQ(
+        describe(Direction::hostToBoard, boardtest::hostFrame(0x03, {0x07, 0x01, 0x02})).comment(),
+        "SetSettingPacket setting=7 value=2 (or Group3Cmd7Sub1Packet)");
 }
 
 TEST(FrameDescription, GivesEachPacketsArgumentsByTheirNames)
@@ -133,8 +133,7 @@ TEST(FrameDescription, GivesEachPacketsArgumentsByTheirNames)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.packet);
-        EXPECT_EQ(describe(Direction::hostToBoard,
-                           boardsim::encodeFrame(qvtest::bytes(c.packet)))
+        EXPECT_EQ(describe(Direction::hostToBoard, boardsim::encodeFrame(qvtest::bytes(c.packet)))
                       .comment(),
                   c.comment);
     }
@@ -165,7 +164,8 @@ TEST(FrameDescription, NamesEveryAnswerOfTheSimulatorWithItsFields)
         {BoardAnswers::folderRecord(*tree.folder(3), true),
          "QueuedFolderRecordAnswer folder=3 parent=1 children=0 folders=0 firstFolder=65535 "
          "firstFile=65535 lastFile=65535 name='B'"},
-        {BoardAnswers::fileRecord(*tree.file(5), 4), "FileRecordAnswer file=5 parent=4 type=1 name='x'"},
+        {BoardAnswers::fileRecord(*tree.file(5), 4),
+         "FileRecordAnswer file=5 parent=4 type=1 name='x'"},
         {BoardAnswers::folderPath(40, {1, 5, 9}, false),
          "FolderPathAnswer count=3 item=40 folders=1,5,9"},
         {BoardAnswers::folderPath(40, {1, 5}, true),
@@ -200,8 +200,8 @@ TEST(FrameDescription, EveryFrameOfASimulatedSessionIsNamedWithoutProblems)
 {
     boardsim::BoardModel model(boardsim::ContentTree(boardtest::smallLibrary()), {});
     const std::vector<std::vector<uint8_t>> host = {
-        boardtest::hostFrame(0x01, {0x43, 0x01, 0x01}),       // activation: state
-        boardtest::hostFrame(0x01, {0x42, 0x01}),             // activation: item
+        boardtest::hostFrame(0x01, {0x43, 0x01, 0x01}), // activation: state
+        boardtest::hostFrame(0x01, {0x42, 0x01}),       // activation: item
         boardtest::hostFrame(0x01, {0x31, 0x01, 0x01, 0x00, 0x04}),
         boardtest::hostFrame(0x01, {0x32, 0x01, 0x01, 0x00, 0x05}),
         boardtest::hostFrame(0x01, {0x31, 0x03, 0x02, 0x00, 0x01}),
@@ -215,7 +215,7 @@ TEST(FrameDescription, EveryFrameOfASimulatedSessionIsNamedWithoutProblems)
         boardtest::hostFrame(0x03, {0x03, 0x02}),
         boardtest::hostFrame(0x03, {0x05, 0x01, 0x02}),
         boardtest::hostFrame(0x03, {0x20, 0x01}),
-        boardtest::hostFrame(0x01, {0x01, 0x03}),             // stop
+        boardtest::hostFrame(0x01, {0x01, 0x03}), // stop
     };
     std::set<std::string> names;
     for (const std::vector<uint8_t>& frame : host)
@@ -234,12 +234,12 @@ TEST(FrameDescription, EveryFrameOfASimulatedSessionIsNamedWithoutProblems)
         EXPECT_NE(description.name.rfind("Unknown", 0), 0u) << description.comment();
         names.insert(description.name);
     }
-    for (const char* name : {"IpodStateAnswer", "CurrentItemAnswer", "FlatListAnswer",
-                             "FolderRecordAnswer", "FileRecordAnswer", "QueuedFolderRecordAnswer",
-                             "FolderPathAnswer", "UnaskedFolderPathAnswer", "PlayStatusAnswer",
-                             "TrackNumberAnswer", "PlayTimeAnswer", "TrackTextAnswer",
-                             "PlayingTitleAnswer", "SettingAnswer", "AllSettingsAnswer",
-                             "Group5Query1Answer", "Group5Query7Answer"})
+    for (const char* name :
+         {"IpodStateAnswer", "CurrentItemAnswer", "FlatListAnswer", "FolderRecordAnswer",
+          "FileRecordAnswer", "QueuedFolderRecordAnswer", "FolderPathAnswer",
+          "UnaskedFolderPathAnswer", "PlayStatusAnswer", "TrackNumberAnswer", "PlayTimeAnswer",
+          "TrackTextAnswer", "PlayingTitleAnswer", "SettingAnswer", "AllSettingsAnswer",
+          "Group5Query1Answer", "Group5Query7Answer"})
         EXPECT_EQ(names.count(name), 1u) << name;
 }
 
@@ -254,9 +254,10 @@ TEST(FrameDescription, SaysWhatIsWrongWithADamagedFrame)
     const Case cases[] = {
         {Direction::hostToBoard, "A0 50 00 01 06 03 06 03 00 1A FB",
          "SkipForwardManyPacket skips=3 ! bad check value 1A FB, expected 1A FA"},
-        {Direction::hostToBoard, "A0 50 00 02 04 01 01 00 00", "UnknownPacket ! bad check value "
-                                                              "00 00, expected 78 96; unknown group "
-                                                              "02 from the host"},
+        {Direction::hostToBoard, "A0 50 00 02 04 01 01 00 00",
+         "UnknownPacket ! bad check value "
+         "00 00, expected 78 96; unknown group "
+         "02 from the host"},
         {Direction::boardToHost, "A0 50 00 01 06 03 06 03 00 1A FA",
          "UnknownAnswer ! unknown group 01 from the board"},
         {Direction::hostToBoard, "A0 50 00 01 06 03 06 03",
@@ -264,8 +265,9 @@ TEST(FrameDescription, SaysWhatIsWrongWithADamagedFrame)
         {Direction::hostToBoard, "A0 50 00 01 06 03 06 03 00 1A FA 00",
          "SkipForwardManyPacket skips=3 ! impossible length: its length byte says 11 bytes, "
          "there are 12"},
-        {Direction::hostToBoard, "A0 50 00 01 FF 03 06", "! impossible length byte 255 (a frame's "
-                                                         "is 2 to 251)"},
+        {Direction::hostToBoard, "A0 50 00 01 FF 03 06",
+         "! impossible length byte 255 (a frame's "
+         "is 2 to 251)"},
         {Direction::hostToBoard, "A0 50", "! too short for a frame: 2 bytes"},
         {Direction::boardToHost, "A1 50 00 82 04 44 02 1A 89",
          "IpodStateAnswer state=2 ! no sync: the frame does not begin A0 50 00"},

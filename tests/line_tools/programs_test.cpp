@@ -224,7 +224,9 @@ TEST(QvMonitor, AMissingPortIsOneLineAndExitThree)
 TEST(QvMonitor, MistakesOnTheCommandLineAreOneLineAndExitTwo)
 {
     for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{}, {"--host", "pty"}, {"--board", "pty"},
+         std::vector<std::vector<std::string>>{{},
+                                               {"--host", "pty"},
+                                               {"--board", "pty"},
                                                {"--host", "pty", "--board"},
                                                {"--host", "pty", "--board", "pty", "--fast"}})
     {
@@ -288,8 +290,8 @@ std::string pathIn(const std::string& ptyLine)
 TEST(QvMonitor, PassesBytesBothWaysUnchangedAndTracesWhatItSaw)
 {
     linetest::TempDir dir;
-    linetest::Background monitor(kMonitor, {"--host", "pty", "--board", "pty", "--trace",
-                                            dir.file("monitor.trace")});
+    linetest::Background monitor(
+        kMonitor, {"--host", "pty", "--board", "pty", "--trace", dir.file("monitor.trace")});
     const std::string hostLine = monitor.lineStartingWith("PTY host ");
     const std::string boardLine = monitor.lineStartingWith("PTY board ");
     ASSERT_FALSE(hostLine.empty() || boardLine.empty()) << monitor.output() << monitor.errors();
@@ -311,7 +313,8 @@ TEST(QvMonitor, PassesBytesBothWaysUnchangedAndTracesWhatItSaw)
 
     EXPECT_EQ(monitor.stop(), 0) << monitor.errors();
     const std::string printed = monitor.output();
-    const qvtrace::ParsedTrace trace = qvtrace::parseTrace(linetest::readFile(dir.file("monitor.trace")));
+    const qvtrace::ParsedTrace trace =
+        qvtrace::parseTrace(linetest::readFile(dir.file("monitor.trace")));
     ASSERT_TRUE(trace.errors.empty());
     std::vector<std::string> seen;
     for (const qvtrace::TraceLine& line : trace.lines)

@@ -56,8 +56,7 @@ linetest::ProgramRun recordTour(const std::string& trace)
 TEST(TourOnTheLine, PassesThroughTheMonitorAndBothTracesHoldTheSameFrames)
 {
     linetest::TempDir dir;
-    linetest::Background board(kBin + "/board-sim",
-                               {"--pty", "--trace", dir.file("board.trace")});
+    linetest::Background board(kBin + "/board-sim", {"--pty", "--trace", dir.file("board.trace")});
     const std::string boardLine = board.lineStartingWith("PTY ");
     ASSERT_FALSE(boardLine.empty()) << board.errors();
     linetest::Background monitor(kBin + "/qv-monitor",
@@ -66,8 +65,9 @@ TEST(TourOnTheLine, PassesThroughTheMonitorAndBothTracesHoldTheSameFrames)
     const std::string hostLine = monitor.lineStartingWith("PTY host ");
     ASSERT_FALSE(hostLine.empty()) << monitor.errors();
 
-    expectTourPassed(linetest::runProgram(
-        kBin + "/head-unit", {"--script", kTour, "--port", hostLine.substr(hostLine.rfind(' ') + 1)}));
+    expectTourPassed(
+        linetest::runProgram(kBin + "/head-unit", {"--script", kTour, "--port",
+                                                   hostLine.substr(hostLine.rfind(' ') + 1)}));
     EXPECT_EQ(monitor.stop(), 0) << monitor.errors();
     EXPECT_EQ(board.stop(), 0) << board.errors();
 
@@ -113,8 +113,9 @@ TEST(TourOnTheLine, ATourRecordedByTheDataLayerIsDecodedAndReplaysWithoutDiverge
             EXPECT_EQ(line.comment.find('!'), std::string::npos) << line.comment;
         }
 
-    const linetest::ProgramRun replay = linetest::runProgram(
-        kBin + "/qv-trace", {"replay", dir.file("tour.trace"), "--record", dir.file("again.trace")});
+    const linetest::ProgramRun replay =
+        linetest::runProgram(kBin + "/qv-trace", {"replay", dir.file("tour.trace"), "--record",
+                                                  dir.file("again.trace")});
     EXPECT_EQ(replay.exitStatus, 0) << replay.output << replay.errors;
     EXPECT_NE(replay.output.find("no divergence"), std::string::npos) << replay.output;
     // The replay's own recording holds the same frames of the layer's.
@@ -166,9 +167,9 @@ TEST(TourOnTheLine, OneChangedBoardAnswerDivergesAtTheFrameItChanges)
         linetest::runProgram(kBin + "/qv-trace", {"replay", dir.file("changed.trace")});
     EXPECT_EQ(replay.exitStatus, 1) << replay.output << replay.errors;
     // formatLine wrote one line per parsed line, so the line numbers are the indices plus one.
-    EXPECT_NE(replay.output.find("qv-trace: divergence at line " + std::to_string(expected + 1) +
-                                 " "),
-              std::string::npos)
+    EXPECT_NE(
+        replay.output.find("qv-trace: divergence at line " + std::to_string(expected + 1) + " "),
+        std::string::npos)
         << replay.output;
     EXPECT_NE(replay.output.find("the layer sent another frame"), std::string::npos);
     EXPECT_NE(replay.output.find("  the layer sent:\n"), std::string::npos);

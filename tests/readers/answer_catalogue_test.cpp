@@ -2,8 +2,8 @@
 // before the iPod service is active are the readiness set written out here apart from the
 // catalogue, and fields are read at their places, cut-short packets included.
 
-#include "responses/answer_catalogue.h"
 #include "qvtest/bytes.h"
+#include "responses/answer_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +51,10 @@ TEST(AnswerCatalogue, TakenBeforeActivationAreTheReadinessSetAndTheSmallGroups)
     for (const answers::AnswerDefinition& row : answers::catalogue)
     {
         SCOPED_TRACE(row.name);
-        const bool smallGroup = row.group == 0x83 || row.group == 0x85 || row.group == 0x86 ||
-                                row.group == 0x8F;
-        const bool expected =
-            smallGroup ||
-            (row.command.kind == FieldKind::fixed && early.count({row.group, row.command.value}));
+        const bool smallGroup =
+            row.group == 0x83 || row.group == 0x85 || row.group == 0x86 || row.group == 0x8F;
+        const bool expected = smallGroup || (row.command.kind == FieldKind::fixed &&
+                                             early.count({row.group, row.command.value}));
         EXPECT_EQ(row.taken == answers::Taken::always, expected);
     }
 }
@@ -77,7 +76,8 @@ TEST(AnswerCatalogue, AFixedSubCommandWinsOverTheRowForAnyOther)
 {
     const std::vector<uint8_t> mode = bytes("A0 50 00 82 05 43 03 01");
     const std::vector<uint8_t> reset = bytes("A0 50 00 82 04 43 01");
-    EXPECT_EQ(answers::idOf(*answers::identify(mode.data(), mode.size())), AnswerId::Cmd67Sub3Answer);
+    EXPECT_EQ(answers::idOf(*answers::identify(mode.data(), mode.size())),
+              AnswerId::Cmd67Sub3Answer);
     EXPECT_EQ(answers::idOf(*answers::identify(reset.data(), reset.size())),
               AnswerId::TreeResetAnswer);
     const std::vector<uint8_t> all = bytes("A0 50 00 83 04 20 01");
@@ -105,7 +105,7 @@ TEST(AnswerCatalogue, ReadsAFolderRecordWithItsName)
     EXPECT_TRUE(complete);
     ASSERT_EQ(fields.size(), 8u);
     const std::vector<std::pair<std::string, uint32_t>> numbers = {
-        {"folder", 5}, {"parent", 1}, {"children", 3}, {"folders", 1},
+        {"folder", 5},      {"parent", 1},    {"children", 3}, {"folders", 1},
         {"firstFolder", 9}, {"firstFile", 4}, {"lastFile", 5}};
     for (size_t i = 0; i < numbers.size(); ++i)
     {

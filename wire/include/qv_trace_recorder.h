@@ -12,9 +12,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -106,8 +106,8 @@ private:
         uint8_t data[256];
     };
 
-    void push(LineKind kind, Direction direction, qvwire::Damage why, const void* data,
-              size_t size, uint64_t count = 0);
+    void push(LineKind kind, Direction direction, qvwire::Damage why, const void* data, size_t size,
+              uint64_t count = 0);
     void writeLoop();
     void compose(const Event& event, TraceComposer& composer, std::vector<TraceLine>& lines);
     void writeLines(std::vector<TraceLine>& lines);

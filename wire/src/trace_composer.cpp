@@ -45,8 +45,8 @@ void TraceComposer::frame(uint64_t timeUs, Direction direction, const uint8_t* d
     out.push_back(TraceLine::frameLine(timeUs, direction, data, size));
 }
 
-void TraceComposer::damage(uint64_t timeUs, Direction direction, const uint8_t* data,
-                           size_t size, qvwire::Damage why, std::vector<TraceLine>& out)
+void TraceComposer::damage(uint64_t timeUs, Direction direction, const uint8_t* data, size_t size,
+                           qvwire::Damage why, std::vector<TraceLine>& out)
 {
     damagedSinceFrame_[directionIndex(direction)] += size;
     while (size > 0)

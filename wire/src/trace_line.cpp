@@ -95,8 +95,7 @@ TraceLine TraceLine::textLine(uint64_t timeUs, LineKind kind, std::string text)
     return line;
 }
 
-TraceLine TraceLine::countLine(uint64_t timeUs, LineKind kind, uint64_t count,
-                               std::string comment)
+TraceLine TraceLine::countLine(uint64_t timeUs, LineKind kind, uint64_t count, std::string comment)
 {
     TraceLine line;
     line.timeUs = timeUs;
@@ -151,8 +150,7 @@ std::string formatHex(const uint8_t* data, size_t size)
 std::string formatTime(uint64_t timeUs)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%llu.%03llu",
-                  static_cast<unsigned long long>(timeUs / 1000),
+    std::snprintf(text, sizeof text, "%llu.%03llu", static_cast<unsigned long long>(timeUs / 1000),
                   static_cast<unsigned long long>(timeUs % 1000));
     return text;
 }

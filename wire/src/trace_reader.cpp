@@ -250,8 +250,8 @@ TraceReader::Result TraceReader::read(std::string_view text, TraceLine& out, Lin
     const std::string_view time = takeWord(rest);
     if (!parseTime(time, out.timeUs))
     {
-        error.message = "the time " + quote(time) +
-                        " is not a number of milliseconds (such as 1234.567)";
+        error.message =
+            "the time " + quote(time) + " is not a number of milliseconds (such as 1234.567)";
         return Result::error;
     }
     const std::string_view word = takeWord(rest);

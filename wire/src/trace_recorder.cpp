@@ -110,8 +110,8 @@ void TraceRecorder::ticks(uint64_t count)
     push(LineKind::ticks, Direction::hostToBoard, qvwire::Damage::noise, nullptr, 0, count);
 }
 
-void TraceRecorder::push(LineKind kind, Direction direction, qvwire::Damage why,
-                         const void* data, size_t size, uint64_t count)
+void TraceRecorder::push(LineKind kind, Direction direction, qvwire::Damage why, const void* data,
+                         size_t size, uint64_t count)
 {
     size = std::min(size, sizeof(Event::data));
     {
@@ -207,18 +207,18 @@ void TraceRecorder::compose(const Event& event, TraceComposer& composer,
         break;
     case LineKind::call:
     case LineKind::note:
-        composer.line(TraceLine::textLine(event.timeUs, event.kind,
-                                          std::string(reinterpret_cast<const char*>(event.data),
-                                                      event.size)),
-                      lines);
+        composer.line(
+            TraceLine::textLine(event.timeUs, event.kind,
+                                std::string(reinterpret_cast<const char*>(event.data), event.size)),
+            lines);
         break;
     case LineKind::ticks:
     {
         uint64_t count = 0;
         std::memcpy(&count, event.data, sizeof count);
-        composer.line(TraceLine::countLine(event.timeUs, LineKind::ticks, count,
-                                           "the host's tick count"),
-                      lines);
+        composer.line(
+            TraceLine::countLine(event.timeUs, LineKind::ticks, count, "the host's tick count"),
+            lines);
         break;
     }
     case LineKind::resync:

@@ -64,7 +64,8 @@ TEST(TraceRecorder, WritesEveryEventInOrderWithAHeaderAndComments)
     {
         qvtrace::TraceRecorder recorder(
             std::make_unique<MemorySink>(shared),
-            [](const qvtrace::TraceLine& line) { return "frame of " + std::to_string(line.bytes.size()); },
+            [](const qvtrace::TraceLine& line)
+            { return "frame of " + std::to_string(line.bytes.size()); },
             "a test trace");
         const uint8_t frame[] = {0xA0, 0x50, 0x00, 0x01, 0x04, 0x01, 0x01, 0x5C, 0x11};
         recorder.ticks(1234);
@@ -119,9 +120,8 @@ TEST(TraceRecorder, AWriterThatFallsBehindCostsEventsNotTheCallersTime)
     shared->shut = true;
     constexpr size_t kQueue = 16;
     constexpr int kEvents = 1000;
-    auto recorder = std::make_unique<qvtrace::TraceRecorder>(std::make_unique<MemorySink>(shared),
-                                                             qvtrace::TraceRecorder::Commenter(),
-                                                             "", kQueue);
+    auto recorder = std::make_unique<qvtrace::TraceRecorder>(
+        std::make_unique<MemorySink>(shared), qvtrace::TraceRecorder::Commenter(), "", kQueue);
     // The writer is stuck in the sink; every push must still return at once.
     const uint8_t frame[] = {0xA0, 0x50, 0x00, 0x01, 0x04, 0x01, 0x01, 0x5C, 0x11};
     for (int i = 0; i < kEvents; ++i)

@@ -139,7 +139,8 @@ TEST(TraceFormat, GarbledLinesAreErrorsWithTheirLineNumber)
     for (const GarbledLine& c : cases)
     {
         SCOPED_TRACE(c.text);
-        const std::string text = std::string("0.500  note first\n") + c.text + "\n2.000  note last\n";
+        const std::string text =
+            std::string("0.500  note first\n") + c.text + "\n2.000  note last\n";
         const qvtrace::ParsedTrace read = qvtrace::parseTrace(text);
         ASSERT_EQ(read.errors.size(), 1u);
         EXPECT_EQ(read.errors[0].lineNumber, 2u);
@@ -154,7 +155,8 @@ TEST(TraceFormat, GarbledLinesAreErrorsWithTheirLineNumber)
 
 TEST(TraceFormat, ATimeThatGoesBackIsAnError)
 {
-    const qvtrace::ParsedTrace read = qvtrace::parseTrace("5.000 note a\n4.999 note b\n5.000 note c");
+    const qvtrace::ParsedTrace read =
+        qvtrace::parseTrace("5.000 note a\n4.999 note b\n5.000 note c");
     ASSERT_EQ(read.errors.size(), 1u);
     EXPECT_EQ(read.errors[0].describe(), "line 2: the time goes back, from 5.000 to 4.999 ms");
     EXPECT_EQ(read.lines.size(), 2u);
@@ -177,7 +179,8 @@ TEST(TraceFormat, ATraceCutInsideItsLastByteNamesThatLine)
     const std::string cut = whole.substr(0, whole.size() - 2);
     const qvtrace::ParsedTrace read = qvtrace::parseTrace(cut);
     ASSERT_EQ(read.errors.size(), 1u);
-    EXPECT_EQ(read.errors[0].describe(), "line 2: '5' is not a byte in hex (two digits, such as A0)");
+    EXPECT_EQ(read.errors[0].describe(),
+              "line 2: '5' is not a byte in hex (two digits, such as A0)");
 }
 
 // ---- The composer ------------------------------------------------------------------------
@@ -198,7 +201,8 @@ std::vector<TraceLine> composeReceived(const std::vector<uint8_t>& stream)
     qvwire::FrameDecoder decoder;
     decoder.setDamageSink([&](const uint8_t* data, size_t size, qvwire::Damage why)
                           { composer.damage(7, Direction::boardToHost, data, size, why, lines); });
-    decoder.feed(stream.data(), stream.size(), [&](const uint8_t* data, size_t size)
+    decoder.feed(stream.data(), stream.size(),
+                 [&](const uint8_t* data, size_t size)
                  { composer.frame(9, Direction::boardToHost, data, size, lines); });
     decoder.discardPending();
     composer.flush(lines);

@@ -14,7 +14,8 @@ namespace boardsim
 /** One packet the board sends, before framing. */
 struct BoardAnswer
 {
-    /** Name of the answer, its row's in the layer's answer catalogue, such as "FileRecordAnswer". */
+    /** Name of the answer, its row's in the layer's answer catalogue, such as "FileRecordAnswer".
+     */
     std::string name;
     /** A0 50 00, group, length byte, command, sub-command, data (no check value). */
     std::vector<uint8_t> packet;
