@@ -3,6 +3,7 @@
 #include "board_loop.h"
 #include "frame_description.h"
 #include "serial_port.h"
+#include "stop_signals.h"
 
 #include "boardsim/board_model.h"
 #include "boardsim/directory_library.h"
@@ -18,23 +19,6 @@
 
 namespace
 {
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-void requestStop(int)
-{
-    stopRequested = 1;
-}
-
-void installSignals()
-{
-    struct sigaction action = {};
-    action.sa_handler = requestStop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-}
 
 bool loadLibrary(const boardsim::ProgramOptions& options, boardsim::LibraryEntry& root)
 {
@@ -116,7 +100,7 @@ int main(int argc, char** argv)
     SerialPort port;
     if (!openPort(options, port))
         return 1;
-    installSignals();
+    const volatile std::sig_atomic_t& stopRequested = installStopSignals();
 
     boardsim::BoardConfig config;
     config.faults = options.faults;

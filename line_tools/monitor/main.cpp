@@ -5,6 +5,7 @@
 #include "line_relay.h"
 #include "line_watch.h"
 #include "serial_port.h"
+#include "stop_signals.h"
 
 #include "qv_trace_recorder.h"
 
@@ -41,23 +42,6 @@ const char* const kUsageText =
     "lines it could not keep are counted in the trace (lost). Exit status: 0 when stopped;\n"
     "1 when a serial device failed; 2 for a mistake on the command line; 3 when a port or\n"
     "the trace file cannot be opened.\n";
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-void requestStop(int)
-{
-    stopRequested = 1;
-}
-
-void installSignals()
-{
-    struct sigaction action = {};
-    action.sa_handler = requestStop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-}
 
 struct Options
 {
@@ -188,7 +172,7 @@ int main(int argc, char** argv)
             return kCannotOpen;
         }
     }
-    installSignals();
+    const volatile std::sig_atomic_t& stopRequested = installStopSignals();
 
     qvtrace::TraceRecorder recorder(
         std::make_unique<MonitorSink>(!options.quiet, std::move(file)), linetools::describeForTrace,

@@ -13,6 +13,18 @@ namespace
 
 using Handler = void (*)(IpodDevice&, uint8_t command, uint8_t subCommand);
 
+/** A browse answer, which reads everything it needs from the packet. */
+template <void (*Answer)(IpodDevice&)> void browseAnswer(IpodDevice& device, uint8_t, uint8_t)
+{
+    Answer(device);
+}
+
+/** A folder path: unasked (0x31 sub 2, acknowledged) or asked for (0x34). */
+template <bool Unasked> void folderPath(IpodDevice& device, uint8_t, uint8_t)
+{
+    handleFolderPathAnswer(device, Unasked);
+}
+
 /** The handler of each row, in the catalogue's order. */
 constexpr Handler handlers[] = {
 #define QV_ANSWER(name, group, command, subCommand, taken, handler, data) handler,

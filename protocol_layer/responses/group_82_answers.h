@@ -32,20 +32,6 @@ inline constexpr const char* playVideoTitle = "Play Video";
     record to the info bar when its gates are open. */
 void sendMediaChange(IpodDevice& device, int32_t mask);
 
-// Browse answers as routed (group_82.cpp; the answers are in browse_answers.h).
-/** 0x24: the playing item. */
-void handleCurrentItem(IpodDevice& device, uint8_t command, uint8_t subCommand);
-/** 0x31 sub 1: a folder record. */
-void handleFolderRecord(IpodDevice& device, uint8_t command, uint8_t subCommand);
-/** 0x31 sub 2: the folder path of the playing item, unasked. */
-void handleUnaskedFolderPath(IpodDevice& device, uint8_t command, uint8_t subCommand);
-/** 0x31 sub 3: the record of the awaited folder of a path. */
-void handleQueuedFolderRecord(IpodDevice& device, uint8_t command, uint8_t subCommand);
-/** 0x32: a file record. */
-void handleFileRecord(IpodDevice& device, uint8_t command, uint8_t subCommand);
-/** 0x34: the folder path of an item, as asked for. */
-void handleFolderPath(IpodDevice& device, uint8_t command, uint8_t subCommand);
-
 // Status (group_82_status.cpp).
 /** 0x26: the play status (sub 1) or one status value (sub 2). */
 void handlePlayStatusAnswer(IpodDevice& device, uint8_t command, uint8_t subCommand);
