@@ -636,7 +636,7 @@ TEST(BoardTrace, EveryFrameBothWaysInTheLineTrace)
               0u)
         << read.lines[1].text;
     EXPECT_NE(read.lines[1].text.find("(CurrentItemAnswer file=3 folder=2)"), std::string::npos);
-    EXPECT_NE(trace.str().find("TrackTextAnswer text=1 file=3 text='a1'"), std::string::npos);
+    EXPECT_NE(trace.str().find("TrackTextAnswer which=1 file=3 text='a1'"), std::string::npos);
 }
 
 TEST(BoardTrace, TheHeadUnitsDamagedBytesAndTheResyncHaveTheirLines)
