@@ -107,6 +107,10 @@ void DataLayer::closeLinkLocked()
         link_->close(kDrainTime);
     if (link_ && recorder_)
         recorder_->note("disconnect");
+    // The recorder's writer stops with the link and starts again with the next event, so that
+    // no thread is left to wait for when the library is unloaded.
+    if (recorder_)
+        recorder_->pause();
     link_.reset();
     connected_.store(false);
     // Handles already posted to the host now fetch nothing.

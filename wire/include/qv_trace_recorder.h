@@ -66,11 +66,11 @@ public:
     static constexpr size_t kMaxTextBytes = 256;
 
     /** A recorder into sink, whose time starts now. header, when not empty, is written first
-        as a comment line. */
+        as a comment line. The writer thread starts with the first event. */
     TraceRecorder(std::unique_ptr<TraceSink> sink, Commenter commenter = Commenter(),
                   const std::string& header = std::string(),
                   size_t queueEvents = kDefaultQueueEvents);
-    /** Writes what waits and stops the writer. */
+    /** Writes what waits and stops the writer (pause). */
     ~TraceRecorder();
     TraceRecorder(const TraceRecorder&) = delete;
     TraceRecorder& operator=(const TraceRecorder&) = delete;
@@ -88,6 +88,12 @@ public:
 
     /** Waits until every event handed over so far has been written (or has failed). */
     void drain();
+
+    /** Writes what waits and stops the writer thread; the next event starts it again. A
+        library calls it when its link closes, so that no thread of the recorder's outlives
+        the link (a DLL must not wait for a thread while it is being unloaded). Events handed
+        over while it stops the writer are dropped and counted. */
+    void pause();
 
     /** Events dropped because the queue was full, and lines that could not be written. */
     uint64_t lost() const { return dropped_.load() + unwritten_.load(); }
@@ -108,6 +114,7 @@ private:
 
     void push(LineKind kind, Direction direction, qvwire::Damage why, const void* data, size_t size,
               uint64_t count = 0);
+    bool startWriter();
     void writeLoop();
     void compose(const Event& event, TraceComposer& composer, std::vector<TraceLine>& lines);
     void writeLines(std::vector<TraceLine>& lines);

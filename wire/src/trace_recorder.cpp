@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 namespace qvtrace
 {
@@ -55,17 +56,26 @@ TraceRecorder::TraceRecorder(std::unique_ptr<TraceSink> sink, Commenter commente
 {
     if (!header.empty() && !sink_->write({"# " + header}))
         unwritten_ += 1;
-    writer_ = std::thread([this] { writeLoop(); });
 }
 
 TraceRecorder::~TraceRecorder()
 {
+    pause();
+}
+
+void TraceRecorder::pause()
+{
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (!writer_.joinable())
+            return;
         stopping_ = true;
     }
     wake_.notify_one();
+    // While stopping_ is set no one else touches writer_ (push drops its event).
     writer_.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = false;
 }
 
 uint64_t TraceRecorder::nowUs() const
@@ -134,8 +144,25 @@ void TraceRecorder::push(LineKind kind, Direction direction, qvwire::Damage why,
             std::memcpy(event.data, &count, sizeof count);
         ++count_;
         ++pushed_;
+        if (!writer_.joinable() && !startWriter())
+            return;
     }
     wake_.notify_one();
+}
+
+bool TraceRecorder::startWriter()
+{
+    try
+    {
+        writer_ = std::thread([this] { writeLoop(); });
+        return true;
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to write with: the event stays queued for the next try, and a full queue
+        // counts what follows.
+        return false;
+    }
 }
 
 void TraceRecorder::drain()

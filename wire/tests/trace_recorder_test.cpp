@@ -148,6 +148,26 @@ TEST(TraceRecorder, AWriterThatFallsBehindCostsEventsNotTheCallersTime)
     EXPECT_EQ(reportedLost, lostWhileShut);
 }
 
+TEST(TraceRecorder, PauseWritesWhatWaitsAndTheNextEventStartsTheWriterAgain)
+{
+    auto shared = std::make_shared<MemorySink::Shared>();
+    qvtrace::TraceRecorder recorder(std::make_unique<MemorySink>(shared));
+    recorder.pause();
+    for (int i = 0; i < 50; ++i)
+        recorder.note("before");
+    recorder.pause();
+    {
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        EXPECT_EQ(shared->lines.size(), 50u) << "everything is written when pause returns";
+    }
+    recorder.note("after");
+    recorder.drain();
+    std::lock_guard<std::mutex> lock(shared->mutex);
+    ASSERT_EQ(shared->lines.size(), 51u);
+    EXPECT_NE(shared->lines.back().find("after"), std::string::npos);
+    EXPECT_EQ(recorder.lost(), 0u);
+}
+
 TEST(TraceRecorder, AFullDiskCountsTheLinesItCouldNotWrite)
 {
     std::string error;
