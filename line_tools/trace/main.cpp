@@ -53,7 +53,8 @@ const char* const kUsageText =
     "  --wait MS    how late a frame of the layer's may be (default 3000)\n"
     "  --context N  trace lines shown on each side of a divergence (default 3)\n"
     "  --rows N     the list's rows of a made-up start-up (default 8)\n"
-    "  --record FILE  the replay's own trace of the line, with its calls\n"
+    "  --record FILE  the replay's own trace of the line, with its calls (without it the\n"
+    "               replay records nothing, whatever QV_DATALAYER_TRACE says)\n"
     "\n"
     "Exit status: 0 decoded, or replayed without divergence; 1 the layer parted from the\n"
     "trace; 2 a mistake on the command line; 3 the trace, the line or the layer cannot be\n"
@@ -155,6 +156,8 @@ int replay(const std::vector<std::string>& args)
     }
     if (file.empty())
         return usage("replay needs a trace");
+    if (options.record == file)
+        return usage("--record would overwrite the trace being replayed");
     std::ifstream stream(file);
     if (!stream)
     {

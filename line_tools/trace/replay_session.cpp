@@ -77,7 +77,11 @@ public:
             return ReplayResult::notStarted;
         }
         setenv("QV_SERIAL_COM5", linePath.c_str(), 1);
-        if (!options.record.empty())
+        // The replay's data layer records only where --record says: a trace named in the
+        // environment (the one being replayed, perhaps) is left alone.
+        if (options.record.empty())
+            unsetenv("QV_DATALAYER_TRACE");
+        else
             setenv("QV_DATALAYER_TRACE", options.record.c_str(), 1);
 
         juce::ScopedJuceInitialiser_GUI juce;
