@@ -18,21 +18,4 @@ const char* HostPacketView::nameOf(HostPacket id)
     return packets::definitionOf(id).name;
 }
 
-std::string HostPacketView::describe() const
-{
-    if (definition_ == nullptr)
-        return "";
-    std::array<packets::ArgumentValue, packets::maxArguments> arguments{};
-    const std::size_t count =
-        packets::readArguments(*definition_, bytes_.data(), bytes_.size(), arguments);
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        if (!text.empty())
-            text += " ";
-        text += std::string(arguments[i].name) + "=" + std::to_string(arguments[i].value);
-    }
-    return text;
-}
-
 } // namespace boardsim

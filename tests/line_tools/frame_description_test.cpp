@@ -118,6 +118,8 @@ TEST(FrameDescription, GivesEachPacketsArgumentsByTheirNames)
         // Group 3: the command byte is the setting number, except for the named commands.
         {"A0 50 00 03 05 18 01 FF", "SetSettingPacket setting=24 value=255"},
         {"A0 50 00 03 04 19 02", "GetSettingPacket setting=25"},
+        {"A0 50 00 03 04 07 02", "GetSettingPacket setting=7 (or Group3Cmd7Sub2Packet)"},
+        {"A0 50 00 02 04 01 01", "UnknownPacket ! unknown group 02 from the host"},
         {"A0 50 00 03 06 04 03 34 12", "Group3Cmd4Sub3Packet value=4660"},
         {"A0 50 00 03 04 19 03", "Group3Cmd25Sub3Packet"},
         {"A0 50 00 03 04 20 01", "GetAllSettingsPacket"},

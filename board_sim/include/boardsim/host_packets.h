@@ -45,9 +45,6 @@ public:
     }
     /** Number of parameter bytes. */
     std::size_t paramCount() const { return length_ > 4 ? length_ - 4u : 0u; }
-    /** A person-readable account of the arguments, by their names in the catalogue, such as
-        "first=2 count=21". */
-    std::string describe() const;
 
     /** The name of a packet identity. */
     static const char* nameOf(HostPacket id);
