@@ -404,6 +404,12 @@ TEST(BoardPackets, APacketOutsideTheCatalogueIsTracedAndLeftUnanswered)
 {
     std::ostringstream trace;
     BoardModel model(ContentTree(boardtest::smallLibrary()), BoardConfig{}, &trace);
+    model.setTraceCommenter(
+        [](const qvtrace::TraceLine& frame)
+        {
+            return linetools::describeFrame(frame.direction, frame.bytes.data(), frame.bytes.size())
+                .comment();
+        });
     model.receive(hostFrame(0x01, {0x43, 0x01, 0x00}));
     model.takeFrames();
     const std::vector<uint8_t> unknown[] = {
@@ -418,7 +424,8 @@ TEST(BoardPackets, APacketOutsideTheCatalogueIsTracedAndLeftUnanswered)
         model.receive(frame);
         EXPECT_TRUE(takeAnswers(model).empty());
         EXPECT_NE(std::string::npos,
-                  trace.str().find("host->board  UnknownPacket  [" + hex(frame)));
+                  trace.str().find("host->board  " + hex(frame) + "  # UnknownPacket"))
+            << trace.str();
     }
     EXPECT_EQ(0u, model.droppedHostFrames());
     EXPECT_EQ(1, model.player().file()) << "nothing was played";
