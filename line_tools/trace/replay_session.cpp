@@ -9,6 +9,7 @@
 #include "trace_annotation.h"
 
 #include "hxgui.h"
+#include "protocol/packet_catalogue.h"
 #include "qv_media_codes.h"
 
 #include <algorithm>
@@ -28,6 +29,9 @@ using headunit::CallArgument;
 
 /** How long the replay waits after the last event for frames the trace does not hold. */
 constexpr std::chrono::milliseconds kGrace(1000);
+/** How many of the layer's frames still to come a frame may pass when the quick send puts
+    it ahead of them, or them ahead of it. */
+constexpr size_t kOvertaken = 3;
 /** The longest slice of the message loop between two looks at the schedule. */
 constexpr int kSliceMs = 1;
 
@@ -54,6 +58,19 @@ int comNumber(const std::string& port)
     return number;
 }
 
+/** Whether the layer may have sent the frame with the data layer's quick send: a packet row
+    with these bytes takes it. The data layer's writer sends quick frames ahead of the normal
+    frames still waiting, so a quick frame and the normal ones queued with it leave in an order
+    that depends on when the writer thread ran. */
+bool mayBeQuick(const std::vector<uint8_t>& frame)
+{
+    for (const packets::PacketDefinition& definition : packets::catalogue)
+        if (definition.send == packets::SendVariant::quick &&
+            packets::matches(definition, frame.data(), frame.size()))
+            return true;
+    return false;
+}
+
 class Replayer
 {
 public:
@@ -65,6 +82,7 @@ public:
             if (plan.events[i].kind == ReplayEvent::Kind::expectFrame)
                 expected.push_back(i);
         arrivedAt.resize(expected.size());
+        arrived.resize(expected.size(), false);
     }
 
     ReplayResult run(std::ostream& errors)
@@ -162,7 +180,7 @@ private:
             Clock::time_point doneAt = now;
             if (event.kind == ReplayEvent::Kind::expectFrame)
             {
-                if (matched > event.hostFramesBefore)
+                if (arrived[event.hostFramesBefore])
                 {
                     done = true;
                     doneAt = std::max(arrivedAt[event.hostFramesBefore], previousDone);
@@ -210,15 +228,40 @@ private:
                 divergence->sent = std::move(arrival.frame);
                 return;
             }
-            const size_t eventIndex = expected[matched];
-            if (arrival.frame != plan.events[eventIndex].bytes)
+            const std::optional<size_t> frame = expectedFrameFor(arrival.frame);
+            if (!frame)
             {
-                diverge(eventIndex, "the layer sent another frame");
+                diverge(expected[matched], "the layer sent another frame");
                 divergence->sent = std::move(arrival.frame);
                 return;
             }
-            arrivedAt[matched++] = arrival.at;
+            arrived[*frame] = true;
+            arrivedAt[*frame] = arrival.at;
+            while (matched < expected.size() && arrived[matched])
+                ++matched;
         }
+    }
+
+    /** The layer's frame in the trace that a frame it sent is: the first one not yet sent, or
+        one of the next few that it overtook, or that overtook it, by the quick send. */
+    std::optional<size_t> expectedFrameFor(const std::vector<uint8_t>& frame) const
+    {
+        if (plan.events[expected[matched]].bytes == frame)
+            return matched;
+        const bool quick = mayBeQuick(frame);
+        bool passedOnlyQuick = true;
+        size_t pending = 0;
+        for (size_t i = matched; i < expected.size() && pending < kOvertaken; ++i)
+        {
+            if (arrived[i])
+                continue;
+            const std::vector<uint8_t>& bytes = plan.events[expected[i]].bytes;
+            if (i != matched && bytes == frame)
+                return quick || passedOnlyQuick ? std::optional<size_t>(i) : std::nullopt;
+            passedOnlyQuick = passedOnlyQuick && mayBeQuick(bytes);
+            ++pending;
+        }
+        return std::nullopt;
     }
 
     void perform(const ReplayEvent& event)
@@ -339,7 +382,8 @@ private:
 
     std::vector<size_t> expected; // the event index of each frame the layer is to send
     std::vector<Clock::time_point> arrivedAt;
-    size_t matched = 0;
+    std::vector<bool> arrived;
+    size_t matched = 0; // the frames sent up to the first that has not come
     size_t delivered = 0;
     size_t next = 0;
     size_t callsMade = 0;

@@ -5,12 +5,14 @@
 #include "child_process.h"
 
 #include "frame_description.h"
+#include "protocol/packet_catalogue.h"
 #include "qv_trace.h"
 #include "qv_wire.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,80 @@ TEST(TourOnTheLine, OneChangedBoardAnswerDivergesAtTheFrameItChanges)
     EXPECT_NE(replay.output.find(marked), std::string::npos)
         << "the line is marked among the lines around it:\n"
         << replay.output;
+}
+
+/** Whether the layer sends the frame with the data layer's quick send. */
+bool sentQuick(const std::vector<uint8_t>& frame)
+{
+    const packets::PacketDefinition* packet = packets::identify(frame.data(), frame.size());
+    return packet != nullptr && packet->send == packets::SendVariant::quick;
+}
+
+/** Swaps the bytes of the first two frames of the layer that follow each other in the trace
+    (calls between them, but nothing from the board) and that are sent quick and normal as
+    asked; false when the trace has no such pair. */
+bool swapNeighbours(qvtrace::ParsedTrace& trace, bool oneQuick)
+{
+    std::optional<size_t> previous;
+    for (size_t i = 0; i < trace.lines.size(); ++i)
+    {
+        const qvtrace::TraceLine& line = trace.lines[i];
+        if (line.kind != qvtrace::LineKind::frame)
+            continue;
+        if (line.direction == qvtrace::Direction::boardToHost)
+        {
+            previous.reset();
+            continue;
+        }
+        if (previous)
+        {
+            std::vector<uint8_t>& first = trace.lines[*previous].bytes;
+            const bool quickPair = sentQuick(first) != sentQuick(line.bytes);
+            const bool normalPair = !sentQuick(first) && !sentQuick(line.bytes);
+            if (first != line.bytes && (oneQuick ? quickPair : normalPair))
+            {
+                std::swap(first, trace.lines[i].bytes);
+                return true;
+            }
+        }
+        previous = i;
+    }
+    return false;
+}
+
+std::string textOf(const qvtrace::ParsedTrace& trace)
+{
+    std::string text;
+    for (const qvtrace::TraceLine& line : trace.lines)
+        text += qvtrace::formatLine(line) + "\n";
+    return text;
+}
+
+// The data layer's writer sends quick frames ahead of the normal ones still waiting, so a
+// quick frame and a normal one queued together leave in either order, as the writer thread
+// happens to run. A replay takes either order for them, and only for them.
+TEST(TourOnTheLine, AQuickFrameAndANormalOneQueuedTogetherMayLeaveInEitherOrder)
+{
+    linetest::TempDir dir;
+    expectTourPassed(recordTour(dir.file("tour.trace")));
+    const qvtrace::ParsedTrace recorded = readTrace(dir.file("tour.trace"));
+
+    qvtrace::ParsedTrace quickFirst = recorded;
+    ASSERT_TRUE(swapNeighbours(quickFirst, true)) << textOf(recorded);
+    linetest::writeFile(dir.file("quick.trace"), textOf(quickFirst));
+    const linetest::ProgramRun swapped =
+        linetest::runProgram(kBin + "/qv-trace", {"replay", dir.file("quick.trace")});
+    EXPECT_EQ(swapped.exitStatus, 0) << swapped.output << swapped.errors;
+    EXPECT_NE(swapped.output.find("no divergence"), std::string::npos) << swapped.output;
+
+    qvtrace::ParsedTrace normalSwapped = recorded;
+    ASSERT_TRUE(swapNeighbours(normalSwapped, false)) << textOf(recorded);
+    linetest::writeFile(dir.file("normal.trace"), textOf(normalSwapped));
+    const linetest::ProgramRun diverged =
+        linetest::runProgram(kBin + "/qv-trace", {"replay", dir.file("normal.trace")});
+    EXPECT_EQ(diverged.exitStatus, 1) << diverged.output << diverged.errors;
+    EXPECT_NE(diverged.output.find("the layer sent another frame"), std::string::npos)
+        << diverged.output;
 }
 
 TEST(TourOnTheLine, TheRecorderOnAFullDiskKeepsTheLinkRunning)
