@@ -1,6 +1,7 @@
 // GetTickCount, Sleep and OutputDebugStringW, and the seams that replace them.
 
 #include "qv_windows.h"
+#include "qv_windows_seams.h"
 #include "qvtest/platform_seams.h"
 
 #include <gmock/gmock.h>
@@ -8,7 +9,9 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -77,6 +80,54 @@ TEST(DebugOutput, StopsCapturingWhenTheCaptureIsGone)
     qvtest::DebugOutputCapture second;
     OutputDebugStringW(u"captured\n");
     EXPECT_THAT(second.lines(), ElementsAre("captured\n"));
+}
+
+/** One way of installing the debug output hook, and where a text then goes. */
+struct RouteCase
+{
+    const char* name;
+    bool hooked;
+    qvwin::DebugOutputRoute route;
+    bool reachesStandardError;
+    bool reachesHook;
+};
+
+TEST(DebugOutput, GoesToStandardErrorToTheHookOrToBothAsTheRouteSays)
+{
+    const RouteCase cases[] = {
+        {"no hook", false, qvwin::DebugOutputRoute::HookAndDebugOutput, true, false},
+        {"hook beside the output", true, qvwin::DebugOutputRoute::HookAndDebugOutput, true, true},
+        {"hook in place of the output", true, qvwin::DebugOutputRoute::HookOnly, false, true},
+    };
+    for (const RouteCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> hooked;
+        if (c.hooked)
+            qvwin::setDebugOutputHook(
+                [&hooked](const std::string& text) { hooked.push_back(text); }, c.route);
+        testing::internal::CaptureStderr();
+        OutputDebugStringW(TEXT("Cannot find QV_Media_DataLayer.dll!\n"));
+        const std::string written = testing::internal::GetCapturedStderr();
+        qvwin::setDebugOutputHook({});
+        EXPECT_EQ(written, c.reachesStandardError ? "Cannot find QV_Media_DataLayer.dll!\n" : "");
+        EXPECT_EQ(hooked, c.reachesHook
+                              ? std::vector<std::string>{"Cannot find QV_Media_DataLayer.dll!\n"}
+                              : std::vector<std::string>{});
+    }
+}
+
+TEST(DebugOutput, WritesToStandardErrorAgainOnceAHookThatTookItsPlaceIsRemoved)
+{
+    int taken = 0;
+    qvwin::setDebugOutputHook([&taken](const std::string&) { ++taken; },
+                              qvwin::DebugOutputRoute::HookOnly);
+    OutputDebugStringW(u"taken\n");
+    qvwin::setDebugOutputHook({});
+    testing::internal::CaptureStderr();
+    OutputDebugStringW(u"written\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "written\n");
+    EXPECT_EQ(taken, 1);
 }
 
 } // namespace

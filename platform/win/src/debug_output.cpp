@@ -1,4 +1,5 @@
-// OutputDebugStringW to standard error, with an optional capture hook.
+// OutputDebugStringW to standard error, with an optional hook that sees each
+// text beside it or takes it in its place.
 
 #include "last_error.h"
 #include "qv_windows.h"
@@ -11,14 +12,16 @@ namespace
 {
 std::mutex debugMutex;
 std::function<void(const std::string&)> debugHook;
+qvwin::DebugOutputRoute debugRoute = qvwin::DebugOutputRoute::HookAndDebugOutput;
 } // namespace
 
 namespace qvwin
 {
-void setDebugOutputHook(std::function<void(const std::string&)> hook)
+void setDebugOutputHook(std::function<void(const std::string&)> hook, DebugOutputRoute route)
 {
     std::lock_guard<std::mutex> lock(debugMutex);
     debugHook = std::move(hook);
+    debugRoute = route;
 }
 } // namespace qvwin
 
@@ -26,11 +29,14 @@ extern "C" void OutputDebugStringW(LPCWSTR text)
 {
     const std::string utf8 = qvwin::toUtf8(text);
     std::function<void(const std::string&)> hook;
+    qvwin::DebugOutputRoute route;
     {
         std::lock_guard<std::mutex> lock(debugMutex);
         hook = debugHook;
+        route = debugRoute;
     }
-    std::fputs(utf8.c_str(), stderr);
+    if (!hook || route == qvwin::DebugOutputRoute::HookAndDebugOutput)
+        std::fputs(utf8.c_str(), stderr);
     if (hook)
         hook(utf8);
 }

@@ -1,6 +1,7 @@
 // The test seams on Windows redirect the system calls of the program (and of
 // the project's DLLs) while installed, and give them back afterwards.
 
+#include "qv_windows_seams.h"
 #include "qvtest/platform_seams.h"
 
 #include <gtest/gtest.h>
@@ -39,4 +40,15 @@ TEST(WindowsSeams, DebugOutputIsCapturedAsUtf8)
     OutputDebugStringW(L"Caf\u00E9\n");
     EXPECT_EQ(capture.lines(),
               (std::vector<std::string>{"Cannot find QV_Media_DataLayer.dll!\n", "Caf\xC3\xA9\n"}));
+}
+
+TEST(WindowsSeams, AHookMayTakeTheDebugOutputInItsPlace)
+{
+    std::vector<std::string> taken;
+    qvwin::setDebugOutputHook([&taken](const std::string& text) { taken.push_back(text); },
+                              qvwin::DebugOutputRoute::HookOnly);
+    OutputDebugStringW(L"Cannot find QV_Media_DataLayer.dll!\n");
+    qvwin::setDebugOutputHook({});
+    OutputDebugStringW(L"not taken\n");
+    EXPECT_EQ(taken, (std::vector<std::string>{"Cannot find QV_Media_DataLayer.dll!\n"}));
 }

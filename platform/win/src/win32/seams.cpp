@@ -3,8 +3,9 @@
 // import tables: every import of those three from KERNEL32.dll, in the program and
 // in the project's own QV_*.dll modules loaded at that moment, is pointed at a
 // forwarder here, which calls the installed hook or else the system's
-// function. The host's GUI library (JUCE's threads sleep too) and the
-// system's own modules keep calling the system directly.
+// function (the debug output's forwarder calls the system's too, unless its
+// hook takes the text in its place). The host's GUI library (JUCE's threads
+// sleep too) and the system's own modules keep calling the system directly.
 
 #include "qv_windows.h"
 #include "qv_windows_seams.h"
@@ -25,6 +26,7 @@ struct Hooks
     std::function<void(DWORD)> sleep;
     std::function<DWORD()> tickCount;
     std::function<void(const std::string&)> debugOutput;
+    qvwin::DebugOutputRoute debugOutputRoute = qvwin::DebugOutputRoute::HookAndDebugOutput;
 };
 
 Hooks& hooks()
@@ -66,11 +68,14 @@ DWORD WINAPI tickCountForwarder()
 void WINAPI debugOutputForwarder(LPCWSTR text)
 {
     std::function<void(const std::string&)> hook;
+    qvwin::DebugOutputRoute route;
     {
         std::lock_guard<std::mutex> lock(hooks().mutex);
         hook = hooks().debugOutput;
+        route = hooks().debugOutputRoute;
     }
-    systemFunction<void(WINAPI*)(LPCWSTR)>("OutputDebugStringW")(text);
+    if (!hook || route == qvwin::DebugOutputRoute::HookAndDebugOutput)
+        systemFunction<void(WINAPI*)(LPCWSTR)>("OutputDebugStringW")(text);
     if (hook)
         hook(qvwin::toUtf8(text));
 }
@@ -179,11 +184,12 @@ void setTickCountSource(std::function<DWORD()> source)
     redirectLoadedModules();
 }
 
-void setDebugOutputHook(std::function<void(const std::string&)> hook)
+void setDebugOutputHook(std::function<void(const std::string&)> hook, DebugOutputRoute route)
 {
     {
         std::lock_guard<std::mutex> lock(hooks().mutex);
         hooks().debugOutput = std::move(hook);
+        hooks().debugOutputRoute = route;
     }
     redirectLoadedModules();
 }
