@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace
 {
 
@@ -301,6 +305,47 @@ TEST(DataLayerVariants, KeepSeparateRecords)
     FreeLibrary(module);
     EXPECT_THAT(noBaud.serviceActiveCalls(), ElementsAre(1));
     EXPECT_TRUE(full.serviceActiveCalls().empty());
+}
+
+/** The current process's id. */
+unsigned long ownProcessId()
+{
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(getpid());
+#endif
+}
+
+TEST(DataLayerVariants, ARecordHandedOverByAnotherProcessIsNotUsed)
+{
+    // A process that a test starts inherits the test's environment, and with it
+    // the variable that hands the library the test's record: its address is
+    // meaningless there, and following it crashed the child (a fuzz target's
+    // merge, which runs the target again as a child of itself, loads the library
+    // at start-up). The variable names the process that wrote it.
+    TestDataLayer full("full");
+    const char* const variable = "QVTEST_DATALAYER_RECORD_full";
+    const std::string ours = std::getenv(variable);
+    const std::string anotherProcess = std::to_string(ownProcessId() + 1) + ":16";
+    for (const std::string& inherited : {anotherProcess, std::string("16")})
+    {
+        SCOPED_TRACE(inherited);
+        setenv(variable, inherited.c_str(), 1);
+        HMODULE module = LoadLibraryW(TEXT("QV_Media_DataLayer.dll"));
+        ASSERT_NE(module, nullptr);
+        EXPECT_EQ(entryPoint<IntFunction>(module, "DATALAYER_ServiceActive")(1), 0)
+            << "the library keeps a record of its own";
+        FreeLibrary(module);
+    }
+    setenv(variable, ours.c_str(), 1);
+    EXPECT_TRUE(full.serviceActiveCalls().empty());
+
+    HMODULE module = LoadLibraryW(TEXT("QV_Media_DataLayer.dll"));
+    ASSERT_NE(module, nullptr);
+    entryPoint<IntFunction>(module, "DATALAYER_ServiceActive")(0);
+    FreeLibrary(module);
+    EXPECT_THAT(full.serviceActiveCalls(), ElementsAre(0)) << "the test's own record is used";
 }
 
 } // namespace

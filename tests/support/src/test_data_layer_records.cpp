@@ -19,8 +19,8 @@ DataLayerRecorder& testRecordFor(const std::string& variant)
     if (!record)
     {
         record = std::make_unique<DataLayerRecorder>();
-        const std::string address = std::to_string(reinterpret_cast<uintptr_t>(record.get()));
-        setenv((recordVariablePrefix + variant).c_str(), address.c_str(), 1);
+        const std::string value = recordVariableValue(reinterpret_cast<uintptr_t>(record.get()));
+        setenv((recordVariablePrefix + variant).c_str(), value.c_str(), 1);
     }
     return *record;
 }

@@ -16,8 +16,13 @@
 
 #include "qv_windows.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -29,8 +34,37 @@ namespace qvtest
 
 /** The environment variable through which a test hands its record to a
     variant of the library is this prefix and the variant's name; its value is
-    the record's address in decimal. */
+    the id of the process that holds the record and the record's address, in
+    decimal ("<process id>:<address>"). */
 constexpr const char* recordVariablePrefix = "QVTEST_DATALAYER_RECORD_";
+
+/** The id of this process. */
+inline unsigned long currentProcessId()
+{
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(getpid());
+#endif
+}
+
+/** The value of the record's variable for an address in this process. */
+inline std::string recordVariableValue(uintptr_t address)
+{
+    return std::to_string(currentProcessId()) + ":" + std::to_string(address);
+}
+
+/** The address in a value of the record's variable, or 0 when there is none or
+    it was written by another process: a process that a test starts inherits
+    the variable, but the address means nothing there. */
+inline uintptr_t recordAddressIn(const char* value)
+{
+    char* end = nullptr;
+    const unsigned long long process = std::strtoull(value, &end, 10);
+    if (end == value || *end != ':' || process != currentProcessId())
+        return 0;
+    return static_cast<uintptr_t>(std::strtoull(end + 1, nullptr, 10));
+}
 
 class DataLayerRecorder
 {

@@ -19,7 +19,8 @@
 namespace
 {
 
-/** The address a test left in the environment for this variant, or 0. */
+/** The address a test of this process left in the environment for this
+    variant, or 0. */
 uintptr_t recordAddressFromTest()
 {
     const std::string name = std::string(qvtest::recordVariablePrefix) + QVTEST_DATALAYER_VARIANT;
@@ -33,7 +34,7 @@ uintptr_t recordAddressFromTest()
     if (value == nullptr)
         return 0;
 #endif
-    return static_cast<uintptr_t>(std::strtoull(value, nullptr, 10));
+    return qvtest::recordAddressIn(value);
 }
 
 /** Tells the record when the library is mapped and unmapped. */
