@@ -2,14 +2,18 @@
 // of any bytes and lengths, host commands with any codes and arguments, start
 // ids, list sizes, timer ticks, list and caption reads, activation and the
 // other exports, in any order, against the test data layer. SessionDriver
-// checks the invariants after every step.
+// checks the invariants after every step. The layer's debug output shows each
+// distinct text once, and the run ends with how many there were.
 
 #include "byte_reader.h"
+#include "distinct_debug_output.h"
 #include "session_driver.h"
 
 #include "hxgui.h"
 #include "qvtest/test_data_layer.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <string>
 
@@ -36,6 +40,7 @@ struct KeptDataLayer
 struct FuzzHost
 {
     FuzzHost() { juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread(); }
+    qvfuzz::DistinctDebugOutput debugOutput;
     juce::ScopedJuceInitialiser_GUI juce;
     KeptDataLayer keptDataLayer;
     qvtest::TestDataLayer dataLayer;
@@ -44,11 +49,17 @@ struct FuzzHost
 
 FuzzHost* host = nullptr;
 
+void printDebugOutputSummary()
+{
+    std::fprintf(stderr, "%s\n", host->debugOutput.summary().c_str());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     host = new FuzzHost();
+    std::atexit(&printDebugOutputSummary);
     return 0;
 }
 

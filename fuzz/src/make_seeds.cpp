@@ -1,5 +1,4 @@
-// Writes the seed corpora of the fuzz targets into <directory>/framing,
-// <directory>/browse, <directory>/trace and <directory>/session:
+// Writes the seed corpora of the fuzz targets into <directory>/<target>:
 //
 // - framing: the board's own answers framed for the line, alone, back to back
 //   and with line noise between them;
@@ -8,11 +7,19 @@
 // - trace: traces of the line with every kind of line, and single frame lines;
 // - session: end-to-end sessions of the layer against the simulated board
 //   (start-up, browsing, paging, playing, skipping, the flat list, timers),
-//   written down step by step with every frame the board answered with.
+//   written down step by step with every frame the board answered with;
+// - script: the head unit's demo scripts, and a script of every script word;
+// - command_line: the options of both programs' usage texts, each with a
+//   value, and whole command lines of both;
+// - library: the sample library as folders and files on disk, a part of it
+//   in each seed, with a hidden file, links and a pipe among them.
 
 #include "board_session_trace.h"
 #include "browse_script.h"
 #include "byte_reader.h"
+#include "head_unit_options.h"
+#include "host_command.h"
+#include "library_script.h"
 #include "qv_media_codes.h"
 #include "qv_trace.h"
 #include "seed_writer.h"
@@ -20,13 +27,22 @@
 
 #include "boardsim/board_answers.h"
 #include "boardsim/content_tree.h"
+#include "boardsim/program_options.h"
 #include "boardsim/sample_library.h"
+#include "boardsim/text_codec.h"
 #include "boardsim/wire_frame.h"
 #include "hxgui.h"
 #include "qv_windows_seams.h"
 #include "qvtest/test_data_layer.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -216,6 +232,201 @@ void writeSessionSeeds(const std::string& directory, qvtest::TestDataLayer& data
     seeds.write("polling-and-flat-list", trace.script());
 }
 
+Bytes bytesOf(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+/** The head unit's own scripts (head_unit/demo), and one with every script word. */
+void writeScriptSeeds(const std::string& directory)
+{
+    const qvfuzz::SeedWriter seeds(directory);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(QVFUZZ_DEMO_SCRIPTS, ec))
+    {
+        if (entry.path().extension() != ".script")
+            continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        seeds.write("demo-" + entry.path().stem().string(),
+                    Bytes(std::istreambuf_iterator<char>(file), {}));
+    }
+    std::string every = "# every script word\n\n";
+    for (std::size_t i = 0; i < headunit::HostCommand::size(); ++i)
+    {
+        const headunit::CommandInfo& row = headunit::HostCommand::row(i);
+        if (*row.word != '\0')
+            every +=
+                std::string(row.word) + (row.takesCount ? " 3" : "") + "  # " + row.help + "\n";
+    }
+    seeds.write("every-word", bytesOf(every));
+}
+
+/** The words of a usage text that start with "--". */
+std::set<std::string> optionsOf(const std::string& usage)
+{
+    std::set<std::string> options;
+    for (std::size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at))
+    {
+        std::size_t end = at + 2;
+        while (end < usage.size() &&
+               (std::isalnum(static_cast<unsigned char>(usage[end])) || usage[end] == '-'))
+            ++end;
+        if (end > at + 2)
+            options.insert(usage.substr(at, end - at));
+        at = end;
+    }
+    return options;
+}
+
+/** Arguments separated by NUL bytes, as fuzz_command_line splits its input. */
+Bytes commandLine(const std::vector<std::string>& args)
+{
+    Bytes out;
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
+        if (i > 0)
+            out.push_back(0);
+        out.insert(out.end(), args[i].begin(), args[i].end());
+    }
+    return out;
+}
+
+void writeCommandLineSeeds(const std::string& directory)
+{
+    const qvfuzz::SeedWriter seeds(directory);
+    std::set<std::string> options = optionsOf(headunit::HeadUnitOptions::usage());
+    const std::set<std::string> simulator = optionsOf(boardsim::ProgramOptions::usage());
+    options.insert(simulator.begin(), simulator.end());
+    for (const std::string& option : options)
+    {
+        const std::string name = option.substr(2);
+        seeds.write("option-" + name, commandLine({option}));
+        seeds.write("option-" + name + "-number", commandLine({option, "20"}));
+        seeds.write("option-" + name + "-percent", commandLine({option, "20%"}));
+        seeds.write("option-" + name + "-path", commandLine({option, "/dev/ttyUSB1"}));
+    }
+    seeds.write("head-unit-tour",
+                commandLine({"--script", "head_unit/demo/tour.script", "--rows", "8"}));
+    seeds.write("head-unit-simulator",
+                commandLine({"--library", "Music", "--trace", "-", "--seed", "7", "--drop", "5%",
+                             "--corrupt", "2", "--delay", "40", "--reset-after", "30", "--timeout",
+                             "60", "--board-sim", "build/bin/board-sim"}));
+    seeds.write("head-unit-port", commandLine({"--port", "/dev/ttyUSB0", "--rows", "12"}));
+    seeds.write("board-sim-device",
+                commandLine({"--device", "/dev/ttyUSB1", "--library", "Music", "--seed", "3",
+                             "--drop", "20%", "--exit-on-close"}));
+}
+
+/** The index in libraryEndings of an ending. */
+uint8_t endingIndex(const char* ending)
+{
+    for (std::size_t i = 0; i < qvfuzz::libraryEndingCount; ++i)
+        if (std::strcmp(qvfuzz::libraryEndings[i], ending) == 0)
+            return static_cast<uint8_t>(i);
+    return static_cast<uint8_t>(qvfuzz::libraryEndingCount - 1);
+}
+
+uint8_t endingFor(boardsim::MediaType type)
+{
+    switch (type)
+    {
+    case boardsim::MediaType::Mp3Audio:
+        return endingIndex(".mp3");
+    case boardsim::MediaType::AacAudio:
+        return endingIndex(".m4a");
+    case boardsim::MediaType::PcmAudio:
+        return endingIndex(".flac");
+    case boardsim::MediaType::Video:
+        return endingIndex(".mp4");
+    case boardsim::MediaType::Other:
+        break;
+    }
+    return endingIndex(".txt");
+}
+
+void step(ScriptWriter& out, qvfuzz::LibraryOp op)
+{
+    out.byte(static_cast<uint8_t>(op));
+}
+
+/** A library entry as steps: a folder with what it holds, or a file. */
+void writeLibraryEntry(ScriptWriter& out, const boardsim::LibraryEntry& entry)
+{
+    const std::string name = boardsim::TextCodec::toUtf8(entry.name).substr(0, 200);
+    if (!entry.isFolder)
+    {
+        step(out, qvfuzz::LibraryOp::file);
+        qvfuzz::writeLibraryName(out, name, endingFor(entry.type));
+        out.word(static_cast<uint16_t>(entry.durationSeconds));
+        return;
+    }
+    step(out, qvfuzz::LibraryOp::folder);
+    qvfuzz::writeLibraryName(out, name, endingIndex(""));
+    for (const boardsim::LibraryEntry& child : entry.children)
+        writeLibraryEntry(out, child);
+    step(out, qvfuzz::LibraryOp::up);
+}
+
+std::size_t entryCount(const boardsim::LibraryEntry& entry)
+{
+    std::size_t count = 1;
+    for (const boardsim::LibraryEntry& child : entry.children)
+        count += entryCount(child);
+    return count;
+}
+
+/** The sample library's top folders, a hundred entries or so in each seed (the bound of a
+    script is more), and a seed with the kinds of entry the reader leaves out. */
+void writeLibrarySeeds(const std::string& directory)
+{
+    constexpr std::size_t kEntriesPerSeed = 100;
+    const qvfuzz::SeedWriter seeds(directory);
+    const boardsim::LibraryEntry library = boardsim::SampleLibrary::build();
+    const auto start = [](const std::string& name)
+    {
+        ScriptWriter out;
+        qvfuzz::writeLibraryName(out, name, endingIndex(""));
+        out.byte(0); // the path as it is
+        return out;
+    };
+    ScriptWriter out = start("iPod");
+    std::size_t entries = 0;
+    int part = 0;
+    for (const boardsim::LibraryEntry& child : library.children)
+    {
+        const std::size_t count = entryCount(child);
+        if (entries > 0 && entries + count > kEntriesPerSeed)
+        {
+            seeds.write("sample-library-" + std::to_string(++part), out.data());
+            out = start("iPod " + std::to_string(part));
+            entries = 0;
+        }
+        writeLibraryEntry(out, child);
+        entries += count;
+    }
+    seeds.write("sample-library-" + std::to_string(++part), out.data());
+
+    ScriptWriter odd = start("Music");
+    step(odd, qvfuzz::LibraryOp::file);
+    qvfuzz::writeLibraryName(odd, ".hidden", endingIndex(".mp3"));
+    odd.word(10);
+    step(odd, qvfuzz::LibraryOp::file);
+    qvfuzz::writeLibraryName(odd, "Cover", endingIndex(".jpg"));
+    odd.word(100);
+    step(odd, qvfuzz::LibraryOp::file);
+    qvfuzz::writeLibraryName(odd, "Loud", endingIndex(".MP3"));
+    odd.word(0);
+    step(odd, qvfuzz::LibraryOp::fileLink);
+    qvfuzz::writeLibraryName(odd, "Loud again", endingIndex(".mp3"));
+    odd.byte(0);
+    step(odd, qvfuzz::LibraryOp::folderLink);
+    qvfuzz::writeLibraryName(odd, "Loop", endingIndex(""));
+    odd.byte(2);
+    step(odd, qvfuzz::LibraryOp::fifo);
+    qvfuzz::writeLibraryName(odd, "Pipe", endingIndex(".wav"));
+    seeds.write("left-out-entries", odd.data());
+}
+
 LRESULT quietWindow(HWND, UINT, WPARAM, LPARAM)
 {
     return 0;
@@ -268,6 +479,9 @@ int main(int argc, char** argv)
     writeFramingSeeds(root + "/framing", tree);
     writeBrowseSeeds(root + "/browse", tree);
     writeTraceSeeds(root + "/trace", tree);
+    writeScriptSeeds(root + "/script");
+    writeCommandLineSeeds(root + "/command_line");
+    writeLibrarySeeds(root + "/library");
 
     juce::ScopedJuceInitialiser_GUI juce;
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
