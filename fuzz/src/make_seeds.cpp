@@ -406,24 +406,33 @@ void writeLibrarySeeds(const std::string& directory)
     }
     seeds.write("sample-library-" + std::to_string(++part), out.data());
 
+    // Each entry: its step, name, ending and what the step reads after the name
+    // (a file's size, a link's target; a pipe reads nothing).
+    struct OddEntry
+    {
+        qvfuzz::LibraryOp op;
+        const char* name;
+        const char* ending;
+        uint16_t argument;
+    };
+    const OddEntry oddEntries[] = {
+        {qvfuzz::LibraryOp::file, ".hidden", ".mp3", 10},
+        {qvfuzz::LibraryOp::file, "Cover", ".jpg", 100},
+        {qvfuzz::LibraryOp::file, "Loud", ".MP3", 0},
+        {qvfuzz::LibraryOp::fileLink, "Loud again", ".mp3", 0},
+        {qvfuzz::LibraryOp::folderLink, "Loop", "", 2},
+        {qvfuzz::LibraryOp::fifo, "Pipe", ".wav", 0},
+    };
     ScriptWriter odd = start("Music");
-    step(odd, qvfuzz::LibraryOp::file);
-    qvfuzz::writeLibraryName(odd, ".hidden", endingIndex(".mp3"));
-    odd.word(10);
-    step(odd, qvfuzz::LibraryOp::file);
-    qvfuzz::writeLibraryName(odd, "Cover", endingIndex(".jpg"));
-    odd.word(100);
-    step(odd, qvfuzz::LibraryOp::file);
-    qvfuzz::writeLibraryName(odd, "Loud", endingIndex(".MP3"));
-    odd.word(0);
-    step(odd, qvfuzz::LibraryOp::fileLink);
-    qvfuzz::writeLibraryName(odd, "Loud again", endingIndex(".mp3"));
-    odd.byte(0);
-    step(odd, qvfuzz::LibraryOp::folderLink);
-    qvfuzz::writeLibraryName(odd, "Loop", endingIndex(""));
-    odd.byte(2);
-    step(odd, qvfuzz::LibraryOp::fifo);
-    qvfuzz::writeLibraryName(odd, "Pipe", endingIndex(".wav"));
+    for (const OddEntry& entry : oddEntries)
+    {
+        step(odd, entry.op);
+        qvfuzz::writeLibraryName(odd, entry.name, endingIndex(entry.ending));
+        if (entry.op == qvfuzz::LibraryOp::file)
+            odd.word(entry.argument);
+        else if (entry.op != qvfuzz::LibraryOp::fifo)
+            odd.byte(static_cast<uint8_t>(entry.argument));
+    }
     seeds.write("left-out-entries", odd.data());
 }
 
