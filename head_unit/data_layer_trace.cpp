@@ -10,7 +10,7 @@ std::unique_ptr<DataLayerTrace> DataLayerTrace::open(std::string& error)
     const char* path = std::getenv("QV_DATALAYER_TRACE");
     if (path == nullptr || *path == '\0')
         return nullptr;
-    HMODULE module = LoadLibraryW(u"QV_Media_DataLayer.dll");
+    HMODULE module = LoadLibraryW(TEXT("QV_Media_DataLayer.dll"));
     if (module == nullptr)
     {
         error = "cannot load QV_Media_DataLayer.dll to write the calls into its trace";

@@ -16,9 +16,20 @@ namespace
 const char* const kValueOptions[] = {"--script", "--port",   "--board-sim", "--library",
                                      "--trace",  "--record", "--rows",      "--timeout"};
 
+/** The options for the simulator or a board's device, which only the Linux head unit has. */
+const char* const kLinuxBoardOptions[] = {"--port", "--board-sim", "--library", "--trace"};
+
 bool takesValue(const std::string& arg)
 {
     for (const char* name : kValueOptions)
+        if (arg == name)
+            return true;
+    return boardsim::ProgramOptions::isFaultOption(arg);
+}
+
+bool isLinuxBoardOption(const std::string& arg)
+{
+    for (const char* name : kLinuxBoardOptions)
         if (arg == name)
             return true;
     return boardsim::ProgramOptions::isFaultOption(arg);
@@ -64,7 +75,7 @@ std::string wrapped(const std::string& words, std::size_t width)
 } // namespace
 
 bool HeadUnitOptions::parse(const std::vector<std::string>& args, HeadUnitOptions& out,
-                            std::string& error)
+                            std::string& error, HostSystem system)
 {
     out = HeadUnitOptions{};
     for (std::size_t i = 0; i < args.size(); ++i)
@@ -78,6 +89,12 @@ bool HeadUnitOptions::parse(const std::vector<std::string>& args, HeadUnitOption
         if (!takesValue(arg))
         {
             error = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg;
+            return false;
+        }
+        if (system == HostSystem::Windows && isLinuxBoardOption(arg))
+        {
+            error = arg + " is not for the Windows head unit: it starts no simulator, and the "
+                          "board is on COM5:, where the layer opens it";
             return false;
         }
         if (i + 1 >= args.size())
@@ -136,45 +153,94 @@ bool HeadUnitOptions::parse(const std::vector<std::string>& args, HeadUnitOption
     return true;
 }
 
-std::string HeadUnitOptions::usage()
+namespace
 {
-    std::string keys;
+
+/** The lines both head units' usages share: the script's options, its words and the exit
+    status up to its last case. */
+const char* const kScriptOption =
+    "  --script FILE   run the commands of FILE (\"-\": standard input) and print each\n";
+const char* const kTimeoutOption =
+    "  --timeout S     how long a scripted command waits for its effect (default 20)\n";
+const char* const kRecordOption =
+    "  --record FILE   the data layer's trace of the line, with the head unit's calls\n"
+    "                  into the layer, for qv-trace (as QV_DATALAYER_TRACE=FILE does)\n";
+const char* const kExitStatus =
+    "Exit status: 0 when every command had its effect; 1 when one did not come in time;\n"
+    "2 for a mistake on the command line or in the script; ";
+
+std::string scriptWords()
+{
+    return "Script words, one a line (N: a count, for wait seconds; '#' starts a comment):\n" +
+           wrapped(HostCommand::scriptWords(), 78);
+}
+
+std::string linuxUsage()
+{
+    std::string text;
+    text += "usage: head-unit [--script FILE|-] [--rows N] [--timeout SECONDS] [--record FILE]\n";
+    text +=
+        "                 [--port DEVICE | [--board-sim PATH] [--library DIR] [--trace FILE|-]\n";
+    text += "                  [--seed N] [--drop PERCENT] [--corrupt PERCENT] [--delay MS]\n";
+    text += "                  [--reset-after N]]\n";
+    text += "\n";
+    text += "A car head unit's media application for the iPod source, in a terminal. It loads\n";
+    text +=
+        "QV_Media_ProtocolLayer.dll (libQV_Media_ProtocolLayer.so), which opens COM5: through\n";
+    text += "the data layer.\n";
+    text += "\n";
+    text += kScriptOption;
+    text += "                  screen as plain text, instead of the terminal face\n";
+    text += "  --rows N        rows of the list (the scripted face: 8; the terminal face: as\n";
+    text += "                  many as the terminal has room for, at most N)\n";
+    text += kTimeoutOption;
+    text += kRecordOption;
+    text += "  --port DEVICE   the decoder board's serial device (COM5: is pointed at it);\n";
+    text += "                  without it the head unit starts the board simulator on a\n";
+    text += "                  pseudo-terminal\n";
+    text += "  --board-sim P   the simulator program (default: board-sim next to head-unit)\n";
+    text += "  --library DIR   let the simulator serve the audio and video files of DIR\n";
+    text += "  --trace FILE    the simulator's frame trace (\"-\": standard error)\n";
+    text += "  --seed N, --drop PERCENT, --corrupt PERCENT, --delay MS, --reset-after N\n";
+    text += "                  the simulator's faults, as board-sim --help describes them\n";
+    text += "\n";
+    text += "Keys of the terminal face:\n";
     for (const std::string& line : HostCommand::keyHelp())
-        keys += "  " + line + "\n";
-    return "usage: head-unit [--script FILE|-] [--rows N] [--timeout SECONDS] [--record FILE]\n"
-           "                 [--port DEVICE | [--board-sim PATH] [--library DIR] [--trace FILE|-]\n"
-           "                  [--seed N] [--drop PERCENT] [--corrupt PERCENT] [--delay MS]\n"
-           "                  [--reset-after N]]\n"
-           "\n"
-           "A car head unit's media application for the iPod source, in a terminal. It loads\n"
-           "QV_Media_ProtocolLayer.dll (libQV_Media_ProtocolLayer.so), which opens COM5: through\n"
-           "the data layer.\n"
-           "\n"
-           "  --script FILE   run the commands of FILE (\"-\": standard input) and print each\n"
-           "                  screen as plain text, instead of the terminal face\n"
-           "  --rows N        rows of the list (the scripted face: 8; the terminal face: as\n"
-           "                  many as the terminal has room for, at most N)\n"
-           "  --timeout S     how long a scripted command waits for its effect (default 20)\n"
-           "  --record FILE   the data layer's trace of the line, with the head unit's calls\n"
-           "                  into the layer, for qv-trace (as QV_DATALAYER_TRACE=FILE does)\n"
-           "  --port DEVICE   the decoder board's serial device (COM5: is pointed at it);\n"
-           "                  without it the head unit starts the board simulator on a\n"
-           "                  pseudo-terminal\n"
-           "  --board-sim P   the simulator program (default: board-sim next to head-unit)\n"
-           "  --library DIR   let the simulator serve the audio and video files of DIR\n"
-           "  --trace FILE    the simulator's frame trace (\"-\": standard error)\n"
-           "  --seed N, --drop PERCENT, --corrupt PERCENT, --delay MS, --reset-after N\n"
-           "                  the simulator's faults, as board-sim --help describes them\n"
-           "\n"
-           "Keys of the terminal face:\n" +
-           keys +
-           "\n"
-           "Script words, one a line (N: a count, for wait seconds; '#' starts a comment):\n" +
-           wrapped(HostCommand::scriptWords(), 78) +
-           "\n"
-           "Exit status: 0 when every command had its effect; 1 when one did not come in time;\n"
-           "2 for a mistake on the command line or in the script; 3 when the layer, the port or\n"
-           "the simulator cannot be started.\n";
+        text += "  " + line + "\n";
+    text += "\n" + scriptWords() + "\n";
+    text += kExitStatus;
+    text += "3 when the layer, the port or\n";
+    text += "the simulator cannot be started.\n";
+    return text;
+}
+
+std::string windowsUsage()
+{
+    std::string text;
+    text += "usage: head-unit --script FILE|- [--rows N] [--timeout SECONDS] [--record FILE]\n";
+    text += "\n";
+    text += "A car head unit's media application for the iPod source, its scripted face. It\n";
+    text += "loads QV_Media_ProtocolLayer.dll from its own folder, which opens COM5: through\n";
+    text += "the data layer: the decoder board is on COM5:. The board simulator runs on Linux;\n";
+    text += "under Wine its pseudo-terminal can stand behind COM5: (see the README).\n";
+    text += "\n";
+    text += kScriptOption;
+    text += "                  screen as plain text\n";
+    text += "  --rows N        rows of the list (default 8)\n";
+    text += kTimeoutOption;
+    text += kRecordOption;
+    text += "\n" + scriptWords() + "\n";
+    text += kExitStatus;
+    text += "3 when the layer cannot be\n";
+    text += "loaded or there is no COM5:.\n";
+    return text;
+}
+
+} // namespace
+
+std::string HeadUnitOptions::usage(HostSystem system)
+{
+    return system == HostSystem::Windows ? windowsUsage() : linuxUsage();
 }
 
 std::vector<std::string> HeadUnitOptions::simulatorArguments() const

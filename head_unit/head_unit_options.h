@@ -6,6 +6,22 @@
 namespace headunit
 {
 
+/** The system a head-unit program is built for. Linux's has both faces and starts the board
+    simulator (or uses --port); Windows's has the scripted face, with the board on COM5: where
+    the layer opens it (the simulator runs on Linux, behind Wine's COM port). */
+enum class HostSystem
+{
+    Linux,
+    Windows
+};
+
+/** The system of this build. */
+#ifdef _WIN32
+constexpr HostSystem kThisSystem = HostSystem::Windows;
+#else
+constexpr HostSystem kThisSystem = HostSystem::Linux;
+#endif
+
 /** The head unit's command line. */
 struct HeadUnitOptions
 {
@@ -35,13 +51,14 @@ struct HeadUnitOptions
     /** --help was given. */
     bool help = false;
 
-    /** Reads the arguments (without the program name). False with a one-line message in
-        error when they are not understood. */
+    /** Reads the arguments (without the program name) as the head unit of that system takes
+        them. False with a one-line message in error when they are not understood, or name
+        what that system's head unit does not have. */
     static bool parse(const std::vector<std::string>& args, HeadUnitOptions& out,
-                      std::string& error);
+                      std::string& error, HostSystem system = kThisSystem);
 
-    /** The usage text. */
-    static std::string usage();
+    /** The usage text of that system's head unit. */
+    static std::string usage(HostSystem system = kThisSystem);
 
     /** The arguments for the simulator: --pty, the library, the trace and the faults. */
     std::vector<std::string> simulatorArguments() const;

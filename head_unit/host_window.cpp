@@ -18,7 +18,7 @@ HostWindow::~HostWindow()
     DestroyWindow(window);
 }
 
-LRESULT HostWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT WINAPI HostWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto* self = static_cast<HostWindow*>(QvGetWindowUserData(window));
     if (self != nullptr && self->handler)

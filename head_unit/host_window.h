@@ -30,7 +30,7 @@ public:
     HWND handle() const { return window; }
 
 private:
-    static LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT WINAPI procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     Handler handler;
     HWND window = nullptr;

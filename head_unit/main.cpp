@@ -5,37 +5,24 @@
 // board simulator, started here on a pseudo-terminal.
 
 #include "board_simulator.h"
-#include "data_layer_trace.h"
 #include "head_unit_options.h"
-#include "head_unit_services.h"
-#include "layer_calls.h"
+#include "head_unit_program.h"
 #include "library_path.h"
 #include "media_host.h"
-#include "notification_log.h"
-#include "protocol_layer_library.h"
-#include "script_runner.h"
 #include "serial_port_check.h"
 #include "terminal_ui.h"
 
 #include "hxgui.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <unistd.h>
 
 namespace
 {
 
 using namespace headunit;
-
-/** Exit codes besides the script runner's. */
-constexpr int kUsageError = 2;
-constexpr int kStartFailed = 3;
 
 /** The terminal face shows at most this many rows unless --rows says fewer. */
 constexpr int kMostTerminalRows = 100;
@@ -71,12 +58,6 @@ private:
     BoardSimulator& simulator;
     MediaHost& host;
 };
-
-int usageError(const std::string& error)
-{
-    std::cerr << "head-unit: " << error << " (see head-unit --help)\n";
-    return kUsageError;
-}
 
 std::string simulatorProgram(const HeadUnitOptions& options)
 {
@@ -121,35 +102,6 @@ bool connectBoard(const HeadUnitOptions& options, bool scripted, BoardSimulator&
     return true;
 }
 
-int runHeadUnit(const HeadUnitOptions& options, std::istream* script, BoardSimulator& simulator,
-                const std::string& board)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-
-    std::string error;
-    std::unique_ptr<ProtocolLayerLibrary> layer = ProtocolLayerLibrary::load(error);
-    if (layer == nullptr)
-    {
-        std::cerr << "head-unit: " << error << "\n";
-        return kStartFailed;
-    }
-    // With a trace of the line, every call into the layer goes into it too.
-    std::unique_ptr<DataLayerTrace> trace = DataLayerTrace::open(error);
-    if (trace == nullptr && !error.empty())
-        std::cerr << "head-unit: " << error << "\n";
-    const LayerEntryPoints layerCalls =
-        trace ? traceCalls(layer->entryPoints(), trace->sink()) : layer->entryPoints();
-    HeadUnitServices services;
-    NotificationLog log;
-    MediaHost host(layerCalls, services, log, options.rows);
-    SimulatorWatch watch(simulator, host);
-    if (script != nullptr)
-        return ScriptRunner(host, log, std::cout, std::cerr, options.timeoutSeconds, board)
-            .run(*script);
-    return TerminalUi(host, log, options.rowsGiven ? options.rows : kMostTerminalRows).run();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -157,7 +109,7 @@ int main(int argc, char** argv)
     HeadUnitOptions options;
     std::string error;
     if (!HeadUnitOptions::parse(std::vector<std::string>(argv + 1, argv + argc), options, error))
-        return usageError(error);
+        return HeadUnitProgram::usageError(error);
     if (options.help)
     {
         std::cout << HeadUnitOptions::usage();
@@ -167,32 +119,25 @@ int main(int argc, char** argv)
     const bool scripted = !options.script.empty();
     std::ifstream scriptFile;
     std::istream* script = nullptr;
-    if (scripted)
-    {
-        if (options.script == "-")
-            script = &std::cin;
-        else
-        {
-            std::error_code ec;
-            if (std::filesystem::is_directory(options.script, ec))
-                return usageError("the script " + options.script + " is a directory");
-            scriptFile.open(options.script);
-            if (!scriptFile)
-                return usageError("cannot read the script " + options.script + ": " +
-                                  std::strerror(errno));
-            script = &scriptFile;
-        }
-    }
-    else if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-        return usageError("the terminal face needs a terminal; give --script for the plain-text "
-                          "face");
+    if (scripted && !HeadUnitProgram::openScript(options.script, scriptFile, script, error))
+        return HeadUnitProgram::usageError(error);
+    if (!scripted && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)))
+        return HeadUnitProgram::usageError(
+            "the terminal face needs a terminal; give --script for the plain-text face");
 
     findLibrariesBesideTheProgram();
-    if (!options.record.empty())
-        setenv("QV_DATALAYER_TRACE", options.record.c_str(), 1);
     BoardSimulator simulator;
     std::string board;
     if (!connectBoard(options, scripted, simulator, board))
-        return kStartFailed;
-    return runHeadUnit(options, script, simulator, board);
+        return HeadUnitProgram::kStartFailed;
+    return HeadUnitProgram::runWithHost(
+        options,
+        [&](MediaHost& host, NotificationLog& log)
+        {
+            SimulatorWatch watch(simulator, host);
+            if (script != nullptr)
+                return HeadUnitProgram::runScript(host, log, *script, options, board);
+            return TerminalUi(host, log, options.rowsGiven ? options.rows : kMostTerminalRows)
+                .run();
+        });
 }

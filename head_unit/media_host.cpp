@@ -36,7 +36,7 @@ constexpr const char* kUnknownFolders = "\u2026";
 /** The text of a UTF-16 buffer of at most length units, stopping at its first zero. */
 std::string utf8FromBuffer(const WCHAR* text, std::size_t length)
 {
-    std::u16string bounded;
+    std::basic_string<WCHAR> bounded;
     for (std::size_t i = 0; i < length && text[i] != 0; ++i)
         bounded.push_back(text[i]);
     return qvwin::toUtf8(bounded.c_str());

@@ -61,7 +61,7 @@ class ProtocolLayerLibrary
 {
 public:
     /** The name under which the head unit loads the layer. */
-    static constexpr const WCHAR* kLibraryName = u"QV_Media_ProtocolLayer.dll";
+    static constexpr const WCHAR* kLibraryName = TEXT("QV_Media_ProtocolLayer.dll");
 
     /** The number of exports the layer must provide. */
     static constexpr int kExportCount = 24;

@@ -1,7 +1,5 @@
 #include "data_layer_probe.h"
 
-#include <dlfcn.h>
-#include <string>
 
 namespace e2e
 {
@@ -45,16 +43,6 @@ QvDataLayerStatistics DataLayerProbe::statistics() const
                 getStatistics(&counts);
         });
     return counts;
-}
-
-bool DataLayerProbe::isMapped()
-{
-    const std::string file = std::string(E2E_LIBRARY_DIR) + "/libQV_Media_DataLayer.so";
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle == nullptr)
-        return false;
-    dlclose(handle);
-    return true;
 }
 
 } // namespace e2e

@@ -20,10 +20,6 @@ public:
 
     /** The counts of the current link; all zero when there are none. */
     QvDataLayerStatistics statistics() const;
-
-    /** Whether the real data layer from the build's lib/ is mapped into the
-        process now, by anyone. */
-    static bool isMapped();
 };
 
 } // namespace e2e

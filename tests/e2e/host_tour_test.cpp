@@ -171,7 +171,8 @@ TEST_F(HostTour, FolderPlayTextsSkipsPlayingItemAndShutDown)
     mark = host().mark();
     host().command(QV_CMD_PLAY_ROW, 2);
     ASSERT_GE(host().waitForNotification(QV_NOTIFY_PLAYING_ITEM, mark, stepBoundMs,
-                                         [&](intptr_t v) { return v == playing; }),
+                                         [&](intptr_t v)
+                                         { return v == static_cast<intptr_t>(playing); }),
               0);
     ASSERT_GE(host().waitForNotification(QV_NOTIFY_LIST_READY, mark, stepBoundMs), 0);
     const auto textsShown = [&]
@@ -218,7 +219,8 @@ TEST_F(HostTour, FolderPlayTextsSkipsPlayingItemAndShutDown)
     }
     const uint32_t skippedTo = playing + 3;
     ASSERT_GE(host().waitForNotification(QV_NOTIFY_PLAYING_ITEM, mark, stepBoundMs,
-                                         [&](intptr_t v) { return v == skippedTo; }),
+                                         [&](intptr_t v)
+                                         { return v == static_cast<intptr_t>(skippedTo); }),
               0);
     std::vector<intptr_t> reported;
     for (const auto& n : host().notificationsSince(mark))

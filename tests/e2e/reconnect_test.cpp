@@ -1,6 +1,7 @@
 // The host opens the port again after the start-up (QV_OpenSerial): the data
 // layer stays loaded across the second connect, so that it still announces
-// the board's frames to the host window, and the disconnect unloads it.
+// the board's frames to the host window, and the disconnect unloads it. Linux
+// only: the test holds the simulator's terminal open itself.
 
 #include "qv_media_codes.h"
 #include "sample_content.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 namespace e2e
@@ -24,6 +27,18 @@ constexpr int stepBoundMs = 10000;
 /** The root folder. */
 constexpr uint32_t root = 1;
 
+/** Whether the real data layer from the build's lib/ is mapped into the process now, by
+    anyone. */
+bool dataLayerIsMapped()
+{
+    const std::string file = std::string(E2E_LIBRARY_DIR) + "/libQV_Media_DataLayer.so";
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr)
+        return false;
+    dlclose(handle);
+    return true;
+}
+
 TEST(Reconnect, OpeningThePortAgainKeepsTheBoardsFramesComing)
 {
     SampleContent content;
@@ -31,7 +46,7 @@ TEST(Reconnect, OpeningThePortAgainKeepsTheBoardsFramesComing)
     ASSERT_TRUE(session.startUp(startUpBoundMs)) << "trace: " << session.tracePath();
     HeadUnitHost& host = session.host();
     ASSERT_TRUE(host.dataLayer().isRealDataLayer());
-    ASSERT_TRUE(DataLayerProbe::isMapped());
+    ASSERT_TRUE(dataLayerIsMapped());
 
     // The simulator ends when the line goes down; the test holds the line up
     // while the data layer closes the terminal and opens it again.
@@ -52,7 +67,7 @@ TEST(Reconnect, OpeningThePortAgainKeepsTheBoardsFramesComing)
 
     host.deactivate();
     EXPECT_NE(host.disconnect(), 0);
-    EXPECT_FALSE(DataLayerProbe::isMapped())
+    EXPECT_FALSE(dataLayerIsMapped())
         << "the disconnect unloads the data layer: no reference is left behind";
     ASSERT_TRUE(session.finishBoard(stepBoundMs));
 }

@@ -1,9 +1,10 @@
 #include "stack_session.h"
 #include "qv_media_codes.h"
 
+#include "qvtest/dll_search.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace e2e
@@ -24,13 +25,14 @@ std::string runningTestName()
 StackSession::StackSession(const std::vector<std::string>& boardOptions)
     : traceFile(std::string(E2E_TRACE_DIR) + "/" + runningTestName() + ".trace")
 {
+    // The trace is written by the simulator on Linux; under Wine the test reads it at the same
+    // path, on the drive of / where the test runs.
     std::filesystem::create_directories(E2E_TRACE_DIR);
     // The real data layer beside the protocol layer, whatever the test run set.
-    setenv("QV_DLL_PATH", E2E_LIBRARY_DIR, 1);
+    qvtest::searchDllsFirstIn(E2E_LIBRARY_DIR);
     std::vector<std::string> options = boardOptions;
     options.insert(options.end(), {"--trace", traceFile});
-    board = std::make_unique<BoardProcess>(E2E_BOARD_SIM, options);
-    setenv("QV_SERIAL_COM5", board->terminalPath().c_str(), 1);
+    board = std::make_unique<ComPortBoard>(options);
     layerLibrary = std::make_unique<LayerLibrary>();
     headUnit = std::make_unique<HeadUnitHost>(*layerLibrary, pageRows);
     boardTrace = std::make_unique<BoardTrace>(std::string());

@@ -4,8 +4,8 @@
 // COM5: pointed at it, the real data layer and the protocol layer loaded by
 // name, and the test's head unit driving them.
 
-#include "board_process.h"
 #include "board_trace.h"
+#include "com_port_board.h"
 #include "head_unit_host.h"
 #include "layer_library.h"
 
@@ -17,8 +17,8 @@ namespace e2e
 {
 
 /** Starts board-sim with the given fault options and a trace file, points
-    COM5: at its terminal and loads the layers from the build's lib/; the host
-    is ready for its start-up. */
+    COM5: at its terminal and loads the layers from the build's own folder of
+    them (lib/ on Linux, bin/ on Windows); the host is ready for its start-up. */
 class StackSession
 {
 public:
@@ -65,7 +65,7 @@ public:
 
 private:
     std::string traceFile;
-    std::unique_ptr<BoardProcess> board;
+    std::unique_ptr<ComPortBoard> board;
     std::unique_ptr<LayerLibrary> layerLibrary;
     std::unique_ptr<HeadUnitHost> headUnit;
     std::unique_ptr<BoardTrace> boardTrace;

@@ -15,6 +15,42 @@ if(WIN32)
     # server that ./qv test-windows starts.
     set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR})
     set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+
+    # The end-to-end tests and the head unit's tour under Wine need the board
+    # simulator, a Linux program, beside Wine: the same project built for the
+    # build machine in linux-tools/ gives it, with the board launcher that
+    # starts it for a test and maps its terminal to a COM port of the prefix
+    # (tests/e2e/posix/board_launcher.cpp). QV_BOARD_UNDER_WINE is the start of
+    # a launcher's command line; "-- <wine-run.sh command>" (or "--board PORT
+    # [ARGS...] -- ...") follows.
+    if(CMAKE_HOST_UNIX)
+        include(ExternalProject)
+        set(QV_LINUX_TOOLS_DIR ${CMAKE_BINARY_DIR}/linux-tools)
+        set(linux_tools board-sim e2e-board-launcher)
+        if(CMAKE_GENERATOR MATCHES "Makefiles")
+            # Within this build's job limit.
+            set(linux_tools_build $(MAKE) ${linux_tools})
+        else()
+            set(linux_tools_build ${CMAKE_COMMAND} --build ${QV_LINUX_TOOLS_DIR} --target ${linux_tools})
+        endif()
+        ExternalProject_Add(qv_linux_tools
+            SOURCE_DIR ${CMAKE_SOURCE_DIR}
+            BINARY_DIR ${QV_LINUX_TOOLS_DIR}
+            # The build type and optimisation of this build, for the build machine's compiler.
+            CMAKE_ARGS
+                -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+                "-DCMAKE_C_FLAGS_RELEASE=${CMAKE_C_FLAGS_RELEASE}"
+                "-DCMAKE_CXX_FLAGS_RELEASE=${CMAKE_CXX_FLAGS_RELEASE}"
+            BUILD_COMMAND ${linux_tools_build}
+            INSTALL_COMMAND ""
+            BUILD_ALWAYS ON
+            BUILD_BYPRODUCTS ${QV_LINUX_TOOLS_DIR}/bin/board-sim
+                             ${QV_LINUX_TOOLS_DIR}/bin/e2e-board-launcher)
+        set(QV_BOARD_UNDER_WINE
+            ${QV_LINUX_TOOLS_DIR}/bin/e2e-board-launcher
+            ${QV_LINUX_TOOLS_DIR}/bin/board-sim
+            ${CMAKE_BINARY_DIR}/wineprefix/dosdevices)
+    endif()
 else()
     find_package(GTest REQUIRED)
 endif()

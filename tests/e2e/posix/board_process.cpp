@@ -27,9 +27,11 @@ const std::string terminalPrefix = "PTY ";
 } // namespace
 
 BoardProcess::BoardProcess(const std::string& program,
-                           const std::vector<std::string>& extraArguments)
+                           const std::vector<std::string>& extraArguments, bool exitOnClose)
 {
-    std::vector<std::string> arguments{program, "--pty", "--exit-on-close"};
+    std::vector<std::string> arguments{program, "--pty"};
+    if (exitOnClose)
+        arguments.push_back("--exit-on-close");
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments)

@@ -9,18 +9,19 @@
 namespace e2e
 {
 
-/** One run of board-sim --pty --exit-on-close with extra options. The
-    simulator is started by the constructor, which waits for its "PTY <path>"
-    line; the destructor ends it if it has not ended by itself (it does once the
-    head unit has opened and closed the line) and reaps it, so that no process
-    outlives the test. */
+/** One run of board-sim --pty (--exit-on-close by default) with extra
+    options. The simulator is started by the constructor, which waits for its
+    "PTY <path>" line; the destructor ends it if it has not ended by itself (it
+    does once the head unit has opened and closed the line) and reaps it, so
+    that no process outlives the test. */
 class BoardProcess
 {
 public:
-    /** Starts program with --pty --exit-on-close and the extra arguments;
-        throws std::runtime_error when it cannot be started or prints no
-        terminal path within a few seconds. */
-    BoardProcess(const std::string& program, const std::vector<std::string>& extraArguments);
+    /** Starts program with --pty, --exit-on-close unless exitOnClose is false,
+        and the extra arguments; throws std::runtime_error when it cannot be
+        started or prints no terminal path within a few seconds. */
+    BoardProcess(const std::string& program, const std::vector<std::string>& extraArguments,
+                 bool exitOnClose = true);
 
     /** Ends the simulator (SIGTERM, then SIGKILL if it lingers) and reaps it. */
     ~BoardProcess();

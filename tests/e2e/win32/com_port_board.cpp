@@ -1,0 +1,154 @@
+// Windows, under Wine: the simulator is a Linux program. The board launcher that runs this test
+// (posix/board_launcher.cpp) starts it on Linux on the test's request and maps its terminal to
+// Wine's com5, so that the layer's COM5: reaches it; the request goes over a local TCP
+// connection whose end ends the board.
+
+#include "com_port_board.h"
+
+#include "board_launcher_protocol.h"
+
+#include <winsock2.h>
+
+#include <ws2tcpip.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace e2e
+{
+
+namespace
+{
+
+/** How long the launcher may take to start the simulator and map its terminal. */
+constexpr int kStartMilliseconds = 20000;
+/** How much longer than its own wait a wait request may take to be answered. */
+constexpr int kAnswerMilliseconds = 10000;
+
+/** The launcher's address from the environment. */
+sockaddr_in launcherAddress()
+{
+    const char* text = std::getenv(launcher::kAddressVariable);
+    const std::string address = text != nullptr ? text : "";
+    const std::size_t colon = address.rfind(':');
+    sockaddr_in out{};
+    out.sin_family = AF_INET;
+    if (colon == std::string::npos ||
+        inet_pton(AF_INET, address.substr(0, colon).c_str(), &out.sin_addr) != 1)
+        throw std::runtime_error(std::string("no board launcher: ") + launcher::kAddressVariable +
+                                 " is \"" + address +
+                                 "\"; under Wine the end-to-end tests run under "
+                                 "e2e-board-launcher, as ctest starts them");
+    out.sin_port = htons(static_cast<u_short>(std::atoi(address.c_str() + colon + 1)));
+    return out;
+}
+
+} // namespace
+
+class ComPortBoard::Runner
+{
+public:
+    Runner()
+    {
+        WSADATA data;
+        if (WSAStartup(MAKEWORD(2, 2), &data) != 0)
+            throw std::runtime_error("Winsock cannot be started");
+        const sockaddr_in address = launcherAddress();
+        connection = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        if (connection == INVALID_SOCKET ||
+            connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+        {
+            close();
+            throw std::runtime_error("cannot reach the board launcher");
+        }
+    }
+
+    ~Runner() { close(); }
+
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    /** Sends one request line made of fields and returns the answer's fields; throws when the
+        launcher does not answer within timeoutMilliseconds. */
+    std::vector<std::string> ask(const std::vector<std::string>& fields, int timeoutMilliseconds)
+    {
+        std::string line;
+        for (const std::string& field : fields)
+            line += (line.empty() ? "" : std::string(1, launcher::kSeparator)) + field;
+        line += launcher::kEnd;
+        if (send(connection, line.data(), static_cast<int>(line.size()), 0) !=
+            static_cast<int>(line.size()))
+            throw std::runtime_error("the board launcher has gone");
+        return split(readLine(timeoutMilliseconds));
+    }
+
+private:
+    std::string readLine(int timeoutMilliseconds)
+    {
+        const DWORD wait = static_cast<DWORD>(timeoutMilliseconds);
+        setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&wait),
+                   sizeof(wait));
+        std::string line;
+        char c = 0;
+        while (recv(connection, &c, 1, 0) == 1)
+        {
+            if (c == launcher::kEnd)
+                return line;
+            line.push_back(c);
+        }
+        throw std::runtime_error("no answer from the board launcher");
+    }
+
+    static std::vector<std::string> split(const std::string& line)
+    {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (;;)
+        {
+            const std::size_t end = line.find(launcher::kSeparator, start);
+            fields.push_back(line.substr(start, end - start));
+            if (end == std::string::npos)
+                return fields;
+            start = end + 1;
+        }
+    }
+
+    void close()
+    {
+        if (connection != INVALID_SOCKET)
+            closesocket(connection);
+        connection = INVALID_SOCKET;
+        WSACleanup();
+    }
+
+    SOCKET connection = INVALID_SOCKET;
+};
+
+ComPortBoard::ComPortBoard(const std::vector<std::string>& extraArguments)
+    : runner(std::make_unique<Runner>())
+{
+    std::vector<std::string> request{launcher::kStart, "com" + std::to_string(kLayerPort)};
+    request.insert(request.end(), extraArguments.begin(), extraArguments.end());
+    const std::vector<std::string> answer = runner->ask(request, kStartMilliseconds);
+    if (answer.size() != 2 || answer[0] != launcher::kOk)
+        throw std::runtime_error("the board launcher could not start board-sim: " +
+                                 (answer.size() > 1 ? answer[1] : answer[0]));
+    terminal = answer[1];
+}
+
+ComPortBoard::~ComPortBoard() = default;
+
+bool ComPortBoard::waitForExit(int timeoutMilliseconds)
+{
+    const std::vector<std::string> answer =
+        runner->ask({launcher::kWait, std::to_string(timeoutMilliseconds)},
+                    timeoutMilliseconds + kAnswerMilliseconds);
+    if (answer.size() == 2 && answer[0] == launcher::kExited)
+    {
+        status = std::atoi(answer[1].c_str());
+        return true;
+    }
+    return false;
+}
+
+} // namespace e2e
