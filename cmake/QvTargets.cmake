@@ -5,7 +5,13 @@
 # fails the configure instead of becoming a -l flag that fails the link. The
 # system's own libraries are linked as flags (-lutil).
 function(qv_strict target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    if(MSVC)
+        # Its warnings are shown, not made errors: the build cannot be run here to keep them
+        # at none.
+        target_compile_options(${target} PRIVATE /W4)
+    else()
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    endif()
     set_target_properties(${target} PROPERTIES LINK_LIBRARIES_ONLY_TARGETS ON)
 endfunction()
 
@@ -40,13 +46,64 @@ function(qv_program target)
     set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN/../lib")
 endfunction()
 
-# qv_add_part(dir): one part of the tree. Every part is needed: a missing one
-# fails the configure here rather than leaving a build without it.
+# qv_export_all_symbols(target): a Windows DLL exports only what is marked for
+# export; a library whose classes are marked nothing (JUCE's, the host's)
+# exports all its own symbols, though not those of the statically linked
+# compiler run time, and its users import them by name.
+function(qv_export_all_symbols target)
+    if(MINGW)
+        target_link_options(${target} PRIVATE LINKER:--export-all-symbols
+            LINKER:--exclude-libs,libgcc_eh.a:libpthread.a:libwinpthread.a)
+    elseif(WIN32)
+        set_target_properties(${target} PROPERTIES WINDOWS_EXPORT_ALL_SYMBOLS ON)
+    endif()
+endfunction()
+
+# qv_link_all_resolved(target): a Windows DLL must have every symbol resolved when
+# it is linked (MSVC's linker always asks so).
+function(qv_link_all_resolved target)
+    if(MINGW)
+        target_link_options(${target} PRIVATE LINKER:--no-undefined)
+    endif()
+endfunction()
+
+# qv_strip_shipped(target): a shipped Windows DLL leaves the build stripped; its
+# debug information stays beside it, in <module>.debug, which a debugger finds
+# through the module's debug link (MSVC keeps its symbols in .pdb files anyway).
+function(qv_strip_shipped target)
+    if(NOT MINGW OR NOT CMAKE_OBJCOPY)
+        return()
+    endif()
+    set(module $<TARGET_FILE:${target}>)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_OBJCOPY} --only-keep-debug ${module} ${module}.debug
+        COMMAND ${CMAKE_OBJCOPY} --strip-all ${module}
+        COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=${module}.debug ${module}
+        WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
+        COMMENT "Stripping ${target}, its debug information in $<TARGET_FILE_NAME:${target}>.debug"
+        VERBATIM)
+endfunction()
+
+# qv_add_part(dir [SHIPPED]): one part of the tree. Every part is needed: a
+# missing one fails the configure here rather than leaving a build without it.
+# A SHIPPED part is what users get (the libraries, the programs): a Release
+# build compiles it as a release, without assertions (NDEBUG). The tests, the
+# benchmarks and the fuzz targets keep theirs in every build, and so does a
+# test program inside a shipped part (qv_add_test).
 function(qv_add_part dir)
+    cmake_parse_arguments(ARG "SHIPPED" "" "" ${ARGN})
     if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
         file(RELATIVE_PATH part ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
         message(FATAL_ERROR "qv: the part ${part}/ is missing (no ${part}/CMakeLists.txt); "
                             "every part of the tree is needed, restore it (git checkout -- ${part})")
     endif()
+    if(NOT ARG_SHIPPED)
+        add_subdirectory(${dir})
+        return()
+    endif()
+    # The part's folder takes its definitions from this one as it is added.
+    get_directory_property(definitions COMPILE_DEFINITIONS)
+    set_property(DIRECTORY APPEND PROPERTY COMPILE_DEFINITIONS $<$<CONFIG:Release>:NDEBUG>)
     add_subdirectory(${dir})
+    set_directory_properties(PROPERTIES COMPILE_DEFINITIONS "${definitions}")
 endfunction()

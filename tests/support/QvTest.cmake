@@ -65,6 +65,8 @@ function(qv_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     qv_strict(${name})
+    # A test keeps its assertions, also inside a part built as a release.
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-UNDEBUG>)
     target_link_libraries(${name} PRIVATE qv_test_main qv_test_support ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}/lib")
     if(WIN32)
