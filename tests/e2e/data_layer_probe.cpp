@@ -1,6 +1,5 @@
 #include "data_layer_probe.h"
 
-
 namespace e2e
 {
 
