@@ -8,9 +8,12 @@
 // One request a line, its fields separated by tabs, each answered by one line:
 //   start <TAB> com5 <TAB> <board-sim argument> ...  ->  ok <TAB> <terminal path>
 //                                                        error <TAB> <message>
-//   wait <TAB> <milliseconds>                         ->  exited <TAB> <exit status>
+//   wait <TAB> <milliseconds>                         ->  exited
 //                                                        running
 // A closed connection ends its board (if it still runs) and removes the COM port's mapping.
+
+#include <string>
+#include <vector>
 
 namespace e2e
 {
@@ -33,6 +36,30 @@ constexpr const char* kOk = "ok";
 constexpr const char* kError = "error";
 constexpr const char* kExited = "exited";
 constexpr const char* kRunning = "running";
+
+/** A request or answer line of fields, with its end. */
+inline std::string lineOf(const std::vector<std::string>& fields)
+{
+    std::string line;
+    for (const std::string& field : fields)
+        line += (line.empty() ? std::string() : std::string(1, kSeparator)) + field;
+    return line + kEnd;
+}
+
+/** The fields of a line (without its end). */
+inline std::vector<std::string> fieldsOf(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;)
+    {
+        const std::size_t end = line.find(kSeparator, start);
+        fields.push_back(line.substr(start, end - start));
+        if (end == std::string::npos)
+            return fields;
+        start = end + 1;
+    }
+}
 
 } // namespace launcher
 } // namespace e2e

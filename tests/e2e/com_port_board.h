@@ -37,11 +37,8 @@ public:
     const std::string& terminalPath() const { return terminal; }
 
     /** Waits up to timeoutMilliseconds for the simulator to end by itself; true when it has
-        ended (its status is then in exitStatus()). */
+        ended. */
     bool waitForExit(int timeoutMilliseconds);
-
-    /** The simulator's exit code once it has ended by itself, else -1. */
-    int exitStatus() const { return status; }
 
 private:
     /** This system's way of running the simulator. */
@@ -49,7 +46,6 @@ private:
 
     std::unique_ptr<Runner> runner;
     std::string terminal;
-    int status = -1;
 };
 
 } // namespace e2e

@@ -138,59 +138,42 @@ public:
         {
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
-            if (!answer(fields(line)))
+            if (!answer(launcher::fieldsOf(line)))
                 return false;
         }
         return true;
     }
 
 private:
-    static std::vector<std::string> fields(const std::string& line)
-    {
-        std::vector<std::string> out;
-        std::size_t start = 0;
-        for (;;)
-        {
-            const std::size_t end = line.find(launcher::kSeparator, start);
-            out.push_back(line.substr(start, end - start));
-            if (end == std::string::npos)
-                return out;
-            start = end + 1;
-        }
-    }
-
     bool answer(const std::vector<std::string>& request)
     {
         std::string reply;
         try
         {
-            reply = carryOut(request);
+            reply = launcher::lineOf(carryOut(request));
         }
         catch (const std::exception& error)
         {
-            reply = std::string(launcher::kError) + launcher::kSeparator + error.what();
+            reply = launcher::lineOf({launcher::kError, error.what()});
         }
-        reply += launcher::kEnd;
         return ::send(socket, reply.data(), reply.size(), MSG_NOSIGNAL) ==
                static_cast<ssize_t>(reply.size());
     }
 
-    std::string carryOut(const std::vector<std::string>& request)
+    /** Carries out a request; the answer's fields. */
+    std::vector<std::string> carryOut(const std::vector<std::string>& request)
     {
         if (request[0] == launcher::kStart && request.size() >= 2 && board == nullptr)
         {
             const std::vector<std::string> arguments(request.begin() + 2, request.end());
             board =
                 std::make_unique<MappedBoard>(boardSim, dosdevices, request[1], arguments, true);
-            return std::string(launcher::kOk) + launcher::kSeparator +
-                   board->process.terminalPath();
+            return {launcher::kOk, board->process.terminalPath()};
         }
         if (request[0] == launcher::kWait && request.size() == 2 && board != nullptr)
         {
-            if (!board->process.waitForExit(std::atoi(request[1].c_str())))
-                return launcher::kRunning;
-            return std::string(launcher::kExited) + launcher::kSeparator +
-                   std::to_string(board->process.exitStatus());
+            const bool ended = board->process.waitForExit(std::atoi(request[1].c_str()));
+            return {ended ? launcher::kExited : launcher::kRunning};
         }
         throw std::runtime_error("unexpected request \"" + request[0] + "\"");
     }

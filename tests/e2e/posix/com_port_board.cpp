@@ -32,9 +32,7 @@ ComPortBoard::~ComPortBoard() = default;
 
 bool ComPortBoard::waitForExit(int timeoutMilliseconds)
 {
-    const bool ended = runner->process.waitForExit(timeoutMilliseconds);
-    status = runner->process.exitStatus();
-    return ended;
+    return runner->process.waitForExit(timeoutMilliseconds);
 }
 
 } // namespace e2e

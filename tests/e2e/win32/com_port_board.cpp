@@ -72,14 +72,11 @@ public:
         launcher does not answer within timeoutMilliseconds. */
     std::vector<std::string> ask(const std::vector<std::string>& fields, int timeoutMilliseconds)
     {
-        std::string line;
-        for (const std::string& field : fields)
-            line += (line.empty() ? "" : std::string(1, launcher::kSeparator)) + field;
-        line += launcher::kEnd;
+        const std::string line = launcher::lineOf(fields);
         if (send(connection, line.data(), static_cast<int>(line.size()), 0) !=
             static_cast<int>(line.size()))
             throw std::runtime_error("the board launcher has gone");
-        return split(readLine(timeoutMilliseconds));
+        return launcher::fieldsOf(readLine(timeoutMilliseconds));
     }
 
 private:
@@ -97,20 +94,6 @@ private:
             line.push_back(c);
         }
         throw std::runtime_error("no answer from the board launcher");
-    }
-
-    static std::vector<std::string> split(const std::string& line)
-    {
-        std::vector<std::string> fields;
-        std::size_t start = 0;
-        for (;;)
-        {
-            const std::size_t end = line.find(launcher::kSeparator, start);
-            fields.push_back(line.substr(start, end - start));
-            if (end == std::string::npos)
-                return fields;
-            start = end + 1;
-        }
     }
 
     void close()
@@ -143,12 +126,7 @@ bool ComPortBoard::waitForExit(int timeoutMilliseconds)
     const std::vector<std::string> answer =
         runner->ask({launcher::kWait, std::to_string(timeoutMilliseconds)},
                     timeoutMilliseconds + kAnswerMilliseconds);
-    if (answer.size() == 2 && answer[0] == launcher::kExited)
-    {
-        status = std::atoi(answer[1].c_str());
-        return true;
-    }
-    return false;
+    return answer.size() == 1 && answer[0] == launcher::kExited;
 }
 
 } // namespace e2e
