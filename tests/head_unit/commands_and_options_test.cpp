@@ -12,6 +12,7 @@ namespace
 
 using headunit::CommandId;
 using headunit::HeadUnitOptions;
+using headunit::HostSystem;
 using headunit::HostCommand;
 using Kind = HostCommand::LineKind;
 
@@ -219,6 +220,64 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptionsCase{{"--port", "/dev/ttyS0", "--library", "/m"},
                        "--library, --trace, --board-sim and the fault options are for the "
                        "simulator; they do not go with --port"}));
+
+TEST(HeadUnitOptionsTest, TheWindowsHeadUnitTakesTheScriptedFacesOptions)
+{
+    HeadUnitOptions options;
+    std::string error;
+    ASSERT_TRUE(HeadUnitOptions::parse({"--script", "tour.txt", "--rows", "6", "--timeout", "30"},
+                                       options, error, HostSystem::Windows))
+        << error;
+    EXPECT_EQ(options.script, "tour.txt");
+    EXPECT_EQ(options.rows, 6);
+    EXPECT_EQ(options.timeoutSeconds, 30);
+}
+
+class WindowsBoardOptionTest : public ::testing::TestWithParam<std::vector<std::string>>
+{
+};
+
+TEST_P(WindowsBoardOptionTest, IsRefusedWithOneLineNamingIt)
+{
+    HeadUnitOptions options;
+    std::string error;
+    std::vector<std::string> args{"--script", "-"};
+    args.insert(args.end(), GetParam().begin(), GetParam().end());
+    EXPECT_FALSE(HeadUnitOptions::parse(args, options, error, HostSystem::Windows));
+    EXPECT_EQ(error, GetParam()[0] +
+                         " is not for the Windows head unit: it starts no simulator, and the "
+                         "board is on COM5:, where the layer opens it");
+    // The same options are the Linux head unit's.
+    EXPECT_TRUE(HeadUnitOptions::parse(args, options, error, HostSystem::Linux)) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, WindowsBoardOptionTest,
+                         ::testing::Values(std::vector<std::string>{"--port", "/dev/ttyUSB0"},
+                                           std::vector<std::string>{"--board-sim", "/bin/sim"},
+                                           std::vector<std::string>{"--library", "/music"},
+                                           std::vector<std::string>{"--trace", "-"},
+                                           std::vector<std::string>{"--seed", "4"},
+                                           std::vector<std::string>{"--drop", "20"},
+                                           std::vector<std::string>{"--corrupt", "5"},
+                                           std::vector<std::string>{"--delay", "10"},
+                                           std::vector<std::string>{"--reset-after", "3"}));
+
+TEST(HeadUnitUsage, TheWindowsUsageHasTheScriptedFaceAndTheBoardOnCom5)
+{
+    const std::string usage = HeadUnitOptions::usage(HostSystem::Windows);
+    for (const char* text : {"--script", "--rows", "--timeout", "COM5:", "wait N", "Exit status"})
+        EXPECT_NE(usage.find(text), std::string::npos) << text;
+    for (const char* text :
+         {"--port", "--library", "--board-sim", "--drop", "Keys of the terminal"})
+        EXPECT_EQ(usage.find(text), std::string::npos) << text;
+    std::size_t start = 0;
+    while (start < usage.size())
+    {
+        const std::size_t end = usage.find('\n', start);
+        EXPECT_LE(end - start, 90u) << usage.substr(start, end - start);
+        start = end + 1;
+    }
+}
 
 TEST(HeadUnitUsage, NamesEveryOptionKeyAndWord)
 {
