@@ -16,6 +16,9 @@ function(qv_strict target)
 endfunction()
 
 if(QV_SANITIZE)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        message(FATAL_ERROR "qv: QV_SANITIZE is for GCC and Clang (./qv test-asan)")
+    endif()
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                         -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
