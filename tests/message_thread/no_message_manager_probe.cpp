@@ -3,6 +3,7 @@
 // one. Exits 0 when both hold.
 
 #include "qv_media_protocol_layer.h"
+#include "qvtest/dll_search.h"
 #include "qvtest/platform_seams.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 
 int main()
 {
+    // The test data layer that QV_DLL_PATH names, not the real one on COM5:.
+    qvtest::searchDllPathFirst();
     qvtest::DebugOutputCapture debug;
     bool resultsHold = QV_SetDeviceType(0) != 0 && QV_SetListInfo(8, 1) == 0;
     QV_SetApplicationInfor(nullptr, WM_USER + 1, WM_USER + 2, 0);
