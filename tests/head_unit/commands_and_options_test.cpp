@@ -12,8 +12,8 @@ namespace
 
 using headunit::CommandId;
 using headunit::HeadUnitOptions;
-using headunit::HostSystem;
 using headunit::HostCommand;
+using headunit::HostSystem;
 using Kind = HostCommand::LineKind;
 
 struct LineCase
@@ -262,14 +262,9 @@ INSTANTIATE_TEST_SUITE_P(Options, WindowsBoardOptionTest,
                                            std::vector<std::string>{"--delay", "10"},
                                            std::vector<std::string>{"--reset-after", "3"}));
 
-TEST(HeadUnitUsage, TheWindowsUsageHasTheScriptedFaceAndTheBoardOnCom5)
+/** Every line of a usage fits a terminal of 90 columns. */
+void expectLinesFitATerminal(const std::string& usage)
 {
-    const std::string usage = HeadUnitOptions::usage(HostSystem::Windows);
-    for (const char* text : {"--script", "--rows", "--timeout", "COM5:", "wait N", "Exit status"})
-        EXPECT_NE(usage.find(text), std::string::npos) << text;
-    for (const char* text :
-         {"--port", "--library", "--board-sim", "--drop", "Keys of the terminal"})
-        EXPECT_EQ(usage.find(text), std::string::npos) << text;
     std::size_t start = 0;
     while (start < usage.size())
     {
@@ -279,6 +274,18 @@ TEST(HeadUnitUsage, TheWindowsUsageHasTheScriptedFaceAndTheBoardOnCom5)
     }
 }
 
+TEST(HeadUnitUsage, TheWindowsUsageHasTheScriptedFaceAndTheBoardOnCom5)
+{
+    const std::string usage = HeadUnitOptions::usage(HostSystem::Windows);
+    for (const char* text :
+         {"--script", "--rows", "--timeout", "--record", "COM5:", "wait N", "Exit status"})
+        EXPECT_NE(usage.find(text), std::string::npos) << text;
+    for (const char* text :
+         {"--port", "--library", "--board-sim", "--drop", "Keys of the terminal"})
+        EXPECT_EQ(usage.find(text), std::string::npos) << text;
+    expectLinesFitATerminal(usage);
+}
+
 TEST(HeadUnitUsage, NamesEveryOptionKeyAndWord)
 {
     const std::string usage = HeadUnitOptions::usage();
@@ -286,13 +293,7 @@ TEST(HeadUnitUsage, NamesEveryOptionKeyAndWord)
          {"--script", "--rows", "--timeout", "--port", "--board-sim", "--library", "--trace",
           "--reset-after", "Ctrl-C", "Home", "wait N", "board-sim --help", "Exit status"})
         EXPECT_NE(usage.find(text), std::string::npos) << text;
-    std::size_t start = 0;
-    while (start < usage.size())
-    {
-        const std::size_t end = usage.find('\n', start);
-        EXPECT_LE(end - start, 90u) << usage.substr(start, end - start);
-        start = end + 1;
-    }
+    expectLinesFitATerminal(usage);
 }
 
 } // namespace
