@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -120,9 +121,13 @@ TEST(TourOnTheLine, ATourRecordedByTheDataLayerIsDecodedAndReplaysWithoutDiverge
                                                   dir.file("again.trace")});
     EXPECT_EQ(replay.exitStatus, 0) << replay.output << replay.errors;
     EXPECT_NE(replay.output.find("no divergence"), std::string::npos) << replay.output;
-    // The replay's own recording holds the same frames of the layer's.
-    EXPECT_EQ(framesOf(readTrace(dir.file("again.trace")), qvtrace::Direction::hostToBoard),
-              framesOf(trace, qvtrace::Direction::hostToBoard));
+    // The replay's own recording holds the same frames of the layer's. A quick frame may have
+    // left in another place among them (the replay takes that), so they are compared sorted.
+    Frames again = framesOf(readTrace(dir.file("again.trace")), qvtrace::Direction::hostToBoard);
+    Frames recorded = framesOf(trace, qvtrace::Direction::hostToBoard);
+    std::sort(again.begin(), again.end());
+    std::sort(recorded.begin(), recorded.end());
+    EXPECT_EQ(again, recorded);
 }
 
 /** Changes the folder count of the first record of the root (a QueuedFolderRecordAnswer) and
