@@ -22,13 +22,13 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 /** Flat levels of a size, with one record missing or none, built once each. */
-ListPageWindow& flatLevel(uint32_t size, uint32_t missing)
+qvlayer::ListPageWindow& flatLevel(uint32_t size, uint32_t missing)
 {
-    static std::map<std::pair<uint32_t, uint32_t>, std::unique_ptr<ListPageWindow>> levels;
-    std::unique_ptr<ListPageWindow>& window = levels[{size, missing}];
+    static std::map<std::pair<uint32_t, uint32_t>, std::unique_ptr<qvlayer::ListPageWindow>> levels;
+    std::unique_ptr<qvlayer::ListPageWindow>& window = levels[{size, missing}];
     if (!window)
     {
-        window = std::make_unique<ListPageWindow>();
+        window = std::make_unique<qvlayer::ListPageWindow>();
         SampleLibrary::makeFlatLevel(*window, size, missing);
     }
     return *window;
@@ -41,7 +41,7 @@ ListPageWindow& flatLevel(uint32_t size, uint32_t missing)
 void buildLevel(benchmark::State& state)
 {
     const uint32_t size = static_cast<uint32_t>(state.range(0));
-    ListPageWindow window;
+    qvlayer::ListPageWindow window;
     window.setPageSize(SampleLibrary::pageSize);
     AllocationCounter::Totals cost;
     for (auto _ : state)
@@ -66,7 +66,7 @@ void buildLevel(benchmark::State& state)
 /** What a page operation works on. */
 struct PageContext
 {
-    ListPageWindow& window;
+    qvlayer::ListPageWindow& window;
     uint32_t levelSize;
     std::vector<ListEntry> rows;
 };
@@ -97,12 +97,12 @@ int32_t exportRows(PageContext& context, bool)
 
 int32_t showLastFile(PageContext& context, bool)
 {
-    return context.window.showItem(context.levelSize, browse::fileKind);
+    return context.window.showItem(context.levelSize, qvlayer::browse::fileKind);
 }
 
 int32_t showFirstFile(PageContext& context, bool)
 {
-    return context.window.showItem(1, browse::fileKind);
+    return context.window.showItem(1, qvlayer::browse::fileKind);
 }
 
 const PageCase pageCases[] = {
@@ -118,9 +118,9 @@ const PageCase pageCases[] = {
 
 void runPageCase(benchmark::State& state, const PageCase& pageCase, uint32_t size)
 {
-    ListPageWindow& window = flatLevel(size, browse::noNumber);
+    qvlayer::ListPageWindow& window = flatLevel(size, qvlayer::browse::noNumber);
     PageContext context{window, size, std::vector<ListEntry>(SampleLibrary::pageSize)};
-    window.gotoRoot(browse::noNumber);
+    window.gotoRoot(qvlayer::browse::noNumber);
     if (pageCase.startAtEnd)
         SampleLibrary::showLastFullPage(window);
     bool forward = pageCase.firstForward;
@@ -139,7 +139,7 @@ void runPageCase(benchmark::State& state, const PageCase& pageCase, uint32_t siz
 /** A tree of 65,534 folders, built once per shape. */
 struct FolderTree
 {
-    ListPageWindow window;
+    qvlayer::ListPageWindow window;
     SampleLibrary::TreeEnd end;
 };
 
@@ -162,22 +162,26 @@ struct SearchCase
 {
     const char* name;
     bool deep;
-    const BrowseNode* (*search)(const BrowseTree& tree, const SampleLibrary::TreeEnd& end);
+    const qvlayer::BrowseNode* (*search)(const qvlayer::BrowseTree& tree,
+                                         const SampleLibrary::TreeEnd& end);
 };
 
-const BrowseNode* lastFile(const BrowseTree& tree, const SampleLibrary::TreeEnd& end)
+const qvlayer::BrowseNode* lastFile(const qvlayer::BrowseTree& tree,
+                                    const SampleLibrary::TreeEnd& end)
 {
-    return tree.findNode(tree.root(), end.file, browse::fileKind);
+    return tree.findNode(tree.root(), end.file, qvlayer::browse::fileKind);
 }
 
-const BrowseNode* lastFolder(const BrowseTree& tree, const SampleLibrary::TreeEnd& end)
+const qvlayer::BrowseNode* lastFolder(const qvlayer::BrowseTree& tree,
+                                      const SampleLibrary::TreeEnd& end)
 {
-    return tree.findNode(tree.root(), end.folder, browse::folderKind);
+    return tree.findNode(tree.root(), end.folder, qvlayer::browse::folderKind);
 }
 
-const BrowseNode* containerOfLastFile(const BrowseTree& tree, const SampleLibrary::TreeEnd& end)
+const qvlayer::BrowseNode* containerOfLastFile(const qvlayer::BrowseTree& tree,
+                                               const SampleLibrary::TreeEnd& end)
 {
-    return tree.findContainer(tree.root(), end.file, browse::fileKind);
+    return tree.findContainer(tree.root(), end.file, qvlayer::browse::fileKind);
 }
 
 const SearchCase searchCases[] = {
@@ -192,8 +196,8 @@ const SearchCase searchCases[] = {
 void runSearchCase(benchmark::State& state, const SearchCase& searchCase)
 {
     FolderTree& tree = folderTree(searchCase.deep);
-    const BrowseTree& browseTree = *tree.window.browseTree();
-    const BrowseNode* found = nullptr;
+    const qvlayer::BrowseTree& browseTree = *tree.window.browseTree();
+    const qvlayer::BrowseNode* found = nullptr;
     for (auto _ : state)
     {
         found = searchCase.search(browseTree, tree.end);
@@ -210,13 +214,14 @@ void runSearchCase(benchmark::State& state, const SearchCase& searchCase)
 struct CollectCase
 {
     const char* name;
-    int32_t (ListPageWindow::*collect)(ListSlot&, bool&, ListSlot&, bool&) const;
+    int32_t (qvlayer::ListPageWindow::*collect)(qvlayer::ListSlot&, bool&, qvlayer::ListSlot&,
+                                                bool&) const;
 };
 
 const CollectCase collectCases[] = {
-    {"Collect/collectPrefetchRequests", &ListPageWindow::collectPrefetchRequests},
-    {"Collect/collectLevelRequests", &ListPageWindow::collectLevelRequests},
-    {"Collect/collectPageRequests", &ListPageWindow::collectPageRequests},
+    {"Collect/collectPrefetchRequests", &qvlayer::ListPageWindow::collectPrefetchRequests},
+    {"Collect/collectLevelRequests", &qvlayer::ListPageWindow::collectLevelRequests},
+    {"Collect/collectPageRequests", &qvlayer::ListPageWindow::collectPageRequests},
 };
 
 /** The record missing from the collectors' level: the head of its last page. */
@@ -225,16 +230,16 @@ constexpr uint32_t missingFile =
 
 void runCollectCase(benchmark::State& state, const CollectCase& collectCase, uint32_t missing)
 {
-    ListPageWindow& window = flatLevel(SampleLibrary::largestLevel, missing);
-    window.gotoRoot(browse::noNumber);
-    ListSlot folders;
-    ListSlot files;
+    qvlayer::ListPageWindow& window = flatLevel(SampleLibrary::largestLevel, missing);
+    window.gotoRoot(qvlayer::browse::noNumber);
+    qvlayer::ListSlot folders;
+    qvlayer::ListSlot files;
     bool needFolders = false;
     bool needFiles = false;
     for (auto _ : state)
     {
-        folders = ListSlot();
-        files = ListSlot();
+        folders = qvlayer::ListSlot();
+        files = qvlayer::ListSlot();
         const int32_t result =
             (window.*collectCase.collect)(folders, needFolders, files, needFiles);
         benchmark::DoNotOptimize(result);
@@ -259,10 +264,10 @@ bool registerBrowseModelBenchmarks()
             ->Unit(benchmark::kNanosecond);
     // With the head of the last page missing, and with every record arrived.
     for (const CollectCase& collectCase : collectCases)
-        for (uint32_t missing : {missingFile, browse::noNumber})
+        for (uint32_t missing : {missingFile, qvlayer::browse::noNumber})
             benchmark::RegisterBenchmark(
                 (std::string(collectCase.name) +
-                 (missing == browse::noNumber ? "/complete" : "/one_missing"))
+                 (missing == qvlayer::browse::noNumber ? "/complete" : "/one_missing"))
                     .c_str(),
                 runCollectCase, collectCase, missing)
                 ->Arg(SampleLibrary::largestLevel)

@@ -46,7 +46,7 @@ void describeChain(benchmark::State& state)
 {
     const uint32_t deepest = static_cast<uint32_t>(state.range(0));
     LayerSession& session = LayerSession::instance();
-    IpodDevice& device = session.device();
+    qvlayer::IpodDevice& device = session.device();
     session.deliverNotifications(false);
     const std::vector<AnswerFrames::Frame> frames = chainAnswers(deepest);
     std::vector<int> handles(frames.size());
@@ -62,7 +62,7 @@ void describeChain(benchmark::State& state)
             QV_ReceiveDataFromUart(handles[i], static_cast<int>(frames[i].size()));
         const Clock::time_point end = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        const BrowseTree& tree = *device.listModel.browseTree();
+        const qvlayer::BrowseTree& tree = *device.listModel.browseTree();
         described = described && tree.findNode(tree.root(), onlyFile, 0) != nullptr;
         session.drainMessages();
         session.forgetRecords();
@@ -80,7 +80,7 @@ void folderRecordDeepLevelShown(benchmark::State& state, bool delivered)
 {
     const uint32_t deepest = SampleLibrary::largestLevel;
     LayerSession& session = LayerSession::instance();
-    IpodDevice& device = session.device();
+    qvlayer::IpodDevice& device = session.device();
     session.deliverNotifications(delivered);
     device.listModel.resetTree();
     device.pageRequested = 0;

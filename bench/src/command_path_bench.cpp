@@ -16,27 +16,27 @@ namespace
 struct CommandCase
 {
     const char* name;
-    int32_t (*send)(IpodDevice& device);
+    int32_t (*send)(qvlayer::IpodDevice& device);
 };
 
-int32_t fileRecordsRequest(IpodDevice& device)
+int32_t fileRecordsRequest(qvlayer::IpodDevice& device)
 {
-    return packets::FileRecordsRequestPacket(device.commandPacket, 30000, 21);
+    return qvlayer::packets::FileRecordsRequestPacket(device.commandPacket, 30000, 21);
 }
 
-int32_t playFile(IpodDevice& device)
+int32_t playFile(qvlayer::IpodDevice& device)
 {
-    return packets::PlayFilePacket(device.commandPacket, 42);
+    return qvlayer::packets::PlayFilePacket(device.commandPacket, 42);
 }
 
 /** QV_CMD_SEND_CMD1_SUB1_OR_2 with 1: the play key. */
-int32_t playKey(IpodDevice&)
+int32_t playKey(qvlayer::IpodDevice&)
 {
     return QV_OperateCommand(QV_CMD_SEND_CMD1_SUB1_OR_2, 1);
 }
 
 /** QV_CMD_SEND_CMD1_SUB3: the next-track key's packet without queuing (1/01/03, quick). */
-int32_t nextKey(IpodDevice&)
+int32_t nextKey(qvlayer::IpodDevice&)
 {
     return QV_OperateCommand(QV_CMD_SEND_CMD1_SUB3, 0);
 }
@@ -51,7 +51,7 @@ const CommandCase commandCases[] = {
 void runCommandCase(benchmark::State& state, const CommandCase& commandCase)
 {
     LayerSession& session = LayerSession::instance();
-    IpodDevice& device = session.device();
+    qvlayer::IpodDevice& device = session.device();
     int32_t result = 0;
     runTimedLoop(
         state, session, [] {}, [&] { result |= commandCase.send(device); });

@@ -21,7 +21,7 @@ constexpr uint32_t noFile = 0xFFFF;
 void buildFlatList(benchmark::State& state)
 {
     LayerSession& session = LayerSession::instance();
-    IpodDevice& device = session.device();
+    qvlayer::IpodDevice& device = session.device();
     const uint32_t size = static_cast<uint32_t>(state.range(0));
     device.flatListItem = 1;
     device.flatListCount = static_cast<int32_t>(size);
@@ -52,16 +52,16 @@ struct DevicePageCase
 {
     const char* name;
     bool startAtEnd;
-    void (*operation)(IpodDevice& device, bool& forward);
+    void (*operation)(qvlayer::IpodDevice& device, bool& forward);
 };
 
-void publish(IpodDevice& device, bool&)
+void publish(qvlayer::IpodDevice& device, bool&)
 {
-    publishPage(device);
+    qvlayer::publishPage(device);
 }
 
 /** The page keys in turn: forward, then backward (QV_CMD_PAGE_FORWARD and QV_CMD_PAGE_BACKWARD). */
-void pageKeys(IpodDevice&, bool& forward)
+void pageKeys(qvlayer::IpodDevice&, bool& forward)
 {
     QV_OperateCommand(forward ? QV_CMD_PAGE_FORWARD : QV_CMD_PAGE_BACKWARD, 0);
     forward = !forward;
@@ -77,7 +77,7 @@ const DevicePageCase devicePageCases[] = {
 void runDevicePageCase(benchmark::State& state, const DevicePageCase& pageCase)
 {
     LayerSession& session = LayerSession::instance();
-    IpodDevice& device = session.device();
+    qvlayer::IpodDevice& device = session.device();
     const uint32_t size = static_cast<uint32_t>(state.range(0));
     session.showLevel(0, size, noFile, 0);
     if (pageCase.startAtEnd)

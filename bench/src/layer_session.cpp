@@ -44,9 +44,9 @@ LayerSession::~LayerSession()
     session = nullptr;
 }
 
-IpodDevice& LayerSession::device()
+qvlayer::IpodDevice& LayerSession::device()
 {
-    return *ipodInstance;
+    return *qvlayer::ipodInstance;
 }
 
 int LayerSession::queue(const std::vector<uint8_t>& frame)
@@ -75,13 +75,13 @@ void LayerSession::forgetRecords()
 void LayerSession::showLevel(uint32_t folderCount, uint32_t fileCount, uint32_t missing,
                              uint32_t pageTurns)
 {
-    IpodDevice& ipod = device();
+    qvlayer::IpodDevice& ipod = device();
     ipod.listModel.resetTree();
     SampleLibrary::makeMixedLevel(ipod.listModel, folderCount, fileCount, missing);
     for (uint32_t i = 0; i < pageTurns; ++i)
         ipod.listModel.turnPage(true);
     ipod.pageRequested = 0;
-    ipod.currentItemId = IpodDevice::none;
+    ipod.currentItemId = qvlayer::IpodDevice::none;
     drainMessages();
 }
 

@@ -27,7 +27,7 @@ public:
     LayerSession& operator=(const LayerSession&) = delete;
 
     /** The device the exports act on. */
-    IpodDevice& device();
+    qvlayer::IpodDevice& device();
 
     /** Queues a packet as the data layer would have received it; returns the
         handle for QV_ReceiveDataFromUart. */

@@ -38,7 +38,7 @@ void fetchPacket(benchmark::State& state)
         [&]
         {
             int32_t length = static_cast<int32_t>(frame.size());
-            result |= dataLayer::getCommandData(handle, buffer.data(), &length);
+            result |= qvlayer::dataLayer::getCommandData(handle, buffer.data(), &length);
         });
     if (result != 0)
         state.SkipWithError("the fetch failed");

@@ -89,7 +89,7 @@ const AnswerCase answerCases[] = {
 void runAnswerCase(benchmark::State& state, const AnswerCase& answerCase, bool delivered)
 {
     LayerSession& session = LayerSession::instance();
-    IpodDevice& device = session.device();
+    qvlayer::IpodDevice& device = session.device();
     session.deliverNotifications(delivered);
     session.showLevel(levelFolders, levelFiles, answerCase.missingFile, answerCase.pageTurns);
     // Past the first playing-item report after activation, which moves nothing.

@@ -25,77 +25,79 @@ std::u16string SampleLibrary::folderName(uint32_t number)
     return std::u16string(text, text + std::char_traits<char>::length(text));
 }
 
-int32_t SampleLibrary::describeFlatRoot(ListPageWindow& window, uint32_t fileCount)
+int32_t SampleLibrary::describeFlatRoot(qvlayer::ListPageWindow& window, uint32_t fileCount)
 {
-    return window.storeFolderRecord(0, browse::rootFolder, u"", browse::folderKind, 0, fileCount, 0,
-                                    0, 1, fileCount);
+    return window.storeFolderRecord(0, qvlayer::browse::rootFolder, u"",
+                                    qvlayer::browse::folderKind, 0, fileCount, 0, 0, 1, fileCount);
 }
 
-void SampleLibrary::storeRootFiles(ListPageWindow& window, uint32_t first, uint32_t last,
+void SampleLibrary::storeRootFiles(qvlayer::ListPageWindow& window, uint32_t first, uint32_t last,
                                    uint32_t missing)
 {
     for (uint32_t n = first; n <= last; ++n)
         if (n != missing)
-            window.storeFileRecord(browse::rootFolder, n, fileName(n), browse::fileKind,
-                                   sampleFileType);
+            window.storeFileRecord(qvlayer::browse::rootFolder, n, fileName(n),
+                                   qvlayer::browse::fileKind, sampleFileType);
 }
 
-void SampleLibrary::makeFlatLevel(ListPageWindow& window, uint32_t fileCount, uint32_t missing)
+void SampleLibrary::makeFlatLevel(qvlayer::ListPageWindow& window, uint32_t fileCount,
+                                  uint32_t missing)
 {
     makeMixedLevel(window, 0, fileCount, missing);
 }
 
-void SampleLibrary::makeMixedLevel(ListPageWindow& window, uint32_t folderCount, uint32_t fileCount,
-                                   uint32_t missing)
+void SampleLibrary::makeMixedLevel(qvlayer::ListPageWindow& window, uint32_t folderCount,
+                                   uint32_t fileCount, uint32_t missing)
 {
     const uint32_t firstFolder = 2;
     window.setPageSize(pageSize);
-    window.storeFolderRecord(0, browse::rootFolder, u"", browse::folderKind, 0,
+    window.storeFolderRecord(0, qvlayer::browse::rootFolder, u"", qvlayer::browse::folderKind, 0,
                              folderCount + fileCount, folderCount,
                              folderCount > 0 ? firstFolder : 0, 1, fileCount);
     for (uint32_t i = 0; i < folderCount; ++i)
         describeEmptyFolder(window, firstFolder + i);
     storeRootFiles(window, 1, fileCount, missing);
-    window.gotoRoot(browse::noNumber);
+    window.gotoRoot(qvlayer::browse::noNumber);
 }
 
-int32_t SampleLibrary::describeEmptyFolder(ListPageWindow& window, uint32_t folder)
+int32_t SampleLibrary::describeEmptyFolder(qvlayer::ListPageWindow& window, uint32_t folder)
 {
-    return window.storeFolderRecord(browse::rootFolder, folder, folderName(folder),
-                                    browse::folderKind, 0, 0, 0, 0, browse::noNumber,
-                                    browse::noNumber);
+    return window.storeFolderRecord(qvlayer::browse::rootFolder, folder, folderName(folder),
+                                    qvlayer::browse::folderKind, 0, 0, 0, 0,
+                                    qvlayer::browse::noNumber, qvlayer::browse::noNumber);
 }
 
-int32_t SampleLibrary::describeFolderOfFolders(ListPageWindow& window, uint32_t parent,
+int32_t SampleLibrary::describeFolderOfFolders(qvlayer::ListPageWindow& window, uint32_t parent,
                                                uint32_t folder, uint32_t firstSubFolder,
                                                uint32_t subFolders)
 {
-    return window.storeFolderRecord(parent, folder, u"Folder", browse::folderKind, 0, subFolders,
-                                    subFolders, firstSubFolder, browse::noNumber, browse::noNumber);
+    return window.storeFolderRecord(parent, folder, u"Folder", qvlayer::browse::folderKind, 0,
+                                    subFolders, subFolders, firstSubFolder,
+                                    qvlayer::browse::noNumber, qvlayer::browse::noNumber);
 }
 
-int32_t SampleLibrary::describeFolderOfFiles(ListPageWindow& window, uint32_t parent,
+int32_t SampleLibrary::describeFolderOfFiles(qvlayer::ListPageWindow& window, uint32_t parent,
                                              uint32_t folder, uint32_t firstFile, uint32_t files)
 {
-    const uint32_t lastFile = files == 0 ? browse::noNumber : firstFile + files - 1;
-    const uint32_t first = files == 0 ? browse::noNumber : firstFile;
-    int32_t result = window.storeFolderRecord(parent, folder, u"Folder", browse::folderKind, 0,
-                                              files, 0, 0, first, lastFile);
+    const uint32_t lastFile = files == 0 ? qvlayer::browse::noNumber : firstFile + files - 1;
+    const uint32_t first = files == 0 ? qvlayer::browse::noNumber : firstFile;
+    int32_t result = window.storeFolderRecord(
+        parent, folder, u"Folder", qvlayer::browse::folderKind, 0, files, 0, 0, first, lastFile);
     for (uint32_t i = 0; i < files; ++i)
         result |= window.storeFileRecord(folder, firstFile + i, fileName(firstFile + i),
-                                         browse::fileKind, sampleFileType);
+                                         qvlayer::browse::fileKind, sampleFileType);
     return result;
 }
 
-SampleLibrary::TreeEnd SampleLibrary::makeWideTree(ListPageWindow& window)
+SampleLibrary::TreeEnd SampleLibrary::makeWideTree(qvlayer::ListPageWindow& window)
 {
     window.setPageSize(pageSize);
     const uint32_t firstTop = 2;
     const uint32_t firstLeaf = firstTop + wideTopFolders;
     int32_t refused =
-        describeFolderOfFolders(window, 0, browse::rootFolder, firstTop, wideTopFolders);
+        describeFolderOfFolders(window, 0, qvlayer::browse::rootFolder, firstTop, wideTopFolders);
     for (uint32_t top = 0; top < wideTopFolders; ++top)
-        refused |= describeFolderOfFolders(window, browse::rootFolder, firstTop + top,
+        refused |= describeFolderOfFolders(window, qvlayer::browse::rootFolder, firstTop + top,
                                            firstLeaf + top * wideSubFolders, wideSubFolders);
     TreeEnd end;
     for (uint32_t top = 0; top < wideTopFolders; ++top)
@@ -113,10 +115,10 @@ SampleLibrary::TreeEnd SampleLibrary::makeWideTree(ListPageWindow& window)
     return refused == 0 ? end : TreeEnd{};
 }
 
-SampleLibrary::TreeEnd SampleLibrary::makeDeepTree(ListPageWindow& window)
+SampleLibrary::TreeEnd SampleLibrary::makeDeepTree(qvlayer::ListPageWindow& window)
 {
     window.setPageSize(pageSize);
-    int32_t refused = describeFolderOfFolders(window, 0, browse::rootFolder, 2, 1);
+    int32_t refused = describeFolderOfFolders(window, 0, qvlayer::browse::rootFolder, 2, 1);
     uint32_t folder = 2;
     for (; folder < deepFolders + 1; ++folder)
         refused |= describeFolderOfFolders(window, folder - 1, folder, folder + 1, 1);
@@ -124,7 +126,7 @@ SampleLibrary::TreeEnd SampleLibrary::makeDeepTree(ListPageWindow& window)
     return refused == 0 ? TreeEnd{folder, filesPerLeaf} : TreeEnd{};
 }
 
-int32_t SampleLibrary::showLastFullPage(ListPageWindow& window)
+int32_t SampleLibrary::showLastFullPage(qvlayer::ListPageWindow& window)
 {
     const int32_t toLast = window.turnPage(false);
     return toLast | window.turnPage(false);

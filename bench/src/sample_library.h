@@ -44,46 +44,48 @@ public:
     static std::u16string folderName(uint32_t number);
 
     /** Describes the root as a folder of the files 1 to fileCount. */
-    static int32_t describeFlatRoot(ListPageWindow& window, uint32_t fileCount);
+    static int32_t describeFlatRoot(qvlayer::ListPageWindow& window, uint32_t fileCount);
 
     /** Stores the file records first to last of the root, all but missing
         (0xFFFF: none missing). */
-    static void storeRootFiles(ListPageWindow& window, uint32_t first, uint32_t last,
+    static void storeRootFiles(qvlayer::ListPageWindow& window, uint32_t first, uint32_t last,
                                uint32_t missing);
 
     /** A root of fileCount files whose records have all arrived but missing's,
         a page of pageSize slots, showing the first page. */
-    static void makeFlatLevel(ListPageWindow& window, uint32_t fileCount, uint32_t missing);
+    static void makeFlatLevel(qvlayer::ListPageWindow& window, uint32_t fileCount,
+                              uint32_t missing);
 
     /** A root of the sub-folders 2 to folderCount + 1 (each described as an
         empty folder) and the files 1 to fileCount, whose records have all
         arrived but the file missing's; a page of pageSize slots, showing the
         first page. */
-    static void makeMixedLevel(ListPageWindow& window, uint32_t folderCount, uint32_t fileCount,
-                               uint32_t missing);
+    static void makeMixedLevel(qvlayer::ListPageWindow& window, uint32_t folderCount,
+                               uint32_t fileCount, uint32_t missing);
 
     /** The folder record that describes a sample sub-folder of the root. */
-    static int32_t describeEmptyFolder(ListPageWindow& window, uint32_t folder);
+    static int32_t describeEmptyFolder(qvlayer::ListPageWindow& window, uint32_t folder);
 
     /** The root with 923 sub-folders of 70 sub-folders each; the very last
         folder holds filesPerLeaf files, whose records have arrived. */
-    static TreeEnd makeWideTree(ListPageWindow& window);
+    static TreeEnd makeWideTree(qvlayer::ListPageWindow& window);
 
     /** A chain of 65,534 folders, the root first, each the only child of the
         one before; the last holds filesPerLeaf files, whose records have
         arrived. */
-    static TreeEnd makeDeepTree(ListPageWindow& window);
+    static TreeEnd makeDeepTree(qvlayer::ListPageWindow& window);
 
     /** From the level's first page, shows the page before its last: the last
         page that is full in the sample levels (their last pages hold 1 and 5
         items). */
-    static int32_t showLastFullPage(ListPageWindow& window);
+    static int32_t showLastFullPage(qvlayer::ListPageWindow& window);
 
 private:
     /** Describes a folder that holds only sub-folders. */
-    static int32_t describeFolderOfFolders(ListPageWindow& window, uint32_t parent, uint32_t folder,
-                                           uint32_t firstSubFolder, uint32_t subFolders);
+    static int32_t describeFolderOfFolders(qvlayer::ListPageWindow& window, uint32_t parent,
+                                           uint32_t folder, uint32_t firstSubFolder,
+                                           uint32_t subFolders);
     /** Describes a folder that holds only files, and stores their records. */
-    static int32_t describeFolderOfFiles(ListPageWindow& window, uint32_t parent, uint32_t folder,
-                                         uint32_t firstFile, uint32_t files);
+    static int32_t describeFolderOfFiles(qvlayer::ListPageWindow& window, uint32_t parent,
+                                         uint32_t folder, uint32_t firstFile, uint32_t files);
 };

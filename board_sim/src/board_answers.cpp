@@ -12,7 +12,7 @@ namespace boardsim
 namespace
 {
 
-using answers::AnswerId;
+using qvlayer::answers::AnswerId;
 
 /** Any sub-command but 3 (which reports a mode) makes 0x43 a tree reset. */
 constexpr uint8_t kTreeResetSub = 1;
@@ -39,9 +39,9 @@ void putText(std::vector<uint8_t>& out, const std::u16string& text, bool termina
 }
 
 /** The header byte of a field: its constant when it has one, else the value given. */
-uint8_t headerByte(const answers::Field& field, uint8_t value)
+uint8_t headerByte(const qvlayer::answers::Field& field, uint8_t value)
 {
-    return field.kind == answers::FieldKind::fixed ? field.value : value;
+    return field.kind == qvlayer::answers::FieldKind::fixed ? field.value : value;
 }
 
 /** The answer of a catalogue row, its data in the order of the row's fields. command and sub
@@ -49,7 +49,7 @@ uint8_t headerByte(const answers::Field& field, uint8_t value)
 BoardAnswer answer(AnswerId id, const std::vector<uint8_t>& data, uint8_t sub = 1,
                    uint8_t command = 0)
 {
-    const answers::AnswerDefinition& row = answers::definitionOf(id);
+    const qvlayer::answers::AnswerDefinition& row = qvlayer::answers::definitionOf(id);
     std::vector<uint8_t> body = {headerByte(row.command, command), headerByte(row.subCommand, sub)};
     body.insert(body.end(), data.begin(), data.end());
     return {row.name, makePacket(row.group, body)};
@@ -58,10 +58,10 @@ BoardAnswer answer(AnswerId id, const std::vector<uint8_t>& data, uint8_t sub = 
 /** The row of the answer to group-5 query command (1 to 7). */
 AnswerId group5Row(uint8_t command)
 {
-    const answers::AnswerDefinition* row = answers::route(0x85, command, 0);
+    const qvlayer::answers::AnswerDefinition* row = qvlayer::answers::route(0x85, command, 0);
     if (row == nullptr)
         throw std::invalid_argument("no group-5 query " + std::to_string(command));
-    return answers::idOf(*row);
+    return qvlayer::answers::idOf(*row);
 }
 
 } // namespace

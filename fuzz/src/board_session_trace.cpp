@@ -41,16 +41,16 @@ BoardSessionTrace::BoardSessionTrace(qvtest::TestDataLayer& layer, HWND window, 
     out.byte(static_cast<uint8_t>(rows)).byte(1).byte(1);
     QV_SetDeviceType(0);
     QV_SetListInfo(rows, 1);
-    if (applicationInfoSet == 0)
+    if (qvlayer::applicationInfoSet == 0)
     {
         QV_SetApplicationInfor(window, dataMessage, notifyMessage, 0);
     }
-    else if (currentDevice != nullptr)
+    else if (qvlayer::currentDevice != nullptr)
     {
         QV_OpenSerial(u"COM5:");
-        currentDevice->hostWindow = window;
-        currentDevice->dataMessageId = dataMessage;
-        currentDevice->notifyMessageId = notifyMessage;
+        qvlayer::currentDevice->hostWindow = window;
+        qvlayer::currentDevice->dataMessageId = dataMessage;
+        qvlayer::currentDevice->notifyMessageId = notifyMessage;
     }
     QV_ActiveDevice(1, 1);
     exchange();
@@ -81,12 +81,13 @@ void BoardSessionTrace::setUpdateStart(int32_t id, int32_t isFolder)
 
 void BoardSessionTrace::timerTick(uint8_t timerIndex)
 {
-    static constexpr int ids[] = {timers::skipDebounce, timers::textPush,  timers::rowRetry,
-                                  timers::playRetry,    timers::countdown, timers::recordPoll};
+    static constexpr int ids[] = {qvlayer::timers::skipDebounce, qvlayer::timers::textPush,
+                                  qvlayer::timers::rowRetry,     qvlayer::timers::playRetry,
+                                  qvlayer::timers::countdown,    qvlayer::timers::recordPoll};
     op(out, SessionOp::timerTick);
     out.byte(timerIndex);
-    if (ipodInstance != nullptr)
-        ipodInstance->timerCallback(ids[timerIndex % 6]);
+    if (qvlayer::ipodInstance != nullptr)
+        qvlayer::ipodInstance->timerCallback(ids[timerIndex % 6]);
     exchange();
 }
 

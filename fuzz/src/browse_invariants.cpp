@@ -8,9 +8,9 @@
 namespace qvfuzz
 {
 
-void checkPageSlots(const ListPageWindow& window)
+void checkPageSlots(const qvlayer::ListPageWindow& window)
 {
-    const std::vector<ListSlot>& slots = window.pageSlots();
+    const std::vector<qvlayer::ListSlot>& slots = window.pageSlots();
     require(slots.size() == window.getPageSize(), "slot count differs from the page size");
     // The filled part ends at the last slot that names an item; a run of
     // numbers may pass through 0xFFFF (a level described with numbers beyond
@@ -22,13 +22,13 @@ void checkPageSlots(const ListPageWindow& window)
     bool fileSeen = false;
     for (size_t i = 0; i < slots.size(); ++i)
     {
-        const ListSlot& slot = slots[i];
+        const qvlayer::ListSlot& slot = slots[i];
         require(slot.count == 0, "a page slot carries a request count");
         // An empty slot may still be marked as a folder: a level numbered up
         // to 0xFFFF shows a folder of that number.
         if (i >= filled)
             continue;
-        const ListSlot* previous = i > 0 ? &slots[i - 1] : nullptr;
+        const qvlayer::ListSlot* previous = i > 0 ? &slots[i - 1] : nullptr;
         const bool continuesRun = previous != nullptr && slot.isFolder == previous->isFolder &&
                                   slot.number == previous->number + 1;
         if (slot.isFolder != 0)
@@ -40,9 +40,9 @@ void checkPageSlots(const ListPageWindow& window)
     }
 }
 
-void checkCurrentLevel(const ListPageWindow& window)
+void checkCurrentLevel(const qvlayer::ListPageWindow& window)
 {
-    const BrowseNode* level = window.currentNode();
+    const qvlayer::BrowseNode* level = window.currentNode();
     if (level == nullptr || level->folderRange() == nullptr || !level->isExpanded())
         return;
     require(level->slotCount() == level->folderRange()->childCount,
@@ -53,13 +53,13 @@ void checkCurrentLevel(const ListPageWindow& window)
         return;
     for (uint32_t i = 0; i < level->slotCount(); ++i)
     {
-        const BrowseNode* child = level->childAt(i);
+        const qvlayer::BrowseNode* child = level->childAt(i);
         if (child != nullptr)
             require(child->parentNode() == level, "a child naming another parent");
     }
 }
 
-void checkRequest(const ListSlot& request, bool needed, const char* which)
+void checkRequest(const qvlayer::ListSlot& request, bool needed, const char* which)
 {
     // Only the count is bounded: a level described against itself (no files,
     // yet more children than folders) may name numbers beyond 16 bits, which
@@ -77,12 +77,12 @@ void checkRowName(const ListEntry& row)
     require(row.name[254] == 0 && row.name[255] == 0, "a row name not ended within 254 characters");
 }
 
-void checkLookups(const ListPageWindow& window, uint32_t number)
+void checkLookups(const qvlayer::ListPageWindow& window, uint32_t number)
 {
-    const BrowseTree* tree = window.browseTree();
+    const qvlayer::BrowseTree* tree = window.browseTree();
     if (tree == nullptr)
         return;
-    const BrowseNode& root = tree->root();
+    const qvlayer::BrowseNode& root = tree->root();
     for (uint8_t kind : {uint8_t{0}, uint8_t{1}})
     {
         require(tree->findContainer(root, number, kind) == root.searchContainer(number, kind),
@@ -92,15 +92,15 @@ void checkLookups(const ListPageWindow& window, uint32_t number)
     }
 }
 
-void checkWholeTree(ListPageWindow& window)
+void checkWholeTree(qvlayer::ListPageWindow& window)
 {
-    BrowseNode* root = window.rootNode();
+    qvlayer::BrowseNode* root = window.rootNode();
     if (root == nullptr)
         return;
-    std::vector<BrowseNode*> pending{root};
+    std::vector<qvlayer::BrowseNode*> pending{root};
     while (!pending.empty())
     {
-        BrowseNode* node = pending.back();
+        qvlayer::BrowseNode* node = pending.back();
         pending.pop_back();
         if (node->folderRange() != nullptr && node->isExpanded())
             require(node->slotCount() == node->folderRange()->childCount,
@@ -110,11 +110,11 @@ void checkWholeTree(ListPageWindow& window)
         const uint32_t searched = node->isIndexed() ? node->searchableFolderSlots() : 0;
         for (uint32_t i = 0; i < node->slotCount(); ++i)
         {
-            BrowseNode* child = node->childAt(i);
+            qvlayer::BrowseNode* child = node->childAt(i);
             if (child == nullptr)
                 continue;
             require(child->parentNode() == node, "a child naming another parent");
-            require(child->isIndexed() == (i < searched && BrowseNode::holdsFolder(child)),
+            require(child->isIndexed() == (i < searched && qvlayer::BrowseNode::holdsFolder(child)),
                     "a node indexed or left out against the search's way down");
             pending.push_back(child);
         }

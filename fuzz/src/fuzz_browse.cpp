@@ -33,12 +33,12 @@ constexpr int maxSteps = 256;
 /** Largest page size a script sets (the host list's rows). */
 constexpr uint32_t maxPageSize = 64;
 
-void setPageSize(ListPageWindow& window, ByteReader& in)
+void setPageSize(qvlayer::ListPageWindow& window, ByteReader& in)
 {
     window.setPageSize(in.byte() % (maxPageSize + 1));
 }
 
-void folderRecord(ListPageWindow& window, ByteReader& in)
+void folderRecord(qvlayer::ListPageWindow& window, ByteReader& in)
 {
     const uint32_t parent = scriptNumber(in);
     const uint32_t number = scriptNumber(in);
@@ -59,7 +59,7 @@ void folderRecord(ListPageWindow& window, ByteReader& in)
     qvfuzz::checkLookups(window, lastFile);
 }
 
-void fileRecord(ListPageWindow& window, ByteReader& in)
+void fileRecord(qvlayer::ListPageWindow& window, ByteReader& in)
 {
     const uint32_t parent = scriptNumber(in);
     const uint32_t number = scriptNumber(in);
@@ -72,61 +72,62 @@ void fileRecord(ListPageWindow& window, ByteReader& in)
     qvfuzz::checkLookups(window, parent);
 }
 
-void fillPage(ListPageWindow& window, ByteReader& in)
+void fillPage(qvlayer::ListPageWindow& window, ByteReader& in)
 {
     const uint32_t start = scriptNumber(in);
     const uint8_t kind = in.byte() & 1;
     // The layer fills pages of files only from a file of the level (the page
     // moves guarantee it); a fill from beyond the last file would show files
     // the level does not have, by design.
-    const BrowseNode* level = window.currentNode();
-    const FolderRange* range = level != nullptr ? level->folderRange() : window.rootRange();
+    const qvlayer::BrowseNode* level = window.currentNode();
+    const qvlayer::FolderRange* range =
+        level != nullptr ? level->folderRange() : window.rootRange();
     if (kind == 0 && range != nullptr && start > range->lastFile)
         return;
     window.fillPage(start, kind);
 }
 
-void turnPage(ListPageWindow& window, ByteReader& in)
+void turnPage(qvlayer::ListPageWindow& window, ByteReader& in)
 {
     window.turnPage((in.byte() & 1) != 0);
 }
 
-void enterFolder(ListPageWindow& window, ByteReader& in)
+void enterFolder(qvlayer::ListPageWindow& window, ByteReader& in)
 {
     const uint32_t folder = scriptNumber(in);
     window.enterFolder(folder, scriptNumber(in));
 }
 
-void gotoRoot(ListPageWindow& window, ByteReader& in)
+void gotoRoot(qvlayer::ListPageWindow& window, ByteReader& in)
 {
     window.gotoRoot(scriptNumber(in));
 }
 
-void gotoParent(ListPageWindow& window, ByteReader& in)
+void gotoParent(qvlayer::ListPageWindow& window, ByteReader& in)
 {
     const uint32_t folder = scriptNumber(in);
     window.gotoParent(folder, scriptNumber(in));
 }
 
-void showItem(ListPageWindow& window, ByteReader& in)
+void showItem(qvlayer::ListPageWindow& window, ByteReader& in)
 {
     const uint32_t number = scriptNumber(in);
     window.showItem(number, in.byte() & 1);
 }
 
-void showFromItem(ListPageWindow& window, ByteReader& in)
+void showFromItem(qvlayer::ListPageWindow& window, ByteReader& in)
 {
     const uint32_t number = scriptNumber(in);
     window.showFromItem(number, in.byte() & 1);
 }
 
-void resetTree(ListPageWindow& window, ByteReader&)
+void resetTree(qvlayer::ListPageWindow& window, ByteReader&)
 {
     require(window.resetTree() == 0, "resetTree result");
     require(window.currentNode() == window.rootNode(), "resetTree leaves the root shown");
 }
 
-void queries(const ListPageWindow& window, ByteReader& in)
+void queries(const qvlayer::ListPageWindow& window, ByteReader& in)
 {
     const uint32_t number = scriptNumber(in);
     const uint8_t kind = in.byte() & 1;
@@ -134,7 +135,7 @@ void queries(const ListPageWindow& window, ByteReader& in)
     require(index >= -1 && index < static_cast<int64_t>(window.getPageSize()), "findOnPage index");
     if (index >= 0)
     {
-        const ListSlot& slot = window.pageSlots()[static_cast<size_t>(index)];
+        const qvlayer::ListSlot& slot = window.pageSlots()[static_cast<size_t>(index)];
         require(slot.number == number && slot.isFolder == kind, "findOnPage names another slot");
     }
     const int32_t first = window.isAtFirstPage();
@@ -160,18 +161,19 @@ void queries(const ListPageWindow& window, ByteReader& in)
     window.copyLevelTitle(title);
 }
 
-void requests(const ListPageWindow& window, ByteReader&)
+void requests(const qvlayer::ListPageWindow& window, ByteReader&)
 {
-    using Collector = int32_t (ListPageWindow::*)(ListSlot&, bool&, ListSlot&, bool&) const;
-    const Collector collectors[] = {&ListPageWindow::collectPageRequests,
-                                    &ListPageWindow::collectPrefetchRequests,
-                                    &ListPageWindow::collectLevelRequests};
+    using Collector = int32_t (qvlayer::ListPageWindow::*)(qvlayer::ListSlot&, bool&,
+                                                           qvlayer::ListSlot&, bool&) const;
+    const Collector collectors[] = {&qvlayer::ListPageWindow::collectPageRequests,
+                                    &qvlayer::ListPageWindow::collectPrefetchRequests,
+                                    &qvlayer::ListPageWindow::collectLevelRequests};
     const char* const names[] = {"collectPageRequests", "collectPrefetchRequests",
                                  "collectLevelRequests"};
     for (size_t c = 0; c < 3; ++c)
     {
         const Collector collect = collectors[c];
-        ListSlot folders, files;
+        qvlayer::ListSlot folders, files;
         bool needFolders = false, needFiles = false;
         const int32_t result = (window.*collect)(folders, needFolders, files, needFiles);
         require(result == 0 || result == 1, "collector result");
@@ -185,7 +187,7 @@ void requests(const ListPageWindow& window, ByteReader&)
     window.isPageComplete();
 }
 
-void exportPage(const ListPageWindow& window, ByteReader&)
+void exportPage(const qvlayer::ListPageWindow& window, ByteReader&)
 {
     std::vector<ListEntry> rows(window.getPageSize());
     for (ListEntry& row : rows)
@@ -203,17 +205,17 @@ void exportPage(const ListPageWindow& window, ByteReader&)
         qvfuzz::checkRowName(row);
 }
 
-using Step = void (*)(ListPageWindow&, ByteReader&);
+using Step = void (*)(qvlayer::ListPageWindow&, ByteReader&);
 
-void runQueries(ListPageWindow& window, ByteReader& in)
+void runQueries(qvlayer::ListPageWindow& window, ByteReader& in)
 {
     queries(window, in);
 }
-void runRequests(ListPageWindow& window, ByteReader& in)
+void runRequests(qvlayer::ListPageWindow& window, ByteReader& in)
 {
     requests(window, in);
 }
-void runExport(ListPageWindow& window, ByteReader& in)
+void runExport(qvlayer::ListPageWindow& window, ByteReader& in)
 {
     exportPage(window, in);
 }
@@ -227,7 +229,7 @@ static_assert(sizeof(steps) / sizeof(steps[0]) == static_cast<size_t>(BrowseOp::
 
 /** With QVFUZZ_TRACE set in the environment, each step and the page it
     leaves are printed, for reading a finding. */
-void trace(uint8_t op, const ListPageWindow& window)
+void trace(uint8_t op, const qvlayer::ListPageWindow& window)
 {
     static const bool on = std::getenv("QVFUZZ_TRACE") != nullptr;
     if (!on)
@@ -237,7 +239,7 @@ void trace(uint8_t op, const ListPageWindow& window)
                                         "showItem",    "showFromItem", "resetTree",  "queries",
                                         "requests",    "exportPage"};
     std::fprintf(stderr, "%s:", names[op]);
-    for (const ListSlot& slot : window.pageSlots())
+    for (const qvlayer::ListSlot& slot : window.pageSlots())
         std::fprintf(stderr, " %u%s", slot.number, slot.isFolder != 0 ? "d" : "");
     std::fprintf(stderr, "\n");
 }
@@ -247,7 +249,7 @@ void trace(uint8_t op, const ListPageWindow& window)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ByteReader in(data, size);
-    ListPageWindow window;
+    qvlayer::ListPageWindow window;
     window.setPageSize(10);
     for (int step = 0; step < maxSteps && !in.atEnd(); ++step)
     {

@@ -48,12 +48,12 @@ int32_t scriptRows(ByteReader& in)
 /** A timer id from the script: the device's timers and one it does not have. */
 int scriptTimer(ByteReader& in)
 {
-    static constexpr int ids[] = {timers::skipDebounce,
-                                  timers::textPush,
-                                  timers::rowRetry,
-                                  timers::playRetry,
-                                  timers::countdown,
-                                  timers::recordPoll,
+    static constexpr int ids[] = {qvlayer::timers::skipDebounce,
+                                  qvlayer::timers::textPush,
+                                  qvlayer::timers::rowRetry,
+                                  qvlayer::timers::playRetry,
+                                  qvlayer::timers::countdown,
+                                  qvlayer::timers::recordPoll,
                                   99};
     return ids[in.byte() % (sizeof(ids) / sizeof(ids[0]))];
 }
@@ -127,20 +127,20 @@ void SessionDriver::startUp(ByteReader& in)
     const uint8_t activation = in.byte();
     QV_SetDeviceType(0);
     QV_SetListInfo(rows, flag);
-    if (applicationInfoSet == 0)
+    if (qvlayer::applicationInfoSet == 0)
     {
         QV_SetApplicationInfor(window, dataMessage, notifyMessage, 0);
     }
-    else if (currentDevice != nullptr)
+    else if (qvlayer::currentDevice != nullptr)
     {
         // The once-per-process start-up has run: a new device gets the same
         // link and registrations by hand.
         QV_OpenSerial(u"COM5:");
-        currentDevice->hostWindow = window;
-        currentDevice->dataMessageId = dataMessage;
-        currentDevice->notifyMessageId = notifyMessage;
-        DiscApi::getInstance()->setDiscSetupDataCallBack(currentDevice);
-        currentDevice->runInitialQueries();
+        qvlayer::currentDevice->hostWindow = window;
+        qvlayer::currentDevice->dataMessageId = dataMessage;
+        qvlayer::currentDevice->notifyMessageId = notifyMessage;
+        DiscApi::getInstance()->setDiscSetupDataCallBack(qvlayer::currentDevice);
+        qvlayer::currentDevice->runInitialQueries();
     }
     if (activation % 4 != 0)
         QV_ActiveDevice(1, 1);
@@ -282,15 +282,17 @@ void SessionDriver::setListInfo(ByteReader& in)
 void SessionDriver::timerTick(ByteReader& in)
 {
     const int id = scriptTimer(in);
-    if (ipodInstance != nullptr)
-        ipodInstance->timerCallback(id);
+    if (qvlayer::ipodInstance != nullptr)
+        qvlayer::ipodInstance->timerCallback(id);
 }
 
 void SessionDriver::readList()
 {
     // The host's array holds as many rows as it asked the list to have.
-    const int32_t listCount = currentDevice != nullptr ? currentDevice->listCount : 0;
-    const bool listMade = currentDevice != nullptr && currentDevice->hasHostList();
+    const int32_t listCount =
+        qvlayer::currentDevice != nullptr ? qvlayer::currentDevice->listCount : 0;
+    const bool listMade =
+        qvlayer::currentDevice != nullptr && qvlayer::currentDevice->hasHostList();
     const size_t size = listMade ? static_cast<size_t>(std::max(listCount, 0)) : 0;
     std::vector<ListEntry> rows(size, untouchedRow());
     int32_t count = -7;
@@ -320,7 +322,7 @@ void SessionDriver::readCaption(ByteReader& in)
     WCHAR* out = buffer.data();
     int number = 0x5A5A;
     QV_GetCaption(id, &out, (in.byte() & 1) != 0 ? &number : nullptr);
-    if (currentDevice == nullptr)
+    if (qvlayer::currentDevice == nullptr)
         return;
     require(buffer[textCharacters - 2] == 0 && buffer[textCharacters - 1] == 0,
             "a caption not ended within 254 characters");
@@ -421,7 +423,7 @@ void SessionDriver::checkSent(bool flatListRequest)
 
 void SessionDriver::checkDevice() const
 {
-    IpodDevice* device = ipodInstance;
+    qvlayer::IpodDevice* device = qvlayer::ipodInstance;
     if (device == nullptr)
         return;
     checkPageSlots(device->listModel);

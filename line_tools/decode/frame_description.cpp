@@ -79,7 +79,7 @@ DescribedField numberField(const char* name, uint32_t number)
 
 void describePacket(const uint8_t* frame, size_t end, FrameDescription& out)
 {
-    const packets::PacketDefinition* definition = packets::identify(frame, end);
+    const qvlayer::packets::PacketDefinition* definition = qvlayer::packets::identify(frame, end);
     // A packet cut short cannot be named: its length byte is what tells many apart.
     if (definition == nullptr && end < qvwire::packetSizeFor(frame[qvwire::kLengthIndex]))
         return;
@@ -90,35 +90,35 @@ void describePacket(const uint8_t* frame, size_t end, FrameDescription& out)
         return;
     }
     out.name = definition->name;
-    for (const packets::PacketDefinition* other = definition + 1;
-         other != std::end(packets::catalogue); ++other)
-        if (packets::matches(*other, frame, end))
+    for (const qvlayer::packets::PacketDefinition* other = definition + 1;
+         other != std::end(qvlayer::packets::catalogue); ++other)
+        if (qvlayer::packets::matches(*other, frame, end))
             out.alsoNames.push_back(other->name);
-    std::array<packets::ArgumentValue, packets::maxArguments> arguments{};
-    const size_t count = packets::readArguments(*definition, frame, end, arguments);
+    std::array<qvlayer::packets::ArgumentValue, qvlayer::packets::maxArguments> arguments{};
+    const size_t count = qvlayer::packets::readArguments(*definition, frame, end, arguments);
     for (size_t i = 0; i < count; ++i)
         out.fields.push_back(numberField(arguments[i].name, arguments[i].value));
 }
 
-DescribedField answerField(const answers::FieldValue& value)
+DescribedField answerField(const qvlayer::answers::FieldValue& value)
 {
     DescribedField field = numberField(value.name, value.number);
     switch (value.kind)
     {
-    case answers::FieldKind::text:
+    case qvlayer::answers::FieldKind::text:
         field.type = DescribedField::Type::text;
         field.text = boardsim::TextCodec::toUtf8(value.text);
         break;
-    case answers::FieldKind::narrow:
+    case qvlayer::answers::FieldKind::narrow:
         field.type = DescribedField::Type::text;
         field.text = boardsim::TextCodec::toUtf8(boardsim::TextCodec::fromWindows1252(
             std::string(value.bytes.begin(), value.bytes.end())));
         break;
-    case answers::FieldKind::words:
+    case qvlayer::answers::FieldKind::words:
         field.type = DescribedField::Type::list;
         field.list = value.numbers;
         break;
-    case answers::FieldKind::bytes:
+    case qvlayer::answers::FieldKind::bytes:
         field.type = DescribedField::Type::list;
         field.list.assign(value.bytes.begin(), value.bytes.end());
         break;
@@ -130,7 +130,7 @@ DescribedField answerField(const answers::FieldValue& value)
 
 void describeAnswer(const uint8_t* frame, size_t end, FrameDescription& out)
 {
-    const answers::AnswerDefinition* definition = answers::identify(frame, end);
+    const qvlayer::answers::AnswerDefinition* definition = qvlayer::answers::identify(frame, end);
     if (definition == nullptr)
     {
         out.name = "UnknownAnswer";
@@ -139,7 +139,8 @@ void describeAnswer(const uint8_t* frame, size_t end, FrameDescription& out)
     }
     out.name = definition->name;
     bool complete = true;
-    for (const answers::FieldValue& value : answers::readFields(*definition, frame, end, complete))
+    for (const qvlayer::answers::FieldValue& value :
+         qvlayer::answers::readFields(*definition, frame, end, complete))
         out.fields.push_back(answerField(value));
     if (!complete)
         out.problems.push_back("its fields are cut short");

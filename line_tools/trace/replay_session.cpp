@@ -64,9 +64,9 @@ int comNumber(const std::string& port)
     that depends on when the writer thread ran. */
 bool mayBeQuick(const std::vector<uint8_t>& frame)
 {
-    for (const packets::PacketDefinition& definition : packets::catalogue)
-        if (definition.send == packets::SendVariant::quick &&
-            packets::matches(definition, frame.data(), frame.size()))
+    for (const qvlayer::packets::PacketDefinition& definition : qvlayer::packets::catalogue)
+        if (definition.send == qvlayer::packets::SendVariant::quick &&
+            qvlayer::packets::matches(definition, frame.data(), frame.size()))
             return true;
     return false;
 }

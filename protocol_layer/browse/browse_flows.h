@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+namespace qvlayer
+{
+
 class IpodDevice;
 
 /** The browse steps that runBrowseStep takes, by number. */
@@ -64,3 +67,5 @@ void showMovedLevel(IpodDevice& device);
     for type 4, 3 for any other (a type of -1, an unknown file, included). The
     info bar's media type uses the same values. */
 int32_t fileItemType(int32_t fileType);
+
+} // namespace qvlayer

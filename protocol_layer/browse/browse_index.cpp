@@ -2,6 +2,9 @@
 
 #include "browse/browse_numbers.h"
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -121,3 +124,5 @@ size_t BrowseIndex::spansBeyondSlots() const
 {
     return kinds[0].spans.size() + kinds[1].spans.size();
 }
+
+} // namespace qvlayer

@@ -8,6 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+namespace qvlayer
+{
+
 /** The numbers that the described folders of a tree cover, each with the
     folder that covers it: what lets BrowseTree name the folder holding an
     item without searching the tree.
@@ -92,3 +95,5 @@ private:
     KindClaims kinds[2];
     uint32_t overlaps = 0;
 };
+
+} // namespace qvlayer

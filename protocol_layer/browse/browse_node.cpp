@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -240,3 +243,5 @@ void BrowseNode::takeRecord(uint32_t n, const std::u16string& recordName, uint8_
     isFolder = kind;
     fileType = typeValue;
 }
+
+} // namespace qvlayer

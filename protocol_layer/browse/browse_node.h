@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+namespace qvlayer
+{
+
 class BrowseTree;
 
 /** One folder or file of the iPod's content tree.
@@ -171,3 +174,5 @@ private:
     /** 1 while the tree's index holds this node (see isIndexed). */
     uint8_t indexed = 0;
 };
+
+} // namespace qvlayer

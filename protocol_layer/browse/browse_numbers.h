@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+namespace qvlayer
+{
+
 /** The numbers that the iPod's folder and file numbering gives a meaning of
     their own. Folder and file numbers are 16-bit values kept in 32-bit fields. */
 namespace browse
@@ -19,3 +22,5 @@ constexpr uint8_t fileKind = 0;
 constexpr uint8_t maxRecordsPerRequest = 21;
 
 } // namespace browse
+
+} // namespace qvlayer

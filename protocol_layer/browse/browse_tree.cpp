@@ -3,6 +3,9 @@
 #include "browse/browse_numbers.h"
 #include "browse/tree_walk.h"
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -316,3 +319,5 @@ BrowseNode* BrowseTree::placeChild(BrowseNode& parent, uint32_t n, const std::u1
         indexSubtree(*slot);
     return slot;
 }
+
+} // namespace qvlayer

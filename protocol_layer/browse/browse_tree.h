@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 
+namespace qvlayer
+{
+
 /** The tree of the iPod's content that the records describe: the root folder
     (number 1) and everything below it, with an index of the numbers its
     folders cover.
@@ -151,3 +154,5 @@ private:
         shownLevel); none outside a store. */
     BrowseNode** keptLevel = nullptr;
 };
+
+} // namespace qvlayer

@@ -10,6 +10,9 @@
 #include "device/ipod_device.h"
 #include "protocol/command_packets.h"
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -258,3 +261,5 @@ int32_t IpodDevice::showCurrentItem()
     }
     return runBrowseStep(*this, browseStep::showItem, u(currentItemId), browse::fileKind);
 }
+
+} // namespace qvlayer

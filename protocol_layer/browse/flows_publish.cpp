@@ -11,6 +11,9 @@
 #include <cstring>
 #include <vector>
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -149,3 +152,5 @@ void completePageAfterFolderRecord(IpodDevice& device, uint32_t folderNumber)
         publishPage(device);
     }
 }
+
+} // namespace qvlayer

@@ -8,6 +8,9 @@
 #include "browse/browse_numbers.h"
 #include "device/ipod_device.h"
 
+namespace qvlayer
+{
+
 int32_t storeFolderDescription(IpodDevice& device, const FolderRecord& record)
 {
     bool shownLevelMoved = false;
@@ -19,3 +22,5 @@ int32_t storeFolderDescription(IpodDevice& device, const FolderRecord& record)
         showMovedLevel(device);
     return result;
 }
+
+} // namespace qvlayer

@@ -2,6 +2,9 @@
 
 #include "browse/browse_numbers.h"
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -38,3 +41,5 @@ bool FolderRange::describesSameChildren(const FolderRange& other) const
            firstFolder == other.firstFolder && firstFile == other.firstFile &&
            lastFile == other.lastFile;
 }
+
+} // namespace qvlayer

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+namespace qvlayer
+{
+
 /** The description of one folder's children, as its folder record gives it:
     how many children it has and how its sub-folders and files are numbered. */
 struct FolderRange
@@ -29,3 +32,5 @@ struct FolderRange
         folderNumber equal). */
     bool describesSameChildren(const FolderRange& other) const;
 };
+
+} // namespace qvlayer

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -374,3 +377,5 @@ int32_t ListPageWindow::showAround(BrowseNode& level, uint32_t number, uint8_t k
     current = &level;
     return fillPage(start.number, start.kind);
 }
+
+} // namespace qvlayer

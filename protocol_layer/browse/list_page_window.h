@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace qvlayer
+{
+
 /** The host's view of the iPod's content: one folder of the browse tree (the
     current level) shown as a page of a fixed number of slots.
 
@@ -168,3 +171,5 @@ private:
     BrowseNode* current = nullptr;
     std::vector<ListSlot> slots;
 };
+
+} // namespace qvlayer

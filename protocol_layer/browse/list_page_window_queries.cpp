@@ -3,6 +3,9 @@
 
 #include "browse/browse_numbers.h"
 
+namespace qvlayer
+{
+
 int32_t ListPageWindow::findOnPage(uint32_t number, uint8_t kind) const
 {
     for (int32_t i = 0; i < static_cast<int32_t>(pageSize); ++i)
@@ -134,3 +137,5 @@ int32_t ListPageWindow::copyLevelTitle(std::u16string& title) const
     title = current->name;
     return 0;
 }
+
+} // namespace qvlayer

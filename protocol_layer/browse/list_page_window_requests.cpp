@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -245,3 +248,5 @@ int32_t ListPageWindow::exportPage(ListEntry* rows, uint32_t& count) const
     }
     return 0;
 }
+
+} // namespace qvlayer

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+namespace qvlayer
+{
+
 /** One slot of the shown page, or one fetch request for records.
 
     As a page slot it names the item shown in that row (number 0xFFFF: an
@@ -19,3 +22,5 @@ struct ListSlot
     /** True when the slot holds no item. */
     bool isEmpty() const { return number == 0xFFFF; }
 };
+
+} // namespace qvlayer

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+namespace qvlayer
+{
+
 namespace browse
 {
 
@@ -50,3 +53,5 @@ Node* walkDepthFirst(Node& top, SlotsToVisit slotsToVisit, Admit admit, Enter en
 }
 
 } // namespace browse
+
+} // namespace qvlayer

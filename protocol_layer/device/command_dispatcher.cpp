@@ -8,6 +8,9 @@
 #include "device/timer_ids.h"
 #include "links/host_services_link.h"
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -221,3 +224,5 @@ int32_t operateCommand(MediaProtocolDevice& device, int32_t code, int32_t arg)
     const int32_t outcome = row->action(device, arg);
     return row->passesResult ? outcome : 0;
 }
+
+} // namespace qvlayer

@@ -6,6 +6,9 @@
 #include "protocol/command_packets.h"
 #include "responses/response_handlers.h"
 
+namespace qvlayer
+{
+
 IpodDevice* ipodInstance = nullptr;
 
 IpodDevice::IpodDevice() : commandPacket(dataLayer::sender())
@@ -138,3 +141,5 @@ int32_t IpodDevice::receiveDataFromUart(int32_t* handle, int32_t* length)
     takeAnswer(*this, group, command, subCommand);
     return 0;
 }
+
+} // namespace qvlayer

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <deque>
 
+namespace qvlayer
+{
+
 /** The iPod behind the decoder board: the one device object of the layer.
 
     Its operations are spread over one file per subsystem: device/ (life
@@ -149,3 +152,5 @@ public:
 
 /** The single IpodDevice, or null. */
 extern IpodDevice* ipodInstance;
+
+} // namespace qvlayer

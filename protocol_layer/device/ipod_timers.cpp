@@ -6,6 +6,9 @@
 #include "device/timer_ids.h"
 #include "protocol/command_packets.h"
 
+namespace qvlayer
+{
+
 int32_t IpodDevice::queueSkipForward()
 {
     pendingSkip += 1;
@@ -33,10 +36,11 @@ int32_t IpodDevice::flushPendingSkip(bool send)
         else if (pendingSkip == -1)
             result = packets::SkipBackwardOnePacket(commandPacket);
         else if (pendingSkip > 1)
-            result = packets::SkipForwardManyPacket(commandPacket, static_cast<uint32_t>(pendingSkip));
+            result =
+                packets::SkipForwardManyPacket(commandPacket, static_cast<uint32_t>(pendingSkip));
         else
-            result = packets::SkipBackwardManyPacket(commandPacket,
-                                                     static_cast<uint32_t>(-pendingSkip));
+            result =
+                packets::SkipBackwardManyPacket(commandPacket, static_cast<uint32_t>(-pendingSkip));
     }
     // Without the send the timer is only stopped: the presses stay queued.
     if (send)
@@ -88,8 +92,8 @@ void IpodDevice::timerCallback(int timerId)
     case timers::rowRetry:
         if (ipodInstance != nullptr && ipodInstance->pendingRowId != none &&
             ipodInstance->rowRetryEnabled != 0)
-            packets::QueuedFolderRequestPacket(ipodInstance->commandPacket,
-                                               static_cast<uint32_t>(ipodInstance->pendingRowId), 1);
+            packets::QueuedFolderRequestPacket(
+                ipodInstance->commandPacket, static_cast<uint32_t>(ipodInstance->pendingRowId), 1);
         break;
     case timers::skipDebounce:
         flushPendingSkip(true);
@@ -115,3 +119,5 @@ void IpodDevice::timerCallback(int timerId)
         break;
     }
 }
+
+} // namespace qvlayer

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace qvlayer
+{
+
 /** A general media-protocol device: the state every source shares, the table
     of virtual operations with defaults that do nothing (or return 0 or -1),
     the host notifications and the base timer handling.
@@ -244,3 +247,5 @@ private:
 
 /** The device on which the base timer handling acts. */
 extern MediaProtocolDevice* timerDevice;
+
+} // namespace qvlayer

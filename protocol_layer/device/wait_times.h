@@ -2,6 +2,9 @@
 
 #include "qv_windows.h"
 
+namespace qvlayer
+{
+
 /** The waits that block the host's thread (Sleep), beside the device's timers
     (timer_ids.h). */
 namespace waits
@@ -15,3 +18,5 @@ constexpr DWORD deactivationMs = 100;
     reach the host in one update. */
 constexpr DWORD partialPageMs = 100;
 } // namespace waits
+
+} // namespace qvlayer

@@ -2,6 +2,9 @@
 
 #include "exports/message_thread_check.h"
 
+namespace qvlayer
+{
+
 MediaProtocolDevice* currentDevice = nullptr;
 int32_t selectedDeviceType = 3;
 uint8_t applicationInfoSet = 0;
@@ -25,3 +28,5 @@ MediaProtocolDevice* selectDevice(int32_t deviceType)
         selectedDeviceType = 0;
     return device;
 }
+
+} // namespace qvlayer

@@ -2,6 +2,9 @@
 
 #include "device/ipod_device.h"
 
+namespace qvlayer
+{
+
 /** The device every export acts on; null means no device. */
 extern MediaProtocolDevice* currentDevice;
 /** 3 at load; 0 once selectDevice(0) has produced the device. */
@@ -13,3 +16,5 @@ extern uint8_t applicationInfoSet;
 IpodDevice* getIpodDevice();
 /** Type 0: the iPod device; any other type: null. */
 MediaProtocolDevice* selectDevice(int32_t deviceType);
+
+} // namespace qvlayer

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace qvlayer
+{
 namespace
 {
 constexpr int startupPortNumber = 5;
@@ -51,6 +53,10 @@ template <typename Work> void guardedVoid(Work work) noexcept
     }
 }
 } // namespace
+} // namespace qvlayer
+
+// The exports stay global (they are the library's C interface) and call into the layer.
+using namespace qvlayer;
 
 QV_API int QV_CALL QV_ActiveDevice(int deviceId, int active)
 {

@@ -5,6 +5,9 @@
 
 #include <atomic>
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -31,3 +34,5 @@ void tellWhenOffTheMessageThread()
                  TEXT("QV_Media_ProtocolLayer: called on a thread other than the JUCE message "
                       "thread; call every export on the message thread"));
 }
+
+} // namespace qvlayer

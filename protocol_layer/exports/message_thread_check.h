@@ -1,5 +1,8 @@
 #pragma once
 
+namespace qvlayer
+{
+
 /** Tells, on the platform's debug output, when the layer is called away from
     the JUCE message thread: without a juce::MessageManager, or on another
     thread than the one it runs on. The device's timers (the skip debounce,
@@ -8,3 +11,5 @@
     notifications and nothing else says why. Each of the two lines is written
     once per process; nothing else changes. */
 void tellWhenOffTheMessageThread();
+
+} // namespace qvlayer

@@ -1,5 +1,8 @@
 #include "links/data_layer_link.h"
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -14,22 +17,30 @@ struct EntryPoint
     int32_t missingCode;
 };
 
-const EntryPoint connectEntry{"DATALAYER_Connect",
-                              TEXT("Cannot find Interface DATALAYER_Connect in QV_Media_DataLayer.dll!\n"), 1};
-const EntryPoint disconnectEntry{"DATALAYER_Disconnect",
-                                 TEXT("Cannot find Interface DL_Disconnect in QV_Media_DataLayer.dll!\n"), 1};
-const EntryPoint sendEntry{"DATALAYER_SendCommandToMPEG",
-                           TEXT("Cannot find Interface DATALAYER_SendCommandToMPEG in QV_Media_DataLayer.dll!\n"), 1};
-const EntryPoint quickSendEntry{"DATALAYER_QuickSendCommand",
-                                TEXT("Cannot find Interface DATALAYER_QuickSendCommand in QV_Media_DataLayer.dll!\n"), 1};
-const EntryPoint windowMessageEntry{"DATALAYER_SetWindowMessage",
-                                    TEXT("Cannot find Interface DATALAYER_SetWindowMessage in QV_Media_DataLayer.dll!\n"), 1};
-const EntryPoint getDataEntry{"DATALAYER_GetCommandData",
-                              TEXT("Cannot find Interface DL_GetCommandData in QV_Media_DataLayer.dll!\n"), 2};
-const EntryPoint serviceActiveEntry{"DATALAYER_ServiceActive",
-                                    TEXT("Cannot find Interface DL_ServiceActive in QV_Media_DataLayer.dll!\n"), 2};
-const EntryPoint setBaudEntry{"DATALAYER_SetBaud",
-                              TEXT("Cannot find Interface DATALAYER_SetBaud in QV_Media_DataLayer.dll!\n"), 2};
+const EntryPoint connectEntry{
+    "DATALAYER_Connect",
+    TEXT("Cannot find Interface DATALAYER_Connect in QV_Media_DataLayer.dll!\n"), 1};
+const EntryPoint disconnectEntry{
+    "DATALAYER_Disconnect",
+    TEXT("Cannot find Interface DL_Disconnect in QV_Media_DataLayer.dll!\n"), 1};
+const EntryPoint sendEntry{
+    "DATALAYER_SendCommandToMPEG",
+    TEXT("Cannot find Interface DATALAYER_SendCommandToMPEG in QV_Media_DataLayer.dll!\n"), 1};
+const EntryPoint quickSendEntry{
+    "DATALAYER_QuickSendCommand",
+    TEXT("Cannot find Interface DATALAYER_QuickSendCommand in QV_Media_DataLayer.dll!\n"), 1};
+const EntryPoint windowMessageEntry{
+    "DATALAYER_SetWindowMessage",
+    TEXT("Cannot find Interface DATALAYER_SetWindowMessage in QV_Media_DataLayer.dll!\n"), 1};
+const EntryPoint getDataEntry{
+    "DATALAYER_GetCommandData",
+    TEXT("Cannot find Interface DL_GetCommandData in QV_Media_DataLayer.dll!\n"), 2};
+const EntryPoint serviceActiveEntry{
+    "DATALAYER_ServiceActive",
+    TEXT("Cannot find Interface DL_ServiceActive in QV_Media_DataLayer.dll!\n"), 2};
+const EntryPoint setBaudEntry{
+    "DATALAYER_SetBaud",
+    TEXT("Cannot find Interface DATALAYER_SetBaud in QV_Media_DataLayer.dll!\n"), 2};
 
 const WCHAR* const libraryName = TEXT("QV_Media_DataLayer.dll");
 const WCHAR* const missingLibraryMessage = TEXT("Cannot find QV_Media_DataLayer.dll!\n");
@@ -44,8 +55,7 @@ template <typename Function> Function lookUp(const EntryPoint& entry)
 }
 
 /** Calls the entry point with the arguments, or reports what is missing. */
-template <typename Function, typename... Args>
-int32_t call(const EntryPoint& entry, Args... args)
+template <typename Function, typename... Args> int32_t call(const EntryPoint& entry, Args... args)
 {
     if (dataLayerModule == nullptr)
     {
@@ -159,3 +169,5 @@ PacketSender& sender()
 }
 
 } // namespace dataLayer
+
+} // namespace qvlayer

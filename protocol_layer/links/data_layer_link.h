@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+namespace qvlayer
+{
+
 /** The link to QV_Media_DataLayer.dll, which owns the serial line to the
     board. The library is loaded by connect and released by disconnect; every
     entry point is looked up by name at each call.
@@ -39,3 +42,5 @@ bool isLoaded();
 PacketSender& sender();
 
 } // namespace dataLayer
+
+} // namespace qvlayer

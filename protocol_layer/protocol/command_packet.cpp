@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace qvlayer
+{
+
 CommandPacket::CommandPacket(PacketSender& packetSender) : sender(packetSender)
 {
     bytes[0] = 0xA0;
@@ -26,3 +29,5 @@ int32_t CommandPacket::send(packets::SendVariant variant, uint8_t group, uint8_t
     return variant == packets::SendVariant::quick ? sender.sendQuick(bytes.data(), count)
                                                   : sender.sendNormal(bytes.data(), count);
 }
+
+} // namespace qvlayer

@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 
+namespace qvlayer
+{
+
 /** The device's one outgoing buffer. Bytes 0 to 2 hold the fixed header A0 50 00;
     each packet writes its group (3), length (4), command (5), sub-command (6) and
     parameters (7 on), stores the number of bytes to send in byte 255 and hands
@@ -50,3 +53,5 @@ private:
     std::array<uint8_t, size> bytes{};
     PacketSender& sender;
 };
+
+} // namespace qvlayer

@@ -1,5 +1,8 @@
 #include "protocol/command_packets.h"
 
+namespace qvlayer
+{
+
 namespace packets
 {
 namespace
@@ -59,3 +62,5 @@ int32_t Cmd69DataPacket(CommandPacket& packet, const uint8_t* data, uint32_t cou
 }
 
 } // namespace packets
+
+} // namespace qvlayer

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace qvlayer
+{
+
 /** The requests the decoder board understands: one builder per row of the
     packet catalogue (packet_catalogue.inc), named as the packet. Each writes
     its packet into the device's CommandPacket and returns the result of the
@@ -71,3 +74,5 @@ template <PacketId id, typename... Values> int32_t send(CommandPacket& packet, V
 int32_t Cmd69DataPacket(CommandPacket& packet, const uint8_t* data, uint32_t count);
 
 } // namespace packets
+
+} // namespace qvlayer

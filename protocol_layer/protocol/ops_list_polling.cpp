@@ -9,6 +9,9 @@
 
 #include <algorithm>
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -76,3 +79,5 @@ int32_t IpodDevice::sendCmd97AndResetList()
     // byte carries the low 8 bits of the list's length.
     return packets::FileRecordsRequestPacket(commandPacket, 0, count & 0xFF);
 }
+
+} // namespace qvlayer

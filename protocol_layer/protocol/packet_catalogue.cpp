@@ -1,5 +1,8 @@
 #include "protocol/packet_catalogue.h"
 
+namespace qvlayer
+{
+
 namespace packets
 {
 namespace
@@ -104,3 +107,5 @@ size_t readArguments(const PacketDefinition& definition, const uint8_t* packet, 
 }
 
 } // namespace packets
+
+} // namespace qvlayer

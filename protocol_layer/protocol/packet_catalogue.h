@@ -10,6 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace qvlayer
+{
+
 namespace packets
 {
 
@@ -199,3 +202,5 @@ size_t readArguments(const PacketDefinition& definition, const uint8_t* packet, 
                      std::array<ArgumentValue, maxArguments>& out);
 
 } // namespace packets
+
+} // namespace qvlayer

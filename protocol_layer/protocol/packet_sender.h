@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+namespace qvlayer
+{
+
 /** Hands finished command packets to the decoder board. The device's data-layer
     link implements it: the normal send is DATALAYER_SendCommandToMPEG, the
     quick send DATALAYER_QuickSendCommand. */
@@ -16,3 +19,5 @@ public:
     /** Sends length bytes of packet by the quick send; returns the data layer's result. */
     virtual int32_t sendQuick(uint8_t* packet, int32_t length) = 0;
 };
+
+} // namespace qvlayer

@@ -1,5 +1,8 @@
 #include "responses/answer_catalogue.h"
 
+namespace qvlayer
+{
+
 namespace answers
 {
 namespace
@@ -161,3 +164,5 @@ std::vector<FieldValue> readFields(const AnswerDefinition& definition, const uin
 }
 
 } // namespace answers
+
+} // namespace qvlayer

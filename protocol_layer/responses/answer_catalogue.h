@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+namespace qvlayer
+{
+
 namespace answers
 {
 
@@ -192,3 +195,5 @@ std::vector<FieldValue> readFields(const AnswerDefinition& definition, const uin
                                    size_t size, bool& complete);
 
 } // namespace answers
+
+} // namespace qvlayer

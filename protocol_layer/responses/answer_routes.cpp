@@ -8,6 +8,9 @@
 #include "responses/group_82_answers.h"
 #include "responses/response_handlers.h"
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -46,3 +49,5 @@ void takeAnswer(IpodDevice& device, uint8_t group, uint8_t command, uint8_t subC
         return;
     handlers[static_cast<size_t>(answers::idOf(*row))](device, command, subCommand);
 }
+
+} // namespace qvlayer

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace qvlayer
+{
+
 class IpodDevice;
 
 /** The group-0x82 answers that keep the browse tree and the host list in
@@ -17,3 +20,5 @@ void handleFolderPathAnswer(IpodDevice& device, bool fromFolderCommand);
 void handleQueuedFolderRecordAnswer(IpodDevice& device);
 /** 0x32: one file record, then the page completion rule. */
 void handleFileRecordAnswer(IpodDevice& device);
+
+} // namespace qvlayer

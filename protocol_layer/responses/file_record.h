@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+namespace qvlayer
+{
+
 /** A file of the iPod's tree as a file-record answer describes it. */
 struct FileRecord
 {
@@ -11,3 +14,5 @@ struct FileRecord
     uint8_t type = 0;    ///< the file's type byte
     std::u16string name; ///< the file's name
 };
+
+} // namespace qvlayer

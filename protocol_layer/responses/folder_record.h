@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+namespace qvlayer
+{
+
 /** A folder of the iPod's tree as a folder-record answer describes it. */
 struct FolderRecord
 {
@@ -15,3 +18,5 @@ struct FolderRecord
     uint32_t lastFile = 0;    ///< number of its last file
     std::u16string name;      ///< the folder's name
 };
+
+} // namespace qvlayer

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <string>
 
+namespace qvlayer
+{
+
 class IpodDevice;
 
 /** The fields of the host's media record that an update names in its change mask. */
@@ -82,3 +85,5 @@ void handleWordPairTextAnswer(IpodDevice& device, uint8_t command, uint8_t subCo
     one character outside the basic plane, a surrogate without its partner
     (a text cut inside a pair) becomes U+FFFD. */
 juce::String toHostString(const std::u16string& text);
+
+} // namespace qvlayer

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -271,3 +274,5 @@ void handleFileRecordAnswer(IpodDevice& device)
         device.infoMedia->modeCode == followedListMode)
         publishPage(device);
 }
+
+} // namespace qvlayer

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -117,3 +120,5 @@ void handleSlotReport(IpodDevice& device, uint8_t, uint8_t)
     if (slot == device.flatListCount)
         device.notifyHost(QV_NOTIFY_SLOT_TABLE, addressOf(device.slotTable.data()));
 }
+
+} // namespace qvlayer

@@ -6,6 +6,9 @@
 #include "links/host_services_link.h"
 #include "responses/group_82_answers.h"
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -234,3 +237,5 @@ void handleMode3DataAnswer(IpodDevice& device, uint8_t, uint8_t)
     if (device.responsePacket.readRawData(device.mode3Data, count) == 0)
         device.mode3DataLength = static_cast<int32_t>(count);
 }
+
+} // namespace qvlayer

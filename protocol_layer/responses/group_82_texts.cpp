@@ -12,6 +12,9 @@
 
 #include <vector>
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -204,3 +207,5 @@ void handleWordPairTextAnswer(IpodDevice& device, uint8_t, uint8_t)
     device.storeCaption(QV_NOTIFY_TEXT_82_65, text, QV_CAPTION_TEXT_82_65,
                         static_cast<int32_t>(noneWord));
 }
+
+} // namespace qvlayer

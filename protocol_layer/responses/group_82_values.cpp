@@ -4,6 +4,9 @@
 #include "device/ipod_device.h"
 #include "responses/group_82_answers.h"
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -97,3 +100,5 @@ void handleOneValueReport(IpodDevice& device, uint8_t command, uint8_t subComman
     if (row != nullptr && readValue(device.responsePacket, row->source, subCommand, value))
         device.notifyHost(row->code, value);
 }
+
+} // namespace qvlayer

@@ -5,6 +5,9 @@
 #include "device/ipod_device.h"
 #include "responses/response_handlers.h"
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -75,3 +78,5 @@ void handleGroup83(IpodDevice& device, uint8_t command, uint8_t)
         }
     }
 }
+
+} // namespace qvlayer

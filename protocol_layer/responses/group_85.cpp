@@ -7,6 +7,9 @@
 #include "responses/group_82_answers.h"
 #include "responses/response_handlers.h"
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -74,3 +77,5 @@ void handleGroup85(IpodDevice& device, uint8_t command, uint8_t)
         }
     }
 }
+
+} // namespace qvlayer

@@ -3,6 +3,9 @@
 #include "device/ipod_device.h"
 #include "responses/response_handlers.h"
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -36,3 +39,5 @@ void handleGroup86(IpodDevice& device, uint8_t command, uint8_t)
         return;
     }
 }
+
+} // namespace qvlayer

@@ -5,6 +5,9 @@
 #include "device/ipod_device.h"
 #include "responses/response_handlers.h"
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -62,3 +65,5 @@ void handleGroup8C(IpodDevice& device, uint8_t command, uint8_t)
         return;
     }
 }
+
+} // namespace qvlayer

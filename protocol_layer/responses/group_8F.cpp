@@ -3,6 +3,9 @@
 #include "device/ipod_device.h"
 #include "responses/response_handlers.h"
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -29,3 +32,5 @@ void handleGroup8F(IpodDevice& device, uint8_t command, uint8_t)
     device.statusFlag74 = flag;
     device.notifyHost(QV_NOTIFY_REPORT_8F, value);
 }
+
+} // namespace qvlayer

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <vector>
 
+namespace qvlayer
+{
+
 std::u16string narrowToWide(std::string text)
 {
     // The terminator is converted with the text, so a good conversion gives
@@ -22,3 +25,5 @@ std::u16string narrowToWide(std::string text)
     const auto end = std::find(wide.begin(), wide.begin() + converted, u'\0');
     return std::u16string(wide.begin(), end);
 }
+
+} // namespace qvlayer

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+namespace qvlayer
+{
+
 class IpodDevice;
 
 /** Takes the received packet in device.responsePacket, whose group, command and sub-command
@@ -16,3 +19,5 @@ void handleGroup85(IpodDevice& device, uint8_t command, uint8_t subCommand);
 void handleGroup86(IpodDevice& device, uint8_t command, uint8_t subCommand);
 void handleGroup8C(IpodDevice& device, uint8_t command, uint8_t subCommand);
 void handleGroup8F(IpodDevice& device, uint8_t command, uint8_t subCommand);
+
+} // namespace qvlayer

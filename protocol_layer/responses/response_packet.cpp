@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -238,3 +241,5 @@ int32_t ResponsePacket::readRawData(RawData& destination, uint32_t& count) const
     count = copyInside(firstDataByte, packetLength - 4, destination.data());
     return 0;
 }
+
+} // namespace qvlayer

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace qvlayer
+{
+
 /** The device's one incoming buffer: a packet from the decoder board and its
     length. Byte 3 is the response group, byte 4 the length byte (a valid packet
     is byte 4 + 5 bytes long), byte 5 the command, byte 6 the sub-command, data
@@ -156,3 +159,5 @@ private:
     std::array<uint8_t, size> bytes{};
     uint32_t packetLength = 0;
 };
+
+} // namespace qvlayer

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+namespace qvlayer
+{
+
 namespace
 {
 
@@ -108,3 +111,5 @@ int32_t ResponsePacket::readSettingText(std::u16string& text) const
     text = narrowToWide(readNarrowText(7, byteAt(6)));
     return 0;
 }
+
+} // namespace qvlayer

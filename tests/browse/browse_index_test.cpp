@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace qvlayer;
+
 using namespace browsetest;
 
 namespace

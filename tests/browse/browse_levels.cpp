@@ -1,5 +1,7 @@
 #include "browse_levels.h"
 
+using namespace qvlayer;
+
 namespace browsetest
 {
 

@@ -31,16 +31,16 @@ struct Level
 std::u16string nameOf(uint8_t kind, uint32_t number);
 
 /** Stores the folder record of number (under parent) describing level. */
-int32_t describeFolder(ListPageWindow& window, uint32_t parent, uint32_t number,
+int32_t describeFolder(qvlayer::ListPageWindow& window, uint32_t parent, uint32_t number,
                        const Level& level);
 
 /** Describes the root as level and stores the record of every child except
     the missing ones (sub-folders are described as empty folders). */
-void buildRootLevel(ListPageWindow& window, const Level& level,
+void buildRootLevel(qvlayer::ListPageWindow& window, const Level& level,
                     const std::set<uint32_t>& missingFolders = {},
                     const std::set<uint32_t>& missingFiles = {});
 
 /** The page as runs of items: "d2-5 f100-105 _4" (d folder, f file, _ empty slots). */
-std::string describePage(const ListPageWindow& window);
+std::string describePage(const qvlayer::ListPageWindow& window);
 
 } // namespace browsetest

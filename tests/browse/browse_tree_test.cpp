@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+using qvlayer::BrowseNode;
+using qvlayer::FolderRange;
+using qvlayer::ListPageWindow;
+
 using namespace browsetest;
 
 namespace
@@ -18,7 +22,7 @@ class BrowseTree : public testing::Test
 {
 protected:
     BrowseNode& root() { return *window.rootNode(); }
-    ::BrowseTree& tree() { return *window.browseTree(); }
+    qvlayer::BrowseTree& tree() { return *window.browseTree(); }
     const BrowseNode* findNode(uint32_t n, uint8_t kind)
     {
         return tree().findNode(root(), n, kind);
@@ -244,7 +248,7 @@ TEST_F(BrowseTree, ARepeatedFileRecordKeepsItsTypeByte)
 
 TEST_F(BrowseTree, RebuildingNeedsARangeAndACountBelow0xFFFF)
 {
-    ::BrowseTree own;
+    qvlayer::BrowseTree own;
     BrowseNode& node = own.root();
     EXPECT_EQ(1, own.rebuildChildren(node, 3));
     EXPECT_FALSE(node.isExpanded());

@@ -10,6 +10,8 @@
 #include <functional>
 #include <pthread.h>
 
+using namespace qvlayer;
+
 using namespace browsetest;
 
 namespace

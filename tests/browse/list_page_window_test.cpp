@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+using namespace qvlayer;
+
 using namespace browsetest;
 
 namespace

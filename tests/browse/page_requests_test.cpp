@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace qvlayer;
+
 using namespace browsetest;
 
 namespace

@@ -1,5 +1,7 @@
 #include "reference_search.h"
 
+using namespace qvlayer;
+
 namespace reference
 {
 namespace

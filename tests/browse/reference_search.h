@@ -16,20 +16,21 @@ namespace reference
 /** The first described, expanded folder of node's subtree in depth-first order
     (node first, then the folders in its sub-folder places, in order) whose own
     child numbering covers the item; none when none does. */
-const BrowseNode* findContainer(const BrowseNode& node, uint32_t n, uint8_t kind);
+const qvlayer::BrowseNode* findContainer(const qvlayer::BrowseNode& node, uint32_t n, uint8_t kind);
 
 /** node itself when it is the item; else, for a described, expanded node,
     the item in the slot that the container's numbering gives it; else none. */
-const BrowseNode* findNode(const BrowseNode& node, uint32_t n, uint8_t kind);
+const qvlayer::BrowseNode* findNode(const qvlayer::BrowseNode& node, uint32_t n, uint8_t kind);
 
 /** The first sub-folder of folder (in the order of its sub-folder places)
     below which findNode finds the item; none when none does. */
-const BrowseNode* findSubFolderTowards(const BrowseNode& folder, uint32_t n, uint8_t kind);
+const qvlayer::BrowseNode* findSubFolderTowards(const qvlayer::BrowseNode& folder, uint32_t n,
+                                                uint8_t kind);
 
 /** Every node that the search from top reaches, top first, in depth-first order. */
-std::vector<const BrowseNode*> reachedFrom(const BrowseNode& top);
+std::vector<const qvlayer::BrowseNode*> reachedFrom(const qvlayer::BrowseNode& top);
 
 /** Every node of top's subtree, reachable or not. */
-std::vector<const BrowseNode*> allNodes(const BrowseNode& top);
+std::vector<const qvlayer::BrowseNode*> allNodes(const qvlayer::BrowseNode& top);
 
 } // namespace reference

@@ -25,6 +25,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 constexpr uint32_t none = 0xFFFF;
 constexpr uint8_t folder = 1;

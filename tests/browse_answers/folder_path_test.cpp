@@ -9,6 +9,8 @@
 
 #include <deque>
 
+using namespace qvlayer;
+
 namespace browsetest
 {
 namespace

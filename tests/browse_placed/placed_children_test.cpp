@@ -10,6 +10,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 constexpr uint8_t folder = browse::folderKind;
 constexpr uint8_t file = browse::fileKind;

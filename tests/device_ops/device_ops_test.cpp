@@ -16,6 +16,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 using Packets = std::vector<std::string>;
 

@@ -4,6 +4,8 @@
 #include "qv_media_protocol_layer.h"
 #include "qvtest/bytes.h"
 
+using namespace qvlayer;
+
 namespace qvtest
 {
 

@@ -39,7 +39,7 @@ protected:
     void TearDown() override;
 
     /** The device under test. */
-    IpodDevice& device() const { return *ipodInstance; }
+    qvlayer::IpodDevice& device() const { return *qvlayer::ipodInstance; }
 
     /** Every packet sent since the set-up (or the last clearSent), in order. */
     std::vector<std::string> sentPackets() const;

@@ -17,6 +17,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 using qvtest::bytes;
 using qvtest::response;

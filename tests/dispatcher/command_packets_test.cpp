@@ -15,6 +15,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 using Packets = std::vector<std::string>;
 

@@ -20,6 +20,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 using Calls = std::vector<std::string>;
 

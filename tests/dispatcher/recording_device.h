@@ -15,7 +15,7 @@ namespace qvtest
 
 /** A MediaProtocolDevice whose operations only record themselves as
     "name(arg,arg)" (flags as 1 or 0) and return answer. */
-class RecordingDevice : public MediaProtocolDevice
+class RecordingDevice : public qvlayer::MediaProtocolDevice
 {
 public:
     /** What every recorded operation returns. */

@@ -13,6 +13,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 /** Far above the debounce period, so that a loaded machine still makes it. */
 constexpr int generousWaitMs = 5000;

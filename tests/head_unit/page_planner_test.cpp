@@ -16,6 +16,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 using headunit::FolderNumbering;
 using headunit::ItemRef;

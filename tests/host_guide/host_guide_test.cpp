@@ -23,6 +23,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 const std::string sourceDir = QV_SOURCE_DIR;
 

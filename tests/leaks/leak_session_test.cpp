@@ -31,6 +31,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 constexpr UINT dataMessage = WM_USER + 1;
 constexpr UINT notifyMessage = WM_USER + 2;

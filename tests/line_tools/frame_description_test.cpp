@@ -20,6 +20,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 using boardsim::BoardAnswers;
 using linetools::describeFrame;

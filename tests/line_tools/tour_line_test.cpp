@@ -19,6 +19,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 const std::string kBin = LINE_TOOLS_BIN;
 const std::string kTour = TOUR_SCRIPT;

@@ -11,6 +11,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+using namespace qvlayer;
+
 namespace browsetest
 {
 namespace

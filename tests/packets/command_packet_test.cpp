@@ -10,6 +10,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 std::vector<uint8_t> whole(const CommandPacket& packet)
 {

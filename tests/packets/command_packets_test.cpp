@@ -16,6 +16,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 // Arguments wider than their fields: a one-byte field keeps 34, a 16-bit
 // field 45 23 (second word DE BC).

@@ -14,6 +14,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 using packets::ArgumentValue;
 using packets::catalogue;

@@ -1,5 +1,7 @@
 #include "recording_sender.h"
 
+using namespace qvlayer;
+
 int32_t RecordingSender::sendNormal(uint8_t* packet, int32_t length)
 {
     return record(packets::SendVariant::normal, packet, length);

@@ -14,6 +14,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 using answers::AnswerId;
 using answers::FieldKind;

@@ -11,6 +11,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 /** What every output holds before a read; a refused read leaves it there. */
 constexpr uint8_t S = 0xA5;

@@ -9,6 +9,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 constexpr uint32_t untouched = 0xA5A5;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+using namespace qvlayer;
+
 void load(ResponsePacket& packet, const std::vector<uint8_t>& bytes)
 {
     load(packet, bytes, static_cast<uint32_t>(bytes.size()));

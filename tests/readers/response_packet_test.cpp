@@ -7,6 +7,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 TEST(ResponsePacket, StartsEmpty)
 {

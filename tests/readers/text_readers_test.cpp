@@ -14,6 +14,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 /** Narrow texts are converted with windows-1252 where the platform lets a
     test choose (the Linux stand-in); on Windows the cases that need it run

@@ -11,6 +11,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 constexpr uint8_t folder = 1;
 constexpr uint8_t file = 0;

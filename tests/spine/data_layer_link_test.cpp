@@ -12,6 +12,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 struct MissingEntryCase
 {
@@ -26,8 +27,8 @@ uint8_t packet[256] = {0xA0, 0x50, 0x00, 0x01, 0x04, 0x01, 0x01};
 std::vector<MissingEntryCase> missingEntryCases()
 {
     return {
-        {"DATALAYER_Disconnect", "Cannot find Interface DL_Disconnect in QV_Media_DataLayer.dll!\n", 1,
-         [] { return dataLayer::disconnect(); }},
+        {"DATALAYER_Disconnect", "Cannot find Interface DL_Disconnect in QV_Media_DataLayer.dll!\n",
+         1, [] { return dataLayer::disconnect(); }},
         {"DATALAYER_SendCommandToMPEG",
          "Cannot find Interface DATALAYER_SendCommandToMPEG in QV_Media_DataLayer.dll!\n", 1,
          [] { return dataLayer::sendCommandToMpeg(packet, 7); }},
@@ -39,14 +40,17 @@ std::vector<MissingEntryCase> missingEntryCases()
          [] { return dataLayer::setWindowMessage(nullptr, 1); }},
         {"DATALAYER_GetCommandData",
          "Cannot find Interface DL_GetCommandData in QV_Media_DataLayer.dll!\n", 2,
-         [] {
+         []
+         {
              uint8_t buffer[256];
              int32_t length = 9;
              return dataLayer::getCommandData(1, buffer, &length);
          }},
-        {"DATALAYER_ServiceActive", "Cannot find Interface DL_ServiceActive in QV_Media_DataLayer.dll!\n",
-         2, [] { return dataLayer::serviceActive(1); }},
-        {"DATALAYER_SetBaud", "Cannot find Interface DATALAYER_SetBaud in QV_Media_DataLayer.dll!\n", 2,
+        {"DATALAYER_ServiceActive",
+         "Cannot find Interface DL_ServiceActive in QV_Media_DataLayer.dll!\n", 2,
+         [] { return dataLayer::serviceActive(1); }},
+        {"DATALAYER_SetBaud",
+         "Cannot find Interface DATALAYER_SetBaud in QV_Media_DataLayer.dll!\n", 2,
          [] { return dataLayer::setBaud(9600); }},
     };
 }
@@ -84,7 +88,8 @@ TEST(DataLayerLink, MissingConnectEntryPoint)
     qvtest::DebugOutputCapture debug;
     EXPECT_EQ(dataLayer::connect(TEXT("COM5:"), 115200), 1);
     ASSERT_EQ(debug.lines().size(), 1u);
-    EXPECT_EQ(debug.lines()[0], "Cannot find Interface DATALAYER_Connect in QV_Media_DataLayer.dll!\n");
+    EXPECT_EQ(debug.lines()[0],
+              "Cannot find Interface DATALAYER_Connect in QV_Media_DataLayer.dll!\n");
     dataLayer::disconnect();
 }
 

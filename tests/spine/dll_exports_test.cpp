@@ -9,6 +9,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 const char* const exportsInNameOrder[] = {
     "QV_ActiveDevice",

@@ -18,6 +18,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 using qvtest::RefusedAllocations;
 
@@ -189,7 +190,8 @@ TEST_F(ExportAllocations, NoExceptionLeavesAnExportOfADevice)
     ASSERT_NO_FATAL_FAILURE(startDevice());
     const int handle = dl.queueReceived(rootRecord);
     const RefusedCase cases[] = {
-        {"a browse flow (code 48)", [] { return QV_OperateCommand(QV_CMD_BROWSE_ROOT_AT_PLAYING, 0); }, 1},
+        {"a browse flow (code 48)",
+         [] { return QV_OperateCommand(QV_CMD_BROWSE_ROOT_AT_PLAYING, 0); }, 1},
         {"QV_SetUpdateStartID", [] { return QV_SetUpdateStartID(0, 0); }, 0},
         {"a folder record",
          [handle] { return QV_ReceiveDataFromUart(handle, static_cast<int>(rootRecord.size())); },

@@ -21,6 +21,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 constexpr UINT dataMessage = WM_USER + 1;
 constexpr UINT notifyMessage = WM_USER + 2;

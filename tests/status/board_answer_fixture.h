@@ -56,7 +56,7 @@ protected:
     int query(int code);
 
     /** The device under test. */
-    IpodDevice& device() { return *ipodInstance; }
+    qvlayer::IpodDevice& device() { return *qvlayer::ipodInstance; }
 
     qvtest::TestDataLayer dl;
     qvtest::RecordingHostBackend host;

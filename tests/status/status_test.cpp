@@ -12,6 +12,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 using boardtest::BoardAnswerTest;
 using boardtest::InactiveBoardAnswerTest;

@@ -7,6 +7,8 @@
 #include "device/timer_ids.h"
 #include "qv_media_protocol_layer.h"
 
+using namespace qvlayer;
+
 namespace stress
 {
 namespace

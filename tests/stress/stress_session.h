@@ -58,7 +58,7 @@ protected:
     void startDevice(int32_t rows);
 
     /** The device. */
-    IpodDevice& device() const { return *ipodInstance; }
+    qvlayer::IpodDevice& device() const { return *qvlayer::ipodInstance; }
 
     /** Hands one board packet to the layer, as the host does on the data message. */
     void deliver(const std::vector<uint8_t>& packet);

@@ -10,6 +10,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 using boardtest::BoardAnswerTest;
 using boardtest::hostText;

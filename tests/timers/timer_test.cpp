@@ -16,6 +16,7 @@
 
 namespace
 {
+using namespace qvlayer;
 
 using Packets = std::vector<std::string>;
 using Notifications = std::vector<std::pair<int, intptr_t>>;
@@ -44,7 +45,8 @@ class SkipQueueTest : public qvtest::DeviceTest, public testing::WithParamInterf
 TEST_P(SkipQueueTest, TimerOneSendsTheNetSkipAsOnePacket)
 {
     for (char press : GetParam().presses)
-        ASSERT_EQ(QV_OperateCommand(press == '+' ? QV_CMD_SKIP_FORWARD : QV_CMD_SKIP_BACKWARD, 0), 0);
+        ASSERT_EQ(QV_OperateCommand(press == '+' ? QV_CMD_SKIP_FORWARD : QV_CMD_SKIP_BACKWARD, 0),
+                  0);
     ASSERT_TRUE(dl.sent().empty());
     ASSERT_TRUE(device().isTimerRunning(timers::skipDebounce));
     EXPECT_EQ(device().getTimerInterval(timers::skipDebounce), 500);

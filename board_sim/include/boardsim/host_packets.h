@@ -11,7 +11,7 @@ namespace boardsim
 
 /** A packet the head unit's protocol layer sends, by the name of its row in the layer's
     packet catalogue. */
-using HostPacket = packets::PacketId;
+using HostPacket = qvlayer::packets::PacketId;
 
 /** A host packet taken apart: its row of the packet catalogue and the bytes behind the
     header. */
@@ -57,7 +57,7 @@ private:
 
     std::vector<uint8_t> bytes_;
     uint8_t length_ = 0;
-    const packets::PacketDefinition* definition_ = nullptr;
+    const qvlayer::packets::PacketDefinition* definition_ = nullptr;
     HostPacket id_{};
 };
 

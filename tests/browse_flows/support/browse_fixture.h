@@ -58,7 +58,7 @@ protected:
     void startDevice(int rows, bool active = true);
 
     /** The device. */
-    IpodDevice& device() const;
+    qvlayer::IpodDevice& device() const;
 
     /** Every notification delivered so far (the message loop runs until all
         that were posted have arrived). */
