@@ -113,40 +113,61 @@ public:
     /** Ends mode 3 when it is on. */
     void exitMode3();
 
-    // State (see the device description for the meaning of each field).
-    ResponsePacket responsePacket;
-    CommandPacket commandPacket;
-    ListPageWindow listModel;
-    int32_t listCapacity = 0;
-    uint8_t ipodServiceActive = 0;
-    uint8_t pageRequested = 0;
-    uint8_t rowRetryEnabled = 1;
+    // State of the iPod: the packets, the browse model, the modes, and the reports kept for
+    // the host. Each field names the answer or command that writes it.
+    ResponsePacket responsePacket; ///< the last received packet
+    CommandPacket commandPacket;   ///< the outgoing packet buffer
+    ListPageWindow listModel;      ///< the browse tree and the page window over it
+    int32_t listCapacity = 0;      ///< rows per list page, from setListCapacity
+    uint8_t ipodServiceActive = 0; ///< 1 between activeDevice(id, 1) and activeDevice(id, 0)
+    uint8_t pageRequested = 0;     ///< 1 while records of the shown page are outstanding
+    uint8_t rowRetryEnabled = 1;   ///< 1 allows timer 12 to ask again for pendingRowId
+    /** The folder that holds the playing file: word "folder" of CurrentItemAnswer (0x82/24),
+        or the last folder of a folder path (0x82/31 sub 2, 0x82/34); none until known. */
     int32_t itemIdA = none;
-    int32_t currentItemId = none;
-    int32_t pendingRowId = none;
-    int32_t focusItemNumber = none;
-    uint8_t focusItemIsFolder = 0;
+    int32_t currentItemId = none;   ///< the playing file's number; none until known
+    int32_t pendingRowId = none;    ///< the folder whose record timer 12 asks for again
+    int32_t focusItemNumber = none; ///< the number of the row to highlight in the host list
+    uint8_t focusItemIsFolder = 0;  ///< the kind of that row: 1 folder, 0 file
+    /** 1 after a folder path the board sent unasked (UnaskedFolderPathAnswer, 0x82/31 sub 2):
+        the next FileRecordAnswer brings the playing file into view and clears it. */
     uint8_t browseByteB = 0;
-    uint8_t firstStateReport = 1;
-    int32_t mode3Value = 0;
-    uint8_t ipodState = 0;
-    int32_t pendingSkip = 0;
-    std::array<uint8_t, 255> mode3Data{};
-    int32_t mode3DataLength = 0;
-    int32_t modeState = 0;
-    int32_t modeCountdown = 60;
-    std::deque<uint32_t> pendingQueue;
-    std::array<uint8_t, 24> deviceSettings{};
-    int32_t flatListItem = 0;
-    int32_t flatListCount = 0;
+    uint8_t firstStateReport = 1; ///< 1 until the first iPod state (or playing item) report
+    int32_t mode3Value = 0;       ///< argument of sendCmd67Sub3WithData, resent by statusTick
+    uint8_t ipodState = 0;        ///< the iPod state: sub-command of IpodStateAnswer (0x82/44)
+    int32_t pendingSkip = 0;      ///< net queued skips: + forward, - backward
+    std::array<uint8_t, 255> mode3Data{}; ///< data of report 0x82/50, sent back in mode 3
+    int32_t mode3DataLength = 0;          ///< the valid bytes of mode3Data
+    int32_t modeState = 0;      ///< 0 idle, 1 after activation, 2 set by an answer, 3 in mode 3
+    int32_t modeCountdown = 60; ///< ticks of timer 13 left in the current mode
+    std::deque<uint32_t> pendingQueue;        ///< folders of a folder path still to be asked for
+    std::array<uint8_t, 24> deviceSettings{}; ///< cached device settings 1 to 24
+    int32_t flatListItem = 0;                 ///< item number of the flat-list report (0x82/62)
+    int32_t flatListCount = 0;                ///< item count of the flat-list report (0x82/62)
+    /** The word pair of report 0x82/63 (Cmd99Answer), (0, 0) when either word is none; its
+        address is the value of QV_NOTIFY_PAIR_82_63. */
     std::array<int32_t, 2> dataPair53{};
+    /** The word pair of report 0x82/66 (Cmd102Answer), (0, 0) when either word is none; its
+        address is the value of QV_NOTIFY_PAIR_82_66. */
     std::array<int32_t, 2> dataPair56{};
+    /** The word pair of report 0x82/65 (Cmd101Answer, whose text goes to caption 12), (0, 0)
+        when either word is none; its address is the value of QV_NOTIFY_PAIR_82_65. */
     std::array<int32_t, 2> dataPair54{};
+    /** The byte pair of report 0x82/64 (Cmd100Answer, whose text goes to caption 13), (0, 0)
+        when either byte is 255; its address is the value of QV_NOTIFY_PAIR_82_64. */
     std::array<int32_t, 2> dataPair55{};
+    /** Bytes 7 and 8 of report 0x83/19 (Group3Cmd25Answer); its address is the value of
+        QV_NOTIFY_PAIR_83_19. */
     std::array<int32_t, 2> dataPair57{};
-    std::array<SlotEntry, 20> slotTable{};
+    std::array<SlotEntry, 20> slotTable{}; ///< the slot reports 0x82/68, by slot number
+    /** The title waiting for timer 2 to put it into infoMedia's text 1: from TrackTextAnswer
+        sub 1 (0x82/25) or PlayingTitleAnswer (0x82/27), never "Unknown". */
     juce::String pendingInfoText1;
+    /** The artist waiting for timer 2 to put it into infoMedia's text 2: TrackTextAnswer sub 2
+        (0x82/25). */
     juce::String pendingInfoText2;
+    /** The album waiting for timer 2 to put it into infoMedia's text 3: TrackTextAnswer sub 3
+        (0x82/25). */
     juce::String pendingInfoText3;
 };
 

@@ -200,34 +200,54 @@ public:
     /** True when QV_SetListInfo made a host list. */
     bool hasHostList() const { return hostListMade; }
 
-    // State (see the device description for the meaning of each field).
-    int32_t timer14Countdown = -1;
-    InfoMedia::Ptr infoMedia;
-    HWND hostWindow = nullptr;
-    int32_t appInfoExtra = 0;
-    UINT dataMessageId = 0;
-    UINT notifyMessageId = 0;
-    uint8_t deviceActive = 0;
-    uint8_t reportToInfoBar = 1;
-    int32_t playTimeSeconds = 0;
+    // State. What the board and the host last said, kept for the queries of the dispatcher and
+    // the host; each field names the answer or command that writes it. Reports are kept as the
+    // board sends them: the layer does not scale or interpret a value it only hands on.
+    int32_t timer14Countdown = -1; ///< ticks left before timer 14 ends; -1: not counting
+    InfoMedia::Ptr infoMedia;      ///< the media record sent to the host's info bar
+    HWND hostWindow = nullptr;     ///< the window that receives the device's notifications
+    int32_t appInfoExtra = 0;      ///< fourth argument of QV_SetApplicationInfor; kept only
+    UINT dataMessageId = 0;        ///< the message by which the data layer announces a packet
+    UINT notifyMessageId = 0;      ///< the message id of the device's notifications
+    uint8_t deviceActive = 0;      ///< 1 while the source is active; 0 gates most commands
+    uint8_t reportToInfoBar = 1;   ///< 1: play time and media information go to the info bar
+    int32_t playTimeSeconds = 0;   ///< play position in seconds (PlayTimeAnswer, 0x8C/01)
+    /** The number the play-time report carries beside the play time: bytes 7-10 of
+        PlayTimeAnswer (0x82/61, the catalogue's "length"), word 9-10 of 0x8C/01. Kept in the
+        board's unit; QV_CMD_GET_STATUS_VALUE_A reads it. */
     int32_t statusValueA = 0;
+    /** The playing track's number: word 7-8 of TrackNumberAnswer (0x82/28), copied into
+        infoMedia; QV_CMD_GET_TRACK_NUMBER reads it. */
     int32_t trackValueB = 0;
+    /** The number of tracks: word 9-10 of TrackNumberAnswer (0x82/28), copied into infoMedia;
+        QV_CMD_GET_TRACK_COUNT reads it. */
     int32_t trackValueA = 0;
+    /** Play state (0 to 8 known; more is kept but not sent to the info bar): byte 7 of
+        PlayStatusAnswer (0x82/26 sub 1); QV_CMD_GET_PLAY_STATE reads it. */
     uint8_t playState = 0;
-    int32_t playStatusA = 0;
-    int32_t playStatusB = 0;
-    uint8_t playStatusC = 0;
-    uint8_t playStatusD = 0;
+    int32_t playStatusA = 0; ///< byte 8 of PlayStatusAnswer; QV_CMD_GET_PLAY_STATUS_A (low byte)
+    int32_t playStatusB = 0; ///< byte 9 of PlayStatusAnswer; QV_CMD_GET_PLAY_STATUS_B (low byte)
+    uint8_t playStatusC = 0; ///< byte 10 of PlayStatusAnswer; QV_CMD_GET_PLAY_STATUS_C
+    uint8_t playStatusD = 0; ///< no answer carries it (stays 0); QV_CMD_GET_PLAY_STATUS_D
+    /** Byte 11 of PlayStatusAnswer; QV_CMD_GET_PLAY_STATUS_E. In play state 3 it gives the
+        info bar's media state: 8 for 0x80 to 0xBF, 7 for any other non-zero value. */
     uint8_t playStatusE = 0;
-    int32_t listPosition = 0;
-    int32_t listTotal = 0;
-    int32_t levelFolderCount = 0;
-    uint8_t deviceId = 0;
-    int32_t cmd19Param = 0;
-    int32_t listCount = 0;
-    int32_t playRetryCountdown = 0;
+    int32_t listPosition = 0;       ///< 1-based place of the shown page's first row; 0: no rows
+    int32_t listTotal = 0;          ///< number of children of the shown folder
+    int32_t levelFolderCount = 0;   ///< number of sub-folders of the shown folder
+    uint8_t deviceId = 0;           ///< low byte of the device id given to activeDevice
+    int32_t cmd19Param = 0;         ///< first parameter of sendCmd19Sub2 (QV_CMD_SET_CMD19_PARAM)
+    int32_t listCount = 0;          ///< rows of the host list, from QV_SetListInfo
+    int32_t playRetryCountdown = 0; ///< retries left of the timer-13 logic
+    /** The flag byte (byte 9, kept as sent) of report 0x8F/01 or 0x8F/03;
+        QV_CMD_GET_STATUS_FLAG_74 reads it. */
     uint8_t statusFlag74 = 0;
+    /** A tick count in ms (GetTickCount) the host gives with QV_CMD_SET_HOST_TICK_STAMP: when
+        the user last moved the list. */
     int32_t hostTickStamp = 0;
+    /** How the list follows the playing file, set by QV_CMD_SET_OPTION_76: 2 follows only when
+        hostTickStamp is positive and more than 30 s old; any other value (1 after the reset)
+        always follows. */
     uint8_t option76 = 1;
     /** Caption texts by id; ids 6, 10 and 11 stay empty. */
     std::array<std::u16string, captionSlots> captions;
@@ -235,11 +255,13 @@ public:
     std::array<int32_t, 4> captionNumbers{{none, none, none, none}};
     /** The host list rows (listCount of them while hasHostList()). */
     std::vector<ListEntry> listItems;
+    /** Where the last published page went: 0 the same folder, 1 a lower folder number, 2 a
+        higher one; QV_GetListData returns it. */
     int32_t listDirection = 0;
-    int32_t lastLevelNumber = 0;
-    std::array<int32_t, 4> viewRect{{0, 0, 0, 0}};
-    uint8_t inDiscSource = 1;
-    uint8_t infoBarEnabled = 1;
+    int32_t lastLevelNumber = 0;                   ///< folder number of the level last published
+    std::array<int32_t, 4> viewRect{{0, 0, 0, 0}}; ///< left, top, right, bottom; kept only
+    uint8_t inDiscSource = 1;   ///< 1 while the host's current source is this one
+    uint8_t infoBarEnabled = 1; ///< 1 while the host wants info-bar updates
 
 private:
     bool hostListMade = false;
