@@ -9,7 +9,6 @@
 
 namespace
 {
-using namespace qvlayer;
 
 const char* const exportsInNameOrder[] = {
     "QV_ActiveDevice",
