@@ -27,8 +27,8 @@ std::u16string SampleLibrary::folderName(uint32_t number)
 
 int32_t SampleLibrary::describeFlatRoot(qvlayer::ListPageWindow& window, uint32_t fileCount)
 {
-    return window.storeFolderRecord(0, qvlayer::browse::rootFolder, u"",
-                                    qvlayer::browse::folderKind, 0, fileCount, 0, 0, 1, fileCount);
+    return window.storeFolderRecord(
+        qvlayer::FolderRecord{qvlayer::browse::rootFolder, 0, fileCount, 0, 0, 1, fileCount, u""});
 }
 
 void SampleLibrary::storeRootFiles(qvlayer::ListPageWindow& window, uint32_t first, uint32_t last,
@@ -51,9 +51,9 @@ void SampleLibrary::makeMixedLevel(qvlayer::ListPageWindow& window, uint32_t fol
 {
     const uint32_t firstFolder = 2;
     window.setPageSize(pageSize);
-    window.storeFolderRecord(0, qvlayer::browse::rootFolder, u"", qvlayer::browse::folderKind, 0,
-                             folderCount + fileCount, folderCount,
-                             folderCount > 0 ? firstFolder : 0, 1, fileCount);
+    window.storeFolderRecord(
+        qvlayer::FolderRecord{qvlayer::browse::rootFolder, 0, folderCount + fileCount, folderCount,
+                              folderCount > 0 ? firstFolder : 0, 1, fileCount, u""});
     for (uint32_t i = 0; i < folderCount; ++i)
         describeEmptyFolder(window, firstFolder + i);
     storeRootFiles(window, 1, fileCount, missing);
@@ -62,18 +62,18 @@ void SampleLibrary::makeMixedLevel(qvlayer::ListPageWindow& window, uint32_t fol
 
 int32_t SampleLibrary::describeEmptyFolder(qvlayer::ListPageWindow& window, uint32_t folder)
 {
-    return window.storeFolderRecord(qvlayer::browse::rootFolder, folder, folderName(folder),
-                                    qvlayer::browse::folderKind, 0, 0, 0, 0,
-                                    qvlayer::browse::noNumber, qvlayer::browse::noNumber);
+    return window.storeFolderRecord(qvlayer::FolderRecord{
+        folder, qvlayer::browse::rootFolder, 0, 0, 0, qvlayer::browse::noNumber,
+        qvlayer::browse::noNumber, folderName(folder)});
 }
 
 int32_t SampleLibrary::describeFolderOfFolders(qvlayer::ListPageWindow& window, uint32_t parent,
                                                uint32_t folder, uint32_t firstSubFolder,
                                                uint32_t subFolders)
 {
-    return window.storeFolderRecord(parent, folder, u"Folder", qvlayer::browse::folderKind, 0,
-                                    subFolders, subFolders, firstSubFolder,
-                                    qvlayer::browse::noNumber, qvlayer::browse::noNumber);
+    return window.storeFolderRecord(qvlayer::FolderRecord{folder, parent, subFolders, subFolders,
+                                                          firstSubFolder, qvlayer::browse::noNumber,
+                                                          qvlayer::browse::noNumber, u"Folder"});
 }
 
 int32_t SampleLibrary::describeFolderOfFiles(qvlayer::ListPageWindow& window, uint32_t parent,
@@ -82,7 +82,7 @@ int32_t SampleLibrary::describeFolderOfFiles(qvlayer::ListPageWindow& window, ui
     const uint32_t lastFile = files == 0 ? qvlayer::browse::noNumber : firstFile + files - 1;
     const uint32_t first = files == 0 ? qvlayer::browse::noNumber : firstFile;
     int32_t result = window.storeFolderRecord(
-        parent, folder, u"Folder", qvlayer::browse::folderKind, 0, files, 0, 0, first, lastFile);
+        qvlayer::FolderRecord{folder, parent, files, 0, 0, first, lastFile, u"Folder"});
     for (uint32_t i = 0; i < files; ++i)
         result |= window.storeFileRecord(folder, firstFile + i, fileName(firstFile + i),
                                          qvlayer::browse::fileKind, sampleFileType);

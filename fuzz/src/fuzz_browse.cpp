@@ -42,21 +42,25 @@ void folderRecord(qvlayer::ListPageWindow& window, ByteReader& in)
 {
     const uint32_t parent = scriptNumber(in);
     const uint32_t number = scriptNumber(in);
-    const uint8_t kind = in.byte() % 3 == 0 ? 0 : 1;
-    const uint8_t type = in.byte();
-    const uint32_t childCount = scriptNumber(in);
-    const uint32_t folderCount = scriptNumber(in);
-    const uint32_t firstFolder = scriptNumber(in);
-    const uint32_t firstFile = scriptNumber(in);
-    const uint32_t lastFile = scriptNumber(in);
-    const std::u16string name = scriptName(in);
-    const int32_t result = window.storeFolderRecord(parent, number, name, kind, type, childCount,
-                                                    folderCount, firstFolder, firstFile, lastFile);
+    // Two bytes of the script go unused (a folder record has no kind or type of its own), so
+    // that the inputs of the corpus keep their layout.
+    in.byte();
+    in.byte();
+    qvlayer::FolderRecord record;
+    record.number = number;
+    record.parent = parent;
+    record.childCount = scriptNumber(in);
+    record.folderCount = scriptNumber(in);
+    record.firstFolder = scriptNumber(in);
+    record.firstFile = scriptNumber(in);
+    record.lastFile = scriptNumber(in);
+    record.name = scriptName(in);
+    const int32_t result = window.storeFolderRecord(record);
     require(result == 0 || result == 1, "storeFolderRecord result");
     qvfuzz::checkLookups(window, number);
     qvfuzz::checkLookups(window, parent);
-    qvfuzz::checkLookups(window, firstFolder);
-    qvfuzz::checkLookups(window, lastFile);
+    qvfuzz::checkLookups(window, record.firstFolder);
+    qvfuzz::checkLookups(window, record.lastFile);
 }
 
 void fileRecord(qvlayer::ListPageWindow& window, ByteReader& in)

@@ -148,44 +148,40 @@ void BrowseTree::takeRange(BrowseNode& node, const FolderRange& newRange)
     describe(node, newRange);
 }
 
-int32_t BrowseTree::storeFolderRecord(uint32_t parentNumber, uint32_t n,
-                                      const std::u16string& recordName, uint8_t kind,
-                                      uint8_t typeValue, uint32_t childCount, uint32_t folderCount,
-                                      uint32_t firstFolder, uint32_t firstFile, uint32_t lastFile,
-                                      BrowseNode** shownLevel)
+int32_t BrowseTree::storeFolderRecord(const FolderRecord& record, BrowseNode** shownLevel)
 {
     keptLevel = shownLevel;
-    const int32_t result = storeFolder(parentNumber, n, recordName, kind, typeValue, childCount,
-                                       folderCount, firstFolder, firstFile, lastFile);
+    const int32_t result = storeFolder(record);
     keptLevel = nullptr;
     return result;
 }
 
-int32_t BrowseTree::storeFolder(uint32_t parentNumber, uint32_t n, const std::u16string& recordName,
-                                uint8_t kind, uint8_t typeValue, uint32_t childCount,
-                                uint32_t folderCount, uint32_t firstFolder, uint32_t firstFile,
-                                uint32_t lastFile)
+int32_t BrowseTree::storeFolder(const FolderRecord& record)
 {
-    if (n >= browse::noNumber || kind == browse::fileKind)
+    const uint32_t n = record.number;
+    if (n >= browse::noNumber)
         return 1;
     const FolderRange newRange =
-        FolderRange::fromRecord(childCount, folderCount, firstFolder, firstFile, lastFile, n);
+        FolderRange::fromRecord(record.childCount, record.folderCount, record.firstFolder,
+                                record.firstFile, record.lastFile, n);
+    const uint8_t kind = browse::folderKind;
+    const uint8_t typeValue = 0;
     if (n == browse::rootFolder)
     {
-        rootFolder->takeRecord(n, recordName, kind, typeValue);
+        rootFolder->takeRecord(n, record.name, kind, typeValue);
         takeRange(*rootFolder, newRange);
         return 0;
     }
     if (BrowseNode* known = findNode(*rootFolder, n, kind))
     {
-        known->takeRecord(n, recordName, kind, typeValue);
+        known->takeRecord(n, record.name, kind, typeValue);
         takeRange(*known, newRange);
         return 0;
     }
-    BrowseNode* folder = recordParent(parentNumber);
+    BrowseNode* folder = recordParent(record.parent);
     if (folder == nullptr)
         return 1;
-    BrowseNode* slot = placeChild(*folder, n, recordName, kind);
+    BrowseNode* slot = placeChild(*folder, n, record.name, kind);
     if (slot == nullptr)
         return 0;
     slot->fileType = typeValue;

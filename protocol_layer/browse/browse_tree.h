@@ -3,6 +3,7 @@
 #include "browse/browse_index.h"
 #include "browse/browse_node.h"
 #include "browse/folder_range.h"
+#include "responses/folder_record.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -76,9 +77,10 @@ public:
 
     // ---- records --------------------------------------------------------------------
 
-    /** Stores a folder record. Returns 0 when stored or ignored (no slot for
-        it), 1 when refused: a number of 0xFFFF or more, kind 0, or a parent
-        folder that is not in the tree (the caller then fetches the parent).
+    /** Stores a folder record as a folder (kind 1, type 0). Returns 0 when
+        stored or ignored (no slot for it), 1 when refused: a number of 0xFFFF
+        or more, or a parent folder that is not in the tree (the caller then
+        fetches the parent).
         A description equal to the stored one keeps the folder's children; a
         changed one rebuilds them.
 
@@ -87,10 +89,7 @@ public:
         a folder above it, or gives a folder on the way down to it another
         number or kind, it becomes the nearest folder above that keeps its
         place. Only a store that deletes or renumbers looks at it. */
-    int32_t storeFolderRecord(uint32_t parentNumber, uint32_t n, const std::u16string& recordName,
-                              uint8_t kind, uint8_t typeValue, uint32_t childCount,
-                              uint32_t folderCount, uint32_t firstFolder, uint32_t firstFile,
-                              uint32_t lastFile, BrowseNode** shownLevel = nullptr);
+    int32_t storeFolderRecord(const FolderRecord& record, BrowseNode** shownLevel = nullptr);
 
     /** Stores a file record. Returns 0 when stored or ignored, 1 when
         refused: a number above 0xFFFE, a kind other than 0, or a parent
@@ -140,9 +139,7 @@ private:
     void unindexSubtree(BrowseNode& top, bool keepTop);
 
     /** storeFolderRecord without the kept level. */
-    int32_t storeFolder(uint32_t parentNumber, uint32_t n, const std::u16string& recordName,
-                        uint8_t kind, uint8_t typeValue, uint32_t childCount, uint32_t folderCount,
-                        uint32_t firstFolder, uint32_t firstFile, uint32_t lastFile);
+    int32_t storeFolder(const FolderRecord& record);
     /** Before the children of node are deleted, or before node takes another
         number or kind (renumbered): a kept level below it moves up. */
     void keepLevelAbove(BrowseNode& node, bool renumbered);

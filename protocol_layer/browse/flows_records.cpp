@@ -14,10 +14,7 @@ namespace qvlayer
 int32_t storeFolderDescription(IpodDevice& device, const FolderRecord& record)
 {
     bool shownLevelMoved = false;
-    const int32_t result = device.listModel.storeFolderRecord(
-        record.parent, record.number, record.name, browse::folderKind, 0, record.childCount,
-        record.folderCount, record.firstFolder, record.firstFile, record.lastFile,
-        &shownLevelMoved);
+    const int32_t result = device.listModel.storeFolderRecord(record, &shownLevelMoved);
     if (shownLevelMoved)
         showMovedLevel(device);
     return result;

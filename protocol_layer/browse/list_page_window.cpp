@@ -83,12 +83,7 @@ ListPageWindow::ListPageWindow() : tree(std::make_unique<BrowseTree>()) {}
 
 // ---- the tree ----------------------------------------------------------------
 
-int32_t ListPageWindow::storeFolderRecord(uint32_t parentNumber, uint32_t number,
-                                          const std::u16string& name, uint8_t kind,
-                                          uint8_t typeValue, uint32_t childCount,
-                                          uint32_t folderCount, uint32_t firstFolder,
-                                          uint32_t firstFile, uint32_t lastFile,
-                                          bool* shownLevelMoved)
+int32_t ListPageWindow::storeFolderRecord(const FolderRecord& record, bool* shownLevelMoved)
 {
     if (shownLevelMoved != nullptr)
         *shownLevelMoved = false;
@@ -98,9 +93,7 @@ int32_t ListPageWindow::storeFolderRecord(uint32_t parentNumber, uint32_t number
     // hold the shown level: the window then moves to the nearest folder that
     // survives, and shows its first page.
     BrowseNode* shown = current;
-    const int32_t result =
-        tree->storeFolderRecord(parentNumber, number, name, kind, typeValue, childCount,
-                                folderCount, firstFolder, firstFile, lastFile, &shown);
+    const int32_t result = tree->storeFolderRecord(record, &shown);
     const bool moved = shown != current;
     if (moved)
         showFirstPage(*shown);

@@ -41,10 +41,7 @@ public:
         (the re-described one) then becomes the current level, showing the
         first page of its new description, and shownLevelMoved (when given)
         is set, so that the caller can tell the host. */
-    int32_t storeFolderRecord(uint32_t parentNumber, uint32_t number, const std::u16string& name,
-                              uint8_t kind, uint8_t typeValue, uint32_t childCount,
-                              uint32_t folderCount, uint32_t firstFolder, uint32_t firstFile,
-                              uint32_t lastFile, bool* shownLevelMoved = nullptr);
+    int32_t storeFolderRecord(const FolderRecord& record, bool* shownLevelMoved = nullptr);
     /** Stores a file record in the tree (see BrowseTree::storeFileRecord). */
     int32_t storeFileRecord(uint32_t parentNumber, uint32_t number, const std::u16string& name,
                             uint8_t kind, uint8_t typeValue);

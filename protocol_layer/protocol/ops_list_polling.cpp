@@ -70,8 +70,12 @@ int32_t IpodDevice::sendCmd97AndResetList()
     // The root holds the files 1 to count and no folders. A sub-folder shown
     // goes with the root's old children: the window then shows the root's
     // first page, whose records the request below brings.
-    listModel.storeFolderRecord(0, browse::rootFolder, u"", browse::folderKind, 0, count, 0, 0, 1,
-                                count);
+    FolderRecord flatRoot;
+    flatRoot.number = browse::rootFolder;
+    flatRoot.childCount = count;
+    flatRoot.firstFile = 1;
+    flatRoot.lastFile = count;
+    listModel.storeFolderRecord(flatRoot);
     postLevelTitle(*this);
     currentItemId = flatListItem;
     pageRequested = 1;

@@ -113,7 +113,7 @@ TEST_F(BrowseIndexTest, AFolderOverwrittenByAFileLeavesTheIndexWithItsSubtreeAnd
 TEST_F(BrowseIndexTest, FoldersBeyondTheSlotsAreNotSearchedAndTheNumbersBeyondCostOneSpan)
 {
     // Four sub-folders named, two slots made: the search goes into none of them.
-    ASSERT_EQ(0, window.storeFolderRecord(none, 1, u"", folder, 0, 2, 4, 2, none, none));
+    ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{1, none, 2, 4, 2, none, none, u""}));
     ASSERT_EQ(0, describeFolder(window, 1, 2, {0, 0, 20, 21}));
     window.storeFileRecord(2, 20, u"Twenty", file, 1);
     BrowseNode* folder2 = root().findChild(2, folder);
@@ -128,7 +128,7 @@ TEST_F(BrowseIndexTest, FoldersBeyondTheSlotsAreNotSearchedAndTheNumbersBeyondCo
     expectSearchAgrees();
 
     // A record that names 65,534 files with one slot: one span, not an entry each.
-    ASSERT_EQ(0, window.storeFolderRecord(none, 1, u"", folder, 0, 1, 0, 0, 1, 0xFFFE));
+    ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{1, none, 1, 0, 0, 1, 0xFFFE, u""}));
     EXPECT_EQ(1u, tree().numberSpansBeyondSlots());
     EXPECT_EQ(&root(), container(40000, file));
     EXPECT_EQ(nullptr, node(40000, file));
@@ -166,7 +166,7 @@ TEST_F(BrowseIndexTest, AResetEmptiesTheIndex)
     describeFolder(window, none, 1, {2, 2, none, none});
     describeFolder(window, 1, 2, {0, 0, 10, 12});
     describeFolder(window, 1, 3, {0, 0, 11, 13});
-    window.storeFolderRecord(1, 4, u"", folder, 0, 0, 3, 30, none, none);
+    window.storeFolderRecord(FolderRecord{4, 1, 0, 3, 30, none, none, u""});
     ASSERT_EQ(0, window.resetTree());
     EXPECT_EQ(0u, tree().overlappingNumbers());
     EXPECT_EQ(0u, tree().numberSpansBeyondSlots());

@@ -21,9 +21,9 @@ std::u16string nameOf(uint8_t kind, uint32_t number)
 
 int32_t describeFolder(ListPageWindow& window, uint32_t parent, uint32_t number, const Level& level)
 {
-    return window.storeFolderRecord(parent, number, nameOf(folder, number), folder, 0,
-                                    level.childCount(), level.folderCount, level.firstFolder,
-                                    level.firstFile, level.lastFile);
+    return window.storeFolderRecord(
+        FolderRecord{number, parent, level.childCount(), level.folderCount, level.firstFolder,
+                     level.firstFile, level.lastFile, nameOf(folder, number)});
 }
 
 void buildRootLevel(ListPageWindow& window, const Level& level,

@@ -93,12 +93,13 @@ TEST_F(BrowseTree, TheSameDescriptionKeepsTheChildrenAndAChangedOneRebuildsThem)
     EXPECT_NE(nullptr, findNode(30, file)) << "the repeated record kept the subtree";
 
     // The same description under another name renames without rebuilding.
-    EXPECT_EQ(0, window.storeFolderRecord(none, 3, u"Renamed", folder, 0, 2, 0, 20, 30, 31));
+    EXPECT_EQ(
+        0, window.storeFolderRecord(qvlayer::FolderRecord{3, none, 2, 0, 20, 30, 31, u"Renamed"}));
     EXPECT_EQ(u"Renamed", root().findChild(3, folder)->name);
     EXPECT_NE(nullptr, findNode(30, file));
 
     // One more child: everything below the root is discarded.
-    EXPECT_EQ(0, window.storeFolderRecord(none, 1, u"", folder, 0, 13, 2, 2, 1, 11));
+    EXPECT_EQ(0, window.storeFolderRecord(qvlayer::FolderRecord{1, none, 13, 2, 2, 1, 11, u""}));
     EXPECT_EQ(13u, root().slotCount());
     EXPECT_EQ(0u, filledSlots(root()));
     EXPECT_EQ(nullptr, findNode(30, file));
@@ -137,7 +138,6 @@ TEST_F(BrowseTree, RecordsAreRefusedOrIgnoredAsTheirNumbersRequire)
         {"folder whose parent is unknown", true, 3, 7, folder, 1},
         {"file whose parent is unknown", false, 3, 7, file, 1},
         {"folder number 0xFFFF", true, 1, 0xFFFF, folder, 1},
-        {"folder record of kind file", true, 1, 2, file, 1},
         {"file number 0xFFFF", false, 1, 0xFFFF, file, 1},
         {"file record of kind folder", false, 1, 4, folder, 1},
         {"file beyond the slots (slot 12 of 12)", false, 1, 11, file, 0},
@@ -146,9 +146,9 @@ TEST_F(BrowseTree, RecordsAreRefusedOrIgnoredAsTheirNumbersRequire)
     for (const Case& c : cases)
     {
         const int32_t result =
-            c.isFolderRecord
-                ? window.storeFolderRecord(c.parent, c.number, u"x", c.kind, 0, 0, 0, 0, 0, 0)
-                : window.storeFileRecord(c.parent, c.number, u"x", c.kind, 0);
+            c.isFolderRecord ? window.storeFolderRecord(
+                                   qvlayer::FolderRecord{c.number, c.parent, 0, 0, 0, 0, 0, u"x"})
+                             : window.storeFileRecord(c.parent, c.number, u"x", c.kind, 0);
         EXPECT_EQ(c.result, result) << c.what;
         EXPECT_EQ(0u, filledSlots(root())) << c.what;
     }
@@ -157,8 +157,8 @@ TEST_F(BrowseTree, RecordsAreRefusedOrIgnoredAsTheirNumbersRequire)
 TEST_F(BrowseTree, AChildCountOf0xFFFFIsStoredAsAnEmptyFolderThatCannotBeEntered)
 {
     describeFolder(window, none, 1, exampleRoot);
-    ASSERT_EQ(0, window.storeFolderRecord(1, 2, u"Huge", folder, 0, 0xFFFF, 0x10000, 0xFFFF,
-                                          0x12345, 0xFFFF));
+    ASSERT_EQ(0, window.storeFolderRecord(qvlayer::FolderRecord{2, 1, 0xFFFF, 0x10000, 0xFFFF,
+                                                                0x12345, 0xFFFF, u"Huge"}));
     const BrowseNode* folder2 = root().findChild(2, folder);
     ASSERT_NE(nullptr, folder2);
     ASSERT_NE(nullptr, folder2->folderRange());
@@ -180,7 +180,7 @@ TEST_F(BrowseTree, FilesAreFoundOnlyThroughDescribedFoldersThatHaveFiles)
 {
     describeFolder(window, none, 1, exampleRoot);
     describeFolder(window, 1, 2, {10, 3, none, none}); // folders only
-    window.storeFolderRecord(1, 3, u"Not yet described", folder, 0, 0, 0, 0, 0, 0);
+    window.storeFolderRecord(qvlayer::FolderRecord{3, 1, 0, 0, 0, 0, 0, u"Not yet described"});
     // Folder 3 is placed but then described as empty; a file claimed to be
     // below it cannot be placed.
     EXPECT_EQ(0, window.storeFileRecord(3, 60, u"Lost", file, 1));
@@ -201,7 +201,7 @@ TEST_F(BrowseTree, TheSpareSlotOfAFolderWithoutFilesHoldsTheEmptyItem)
     // Three children, two sub-folders, no files: the third slot is spare. As
     // a slot still empty it holds the empty item, number 0xFFFF of kind file,
     // where the numbering puts file 0xFFFF.
-    window.storeFolderRecord(none, 1, u"", folder, 0, 3, 2, 2, none, none);
+    window.storeFolderRecord(qvlayer::FolderRecord{1, none, 3, 2, 2, none, none, u""});
     ASSERT_EQ(3u, root().slotCount());
     const BrowseNode* spare = root().findChild(none, file);
     ASSERT_NE(nullptr, spare);
@@ -214,7 +214,7 @@ TEST_F(BrowseTree, TheSpareSlotOfAFolderWithoutFilesHoldsTheEmptyItem)
     EXPECT_EQ(nullptr, root().findChild(2, folder)) << "an empty folder slot is still missing";
 
     // Without a spare slot (children = sub-folders) nothing sits there.
-    window.storeFolderRecord(1, 1, u"", folder, 0, 2, 2, 2, none, none);
+    window.storeFolderRecord(qvlayer::FolderRecord{1, 1, 2, 2, 2, none, none, u""});
     EXPECT_EQ(nullptr, root().findChild(none, file));
     // A folder with files holds the empty item only in a slot of file 0xFFFF.
     describeFolder(window, none, 1, exampleRoot);
@@ -275,7 +275,7 @@ TEST_F(BrowseTree, ResetKeepsTheRootAndItsNameButForgetsEveryLevel)
 {
     window.setPageSize(4);
     describeFolder(window, none, 1, exampleRoot);
-    window.storeFolderRecord(none, 1, u"iPod", folder, 0, 12, 2, 2, 1, 10);
+    window.storeFolderRecord(qvlayer::FolderRecord{1, none, 12, 2, 2, 1, 10, u"iPod"});
     window.storeFileRecord(1, 1, u"One", file, 1);
     window.fillPage(2, folder);
     ASSERT_EQ(0, window.resetTree());

@@ -45,10 +45,10 @@ void runOnSmallStack(const std::function<void()>& body)
     record by record, parent first, and returns that parent. */
 BrowseNode* buildChain(ListPageWindow& window)
 {
-    window.storeFolderRecord(none, 1, u"iPod", folder, 0, 1, 1, 2, none, none);
+    window.storeFolderRecord(FolderRecord{1, none, 1, 1, 2, none, none, u"iPod"});
     for (uint32_t number = 2; number < deepestFolder; ++number)
-        EXPECT_EQ(0, window.storeFolderRecord(number - 1, number, u"Nested", folder, 0, 1, 1,
-                                              number + 1, none, none));
+        EXPECT_EQ(0, window.storeFolderRecord(FolderRecord{number, number - 1, 1, 1, number + 1,
+                                                           none, none, u"Nested"}));
     BrowseTree& tree = *window.browseTree();
     return tree.findNode(tree.root(), deepestFolder - 1, folder);
 }
@@ -64,8 +64,9 @@ TEST(DeepTree, AChainOf65534NestedFoldersIsStoredSearchedShownAndReset)
 
             // The deepest folder and its file arrive as records; their parents are
             // found at the bottom of the chain.
-            ASSERT_EQ(0, window.storeFolderRecord(deepestFolder - 1, deepestFolder, u"Bottom",
-                                                  folder, 0, 1, 0, 0, deepFile, deepFile));
+            ASSERT_EQ(0,
+                      window.storeFolderRecord(FolderRecord{deepestFolder, deepestFolder - 1, 1, 0,
+                                                            0, deepFile, deepFile, u"Bottom"}));
             ASSERT_EQ(0, window.storeFileRecord(deepestFolder, deepFile, u"Deepest", file, 4));
 
             BrowseNode& root = *window.rootNode();
@@ -122,7 +123,7 @@ TEST(DeepTree, AChainIsFreedByTheWindowAndByDestroyTree)
             EXPECT_EQ(nullptr, window.rootNode());
             EXPECT_EQ(nullptr, window.currentNode());
             EXPECT_EQ(1, window.fillPage(2, folder));
-            EXPECT_EQ(1, window.storeFolderRecord(none, 1, u"", folder, 0, 1, 1, 2, none, none));
+            EXPECT_EQ(1, window.storeFolderRecord(FolderRecord{1, none, 1, 1, 2, none, none, u""}));
         });
 }
 
@@ -135,7 +136,7 @@ TEST(DeepTree, ABranchOfTheChainIsFreedWhenItsFolderIsDescribedAnew)
             buildChain(window);
             BrowseNode* folder2 = window.rootNode()->findChild(2, folder);
             ASSERT_NE(nullptr, folder2);
-            ASSERT_EQ(0, window.storeFolderRecord(1, 2, u"Nested", folder, 0, 2, 1, 3, 9, 9));
+            ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{2, 1, 2, 1, 3, 9, 9, u"Nested"}));
             EXPECT_EQ(2u, folder2->slotCount());
             EXPECT_EQ(nullptr, folder2->childAt(0)) << "an empty slot";
             EXPECT_EQ(nullptr, window.browseTree()->findNode(*window.rootNode(), 4, folder));

@@ -503,9 +503,9 @@ TEST(ListPageWindowOvercountedLevel, RefusesToPageBeyondTheNumberedItems)
         SCOPED_TRACE(c.what);
         ListPageWindow window;
         window.setPageSize(10);
-        ASSERT_EQ(0, window.storeFolderRecord(none, 1, u"", folder, 0, c.childCount,
-                                              c.numbered.folderCount, c.numbered.firstFolder,
-                                              c.numbered.firstFile, c.numbered.lastFile));
+        ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{
+                         1, none, c.childCount, c.numbered.folderCount, c.numbered.firstFolder,
+                         c.numbered.firstFile, c.numbered.lastFile, u""}));
         ASSERT_EQ(0, window.gotoRoot(none));
         for (int i = 0; i < c.workingTurns; ++i)
             EXPECT_EQ(0, window.turnPage(c.forward));

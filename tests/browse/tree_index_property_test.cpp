@@ -333,12 +333,11 @@ std::string storeRandomRecord(const BrowseNode& root, RecordSource& source, Stor
         if (source.chance(4))
             number = 1;
         const Description d = source.descriptionOf(number);
-        const uint8_t kind = source.chance(3) ? 2 : folder;
         step << "folder " << number << " in " << parent << " (" << d.childCount << " children, "
              << d.folderCount << " folders from " << d.firstFolder << ", files " << d.firstFile
              << "-" << d.lastFile << ")";
-        store.storeFolderRecord(parent, number, u"Folder", kind, 0, d.childCount, d.folderCount,
-                                d.firstFolder, d.firstFile, d.lastFile);
+        store.storeFolderRecord(FolderRecord{number, parent, d.childCount, d.folderCount,
+                                             d.firstFolder, d.firstFile, d.lastFile, u"Folder"});
     }
     else
     {
@@ -405,8 +404,9 @@ const Description firstRoot{6, 3, 2, 1, 3};
 /** Stores the root's first record through store, and remembers it. */
 template <typename Store> void describeRoot(Store& store, RecordSource& source)
 {
-    store.storeFolderRecord(0, 1, u"", folder, 0, firstRoot.childCount, firstRoot.folderCount,
-                            firstRoot.firstFolder, firstRoot.firstFile, firstRoot.lastFile);
+    store.storeFolderRecord(FolderRecord{1, 0, firstRoot.childCount, firstRoot.folderCount,
+                                         firstRoot.firstFolder, firstRoot.firstFile,
+                                         firstRoot.lastFile, u""});
     source.remember(1, firstRoot);
 }
 
@@ -544,14 +544,11 @@ const BrowseNode* survivingLevel(const BrowseNode& root, const std::vector<PathS
     page when the window had to move. */
 struct CheckedWindowStore
 {
-    int32_t storeFolderRecord(uint32_t parent, uint32_t n, const std::u16string& name, uint8_t kind,
-                              uint8_t type, uint32_t childCount, uint32_t folderCount,
-                              uint32_t firstFolder, uint32_t firstFile, uint32_t lastFile)
+    int32_t storeFolderRecord(const FolderRecord& record)
     {
         const BrowseNode* before = window.currentNode();
         const std::vector<PathStep> path = pathTo(before);
-        const int32_t result = window.storeFolderRecord(
-            parent, n, name, kind, type, childCount, folderCount, firstFolder, firstFile, lastFile);
+        const int32_t result = window.storeFolderRecord(record);
         const BrowseNode* expected =
             before == nullptr ? nullptr : survivingLevel(*window.rootNode(), path);
         EXPECT_EQ(expected, window.currentNode()) << "the shown level after the store";

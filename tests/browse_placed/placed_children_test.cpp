@@ -22,10 +22,10 @@ protected:
     void SetUp() override
     {
         window.setPageSize(1);
-        ASSERT_EQ(0, window.storeFolderRecord(0, 1, u"", folder, 0, 12, 2, 2, 1, 10));
+        ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{1, 0, 12, 2, 2, 1, 10, u""}));
         for (uint32_t n = 2; n <= 3; ++n)
-            ASSERT_EQ(
-                0, window.storeFolderRecord(1, n, u"Folder", folder, 0, 0, 0, 0, 0xFFFF, 0xFFFF));
+            ASSERT_EQ(0, window.storeFolderRecord(
+                             FolderRecord{n, 1, 0, 0, 0, 0xFFFF, 0xFFFF, u"Folder"}));
         for (uint32_t n = 1; n <= 10; ++n)
             ASSERT_EQ(0, window.storeFileRecord(1, n, u"File", file, 1));
         ASSERT_EQ(0, window.gotoRoot(0xFFFF));
@@ -70,7 +70,7 @@ TEST_F(PlacedChildrenTest, AFolderRecordInAFilePlaceMakesThatFileMissing)
 {
     // Folder 6 has no place among the two sub-folders; its index (6 - 2 = 4)
     // is the place of file 3, whose record it replaces.
-    ASSERT_EQ(0, window.storeFolderRecord(1, 6, u"Stray", folder, 0, 0, 0, 0, 0xFFFF, 0xFFFF));
+    ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{6, 1, 0, 0, 0, 0xFFFF, 0xFFFF, u"Stray"}));
     EXPECT_TRUE(window.rootNode()->holdsAllFolders());
     EXPECT_FALSE(window.rootNode()->holdsAllFiles());
     EXPECT_EQ(0, levelRequests());
@@ -88,7 +88,7 @@ TEST_F(PlacedChildrenTest, AFolderRecordInAFilePlaceMakesThatFileMissing)
 
 TEST_F(PlacedChildrenTest, ANewDescriptionStartsWithEveryChildMissing)
 {
-    ASSERT_EQ(0, window.storeFolderRecord(0, 1, u"", folder, 0, 13, 2, 2, 1, 11));
+    ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{1, 0, 13, 2, 2, 1, 11, u""}));
     EXPECT_FALSE(window.rootNode()->holdsAllFolders());
     EXPECT_FALSE(window.rootNode()->holdsAllFiles());
     EXPECT_EQ(0, levelRequests());

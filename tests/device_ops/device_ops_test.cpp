@@ -138,7 +138,7 @@ TEST_F(DeviceOpsTest, AFailedSendKeepsTheCachedSetting)
 /** Describes the root: three sub-folders (2 to 4) and the files 100 to 104. */
 void describeRoot(IpodDevice& d)
 {
-    ASSERT_EQ(d.listModel.storeFolderRecord(0, 1, u"", 1, 0, 8, 3, 2, 100, 104), 0);
+    ASSERT_EQ(d.listModel.storeFolderRecord(FolderRecord{1, 0, 8, 3, 2, 100, 104, u""}), 0);
 }
 
 TEST_F(DeviceOpsTest, PlayListItemInViewCountsRowsFromTheLevelsFirstFile)

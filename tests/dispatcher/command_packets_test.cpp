@@ -225,7 +225,7 @@ TEST_F(CommandCodeTest, PlayCodesFlushSkipsAlsoWhenTheyHaveNothingToPlay)
 
 TEST_F(CommandCodeTest, PlayCodesPlayFilesOfTheDescribedLevel)
 {
-    ASSERT_EQ(device().listModel.storeFolderRecord(0, 1, u"", 1, 0, 3, 0, 0, 100, 102), 0);
+    ASSERT_EQ(device().listModel.storeFolderRecord(FolderRecord{1, 0, 3, 0, 0, 100, 102, u""}), 0);
     QV_OperateCommand(QV_CMD_PLAY_FILE, 0x10101);
     QV_OperateCommand(QV_CMD_PLAY_ROW, 3);
     EXPECT_EQ(sentPackets(),

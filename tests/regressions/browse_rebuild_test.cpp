@@ -24,10 +24,11 @@ protected:
     void SetUp() override
     {
         window.setPageSize(4);
-        ASSERT_EQ(0, window.storeFolderRecord(0, 1, u"", folder, 0, 6, 2, 2, 1, 4));
-        ASSERT_EQ(0, window.storeFolderRecord(1, 2, u"Two", folder, 0, 3, 1, 4, 5, 6));
-        ASSERT_EQ(0, window.storeFolderRecord(1, 3, u"Three", folder, 0, 0, 0, 0, 0xFFFF, 0xFFFF));
-        ASSERT_EQ(0, window.storeFolderRecord(2, 4, u"Four", folder, 0, 3, 0, 0, 7, 9));
+        ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{1, 0, 6, 2, 2, 1, 4, u""}));
+        ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{2, 1, 3, 1, 4, 5, 6, u"Two"}));
+        ASSERT_EQ(0,
+                  window.storeFolderRecord(FolderRecord{3, 1, 0, 0, 0, 0xFFFF, 0xFFFF, u"Three"}));
+        ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{4, 2, 3, 0, 0, 7, 9, u"Four"}));
         for (uint32_t n = 7; n <= 9; ++n)
             ASSERT_EQ(0, window.storeFileRecord(4, n, u"File", file, 1));
         ASSERT_EQ(0, window.enterFolder(4, 0xFFFF));
@@ -48,7 +49,7 @@ TEST_F(BrowseRebuildTest, RootRedescribedWhileADeepFolderIsShownFallsBackToTheRo
 {
     // Seven children instead of six: everything below the root is discarded.
     bool moved = false;
-    ASSERT_EQ(0, window.storeFolderRecord(0, 1, u"", folder, 0, 7, 2, 2, 1, 5, &moved));
+    ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{1, 0, 7, 2, 2, 1, 5, u""}, &moved));
 
     EXPECT_TRUE(moved);
     EXPECT_EQ(1u, shownFolder());
@@ -65,7 +66,7 @@ TEST_F(BrowseRebuildTest, RootRedescribedWhileADeepFolderIsShownFallsBackToTheRo
 TEST_F(BrowseRebuildTest, ParentRedescribedFallsBackToThatParent)
 {
     bool moved = false;
-    ASSERT_EQ(0, window.storeFolderRecord(1, 2, u"Two", folder, 0, 4, 1, 4, 5, 7, &moved));
+    ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{2, 1, 4, 1, 4, 5, 7, u"Two"}, &moved));
 
     EXPECT_TRUE(moved);
     EXPECT_EQ(2u, shownFolder());
@@ -82,7 +83,7 @@ TEST_F(BrowseRebuildTest, ParentRedescribedFallsBackToThatParent)
 TEST_F(BrowseRebuildTest, TheShownFolderRedescribedStaysShown)
 {
     bool moved = true;
-    ASSERT_EQ(0, window.storeFolderRecord(2, 4, u"Four", folder, 0, 4, 0, 0, 7, 10, &moved));
+    ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{4, 2, 4, 0, 0, 7, 10, u"Four"}, &moved));
     EXPECT_FALSE(moved);
 
     EXPECT_EQ(4u, shownFolder());
@@ -93,8 +94,8 @@ TEST_F(BrowseRebuildTest, TheShownFolderRedescribedStaysShown)
 
 TEST_F(BrowseRebuildTest, RepeatedDescriptionsKeepTheShownFolder)
 {
-    ASSERT_EQ(0, window.storeFolderRecord(0, 1, u"", folder, 0, 6, 2, 2, 1, 4));
-    ASSERT_EQ(0, window.storeFolderRecord(1, 2, u"Two", folder, 0, 3, 1, 4, 5, 6));
+    ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{1, 0, 6, 2, 2, 1, 4, u""}));
+    ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{2, 1, 3, 1, 4, 5, 6, u"Two"}));
 
     EXPECT_EQ(4u, shownFolder());
     EXPECT_EQ(1, window.isPageComplete());
@@ -102,7 +103,7 @@ TEST_F(BrowseRebuildTest, RepeatedDescriptionsKeepTheShownFolder)
 
 TEST_F(BrowseRebuildTest, AnUnrelatedFolderRedescribedKeepsTheShownFolder)
 {
-    ASSERT_EQ(0, window.storeFolderRecord(1, 3, u"Three", folder, 0, 2, 0, 0, 11, 12));
+    ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{3, 1, 2, 0, 0, 11, 12, u"Three"}));
 
     EXPECT_EQ(4u, shownFolder());
     EXPECT_EQ(0, window.findOnPage(7, file));
