@@ -81,7 +81,7 @@ void LayerSession::showLevel(uint32_t folderCount, uint32_t fileCount, uint32_t 
     for (uint32_t i = 0; i < pageTurns; ++i)
         ipod.listModel.turnPage(true);
     ipod.pageRequested = 0;
-    ipod.currentItemId = qvlayer::IpodDevice::none;
+    ipod.currentItemId = qvlayer::browse::noNumber;
     drainMessages();
 }
 

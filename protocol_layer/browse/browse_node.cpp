@@ -11,9 +11,9 @@ namespace qvlayer
 namespace
 {
 
-/** An empty child slot reads as a node in its initial state: number 0xFFFF,
+/** An empty child slot reads as a node in its initial state: number noNumber,
     a file. A folder whose children outnumber its sub-folders but that has no
-    files (first and last file 0xFFFF) has such a spare slot where file 0xFFFF
+    files (first and last file noNumber) has such a spare slot where file noNumber
     would sit, and findChild finds it there. */
 bool emptySlotMatches(uint32_t n, uint8_t kind)
 {

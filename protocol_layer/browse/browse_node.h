@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browse/browse_numbers.h"
 #include "browse/folder_range.h"
 
 #include <cstdint>
@@ -60,7 +61,7 @@ public:
     /** This node when its number and kind match; else the child in the slot
         that the numbering gives (n, kind) when that slot holds exactly this
         item; else none. An index computation, not a search. A slot that is
-        still empty holds the empty item (0xFFFF, file): it is found as a
+        still empty holds the empty item (noNumber, file): it is found as a
         shared node in the initial state, which the caller must not change. */
     const BrowseNode* findChild(uint32_t n, uint8_t kind) const;
     /** As the const findChild. */
@@ -110,13 +111,13 @@ public:
         no file of the level is missing. */
     bool holdsAllFiles() const;
 
-    /** Folder or file number; 0xFFFF while the slot is empty. Written through
+    /** Folder or file number; noNumber while the slot is empty. Written through
         the tree. */
-    uint32_t number = 0xFFFF;
-    /** First item of the page last filled at this level; 0xFFFF when empty. */
-    uint32_t pageStartNumber = 0xFFFF;
-    /** Item to highlight at this level; 0xFFFF when not set. */
-    uint32_t focusNumber = 0xFFFF;
+    uint32_t number = browse::noNumber;
+    /** First item of the page last filled at this level; noNumber when empty. */
+    uint32_t pageStartNumber = browse::noNumber;
+    /** Item to highlight at this level; noNumber when not set. */
+    uint32_t focusNumber = browse::noNumber;
     /** 1 for a folder, 0 for a file. Written through the tree. */
     uint8_t isFolder = 0;
     /** A file's type byte; for a folder the value given with its record. */

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qv_list_entry.h"
+
 #include <cstdint>
 
 namespace qvlayer
@@ -10,8 +12,10 @@ namespace qvlayer
 namespace browse
 {
 
-/** A folder or file number that names nothing: an empty slot, "none". */
-constexpr uint32_t noNumber = 0xFFFF;
+/** The 16-bit "none" of folder, file and caption numbers: a number that names nothing (an
+    empty slot, no file, not known yet). The board sends it as the word FF FF; the host sees it
+    as QV_NO_NUMBER in its rows. Fields of the device that are signed hold it too. */
+constexpr uint32_t noNumber = QV_NO_NUMBER;
 /** The number of the root folder. */
 constexpr uint32_t rootFolder = 1;
 /** The kind byte of a folder. */

@@ -124,7 +124,7 @@ private:
         (or none) when at most one reachable folder covers it; false when
         several do and only the search can tell. */
     bool indexedContainer(uint32_t n, uint8_t kind, const BrowseNode*& folder) const;
-    /** The folder holding a new record: the root for parent 1 or 0xFFFF, else
+    /** The folder holding a new record: the root for parent 1 or noNumber, else
         the folder found in the tree; none when it is not in the tree. */
     BrowseNode* recordParent(uint32_t parentNumber);
     /** Gives node the range and a fresh set of empty slots, one per child. */

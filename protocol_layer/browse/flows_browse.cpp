@@ -152,7 +152,7 @@ void publishAndPrefetch(IpodDevice& device, FlowResult& result)
 FlowResult runFlow(IpodDevice& device, const StepRow& row, uint32_t number, uint8_t kind)
 {
     FlowResult result;
-    device.focusItemNumber = MediaProtocolDevice::none;
+    device.focusItemNumber = browse::noNumber;
     if (row.move(device, number, kind) != 0)
         return result;
     if (row.takesFocus)

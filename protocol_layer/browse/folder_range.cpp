@@ -14,7 +14,7 @@ uint32_t clampToZero(uint32_t value)
     return value >= browse::noNumber ? 0 : value;
 }
 
-/** A file number: 0xFFFF ("no file") when the record gives 0xFFFF or more. */
+/** A file number: noNumber ("no file") when the record gives 0xFFFF or more. */
 uint32_t clampToNone(uint32_t value)
 {
     return value >= browse::noNumber ? browse::noNumber : value;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browse/browse_numbers.h"
+
 #include <cstdint>
 
 namespace qvlayer
@@ -15,16 +17,16 @@ struct FolderRange
     uint32_t folderCount = 0;
     /** Number of the first sub-folder. */
     uint32_t firstFolder = 0;
-    /** Number of the first file; 0xFFFF when the folder has no files. */
-    uint32_t firstFile = 0xFFFF;
-    /** Number of the last file; 0xFFFF when the folder has no files. */
-    uint32_t lastFile = 0xFFFF;
+    /** Number of the first file; browse::noNumber when the folder has no files. */
+    uint32_t firstFile = browse::noNumber;
+    /** Number of the last file; browse::noNumber when the folder has no files. */
+    uint32_t lastFile = browse::noNumber;
     /** The folder this range describes (1 for the root). */
     uint32_t folderNumber = 0;
 
     /** The range of a folder record, with the record's values clamped: counts
         and the first folder number of 0xFFFF or more become 0, file numbers of
-        0xFFFF or more become 0xFFFF. */
+        0xFFFF or more become noNumber. */
     static FolderRange fromRecord(uint32_t childCount, uint32_t folderCount, uint32_t firstFolder,
                                   uint32_t firstFile, uint32_t lastFile, uint32_t folderNumber);
 

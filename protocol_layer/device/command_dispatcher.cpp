@@ -54,9 +54,12 @@ int32_t lowByte(int32_t arg)
     return arg & 0xFF;
 }
 
+/** The low 16 bits of an argument: the width of a word field. */
+constexpr int32_t wordMask = 0xFFFF;
+
 int32_t lowWord(int32_t arg)
 {
-    return arg & 0xFFFF;
+    return arg & wordMask;
 }
 
 int32_t nothing(Device&, int32_t)

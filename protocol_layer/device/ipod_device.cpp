@@ -37,10 +37,10 @@ IpodDevice::~IpodDevice()
 
 void IpodDevice::resetIpodState()
 {
-    itemIdA = none;
-    currentItemId = none;
-    pendingRowId = none;
-    focusItemNumber = none;
+    itemIdA = browse::noNumber;
+    currentItemId = browse::noNumber;
+    pendingRowId = browse::noNumber;
+    focusItemNumber = browse::noNumber;
     pageRequested = 0;
     rowRetryEnabled = 1;
     focusItemIsFolder = 0;

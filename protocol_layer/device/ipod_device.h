@@ -123,12 +123,12 @@ public:
     uint8_t pageRequested = 0;     ///< 1 while records of the shown page are outstanding
     uint8_t rowRetryEnabled = 1;   ///< 1 allows timer 12 to ask again for pendingRowId
     /** The folder that holds the playing file: word "folder" of CurrentItemAnswer (0x82/24),
-        or the last folder of a folder path (0x82/31 sub 2, 0x82/34); none until known. */
-    int32_t itemIdA = none;
-    int32_t currentItemId = none;   ///< the playing file's number; none until known
-    int32_t pendingRowId = none;    ///< the folder whose record timer 12 asks for again
-    int32_t focusItemNumber = none; ///< the number of the row to highlight in the host list
-    uint8_t focusItemIsFolder = 0;  ///< the kind of that row: 1 folder, 0 file
+        or the last folder of a folder path (0x82/31 sub 2, 0x82/34); noNumber until known. */
+    int32_t itemIdA = browse::noNumber;
+    int32_t currentItemId = browse::noNumber;   ///< the playing file; noNumber until known
+    int32_t pendingRowId = browse::noNumber;    ///< the folder timer 12 asks for again
+    int32_t focusItemNumber = browse::noNumber; ///< the row to highlight in the host list
+    uint8_t focusItemIsFolder = 0;              ///< the kind of that row: 1 folder, 0 file
     /** 1 after a folder path the board sent unasked (UnaskedFolderPathAnswer, 0x82/31 sub 2):
         the next FileRecordAnswer brings the playing file into view and clears it. */
     uint8_t browseByteB = 0;
@@ -144,14 +144,14 @@ public:
     std::array<uint8_t, 24> deviceSettings{}; ///< cached device settings 1 to 24
     int32_t flatListItem = 0;                 ///< item number of the flat-list report (0x82/62)
     int32_t flatListCount = 0;                ///< item count of the flat-list report (0x82/62)
-    /** The word pair of report 0x82/63 (Cmd99Answer), (0, 0) when either word is none; its
+    /** The word pair of report 0x82/63 (Cmd99Answer), (0, 0) when either word is noNumber; its
         address is the value of QV_NOTIFY_PAIR_82_63. */
     std::array<int32_t, 2> dataPair53{};
-    /** The word pair of report 0x82/66 (Cmd102Answer), (0, 0) when either word is none; its
+    /** The word pair of report 0x82/66 (Cmd102Answer), (0, 0) when either word is noNumber; its
         address is the value of QV_NOTIFY_PAIR_82_66. */
     std::array<int32_t, 2> dataPair56{};
     /** The word pair of report 0x82/65 (Cmd101Answer, whose text goes to caption 12), (0, 0)
-        when either word is none; its address is the value of QV_NOTIFY_PAIR_82_65. */
+        when either word is noNumber; its address is the value of QV_NOTIFY_PAIR_82_65. */
     std::array<int32_t, 2> dataPair54{};
     /** The byte pair of report 0x82/64 (Cmd100Answer, whose text goes to caption 13), (0, 0)
         when either byte is 255; its address is the value of QV_NOTIFY_PAIR_82_64. */

@@ -90,7 +90,7 @@ void IpodDevice::timerCallback(int timerId)
     switch (timerId)
     {
     case timers::rowRetry:
-        if (ipodInstance != nullptr && ipodInstance->pendingRowId != none &&
+        if (ipodInstance != nullptr && ipodInstance->pendingRowId != browse::noNumber &&
             ipodInstance->rowRetryEnabled != 0)
             packets::QueuedFolderRequestPacket(
                 ipodInstance->commandPacket, static_cast<uint32_t>(ipodInstance->pendingRowId), 1);

@@ -59,9 +59,9 @@ bool hasCaptionNumber(int32_t id)
 void presetRow(ListEntry& row)
 {
     std::memset(&row, 0, sizeof(row));
-    row.number = 0xFFFF;
-    row.itemType = 0xFFFF;
-    row.position = 0xFFFF;
+    row.number = browse::noNumber;
+    row.itemType = browse::noNumber;
+    row.position = browse::noNumber;
 }
 
 } // namespace
@@ -624,7 +624,7 @@ int32_t MediaProtocolDevice::getListData(int32_t* count, ListEntry* rows) const
     for (size_t i = 0; i < rowCount; ++i)
     {
         const ListEntry& row = listItems[i];
-        if (row.number == 0xFFFF)
+        if (row.number == browse::noNumber)
             break;
         if (rows != nullptr)
         {
@@ -649,7 +649,7 @@ void MediaProtocolDevice::clearHostList()
 {
     for (ListEntry& row : listItems)
     {
-        row.number = 0xFFFF;
+        row.number = browse::noNumber;
         row.isFolder = 0;
         row.isPlaying = 0;
         row.highlighted = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browse/browse_numbers.h"
 #include "hxcom/disc_setup_data_callback.h"
 #include "hxcom/info_media.h"
 #include "hxgui.h"
@@ -27,8 +28,6 @@ public:
     /** Number of caption ids that the device holds a text for (all up to
         QV_CAPTION_TEXT_82_64; 6, 10 and 11 are never set). */
     static constexpr int captionSlots = QV_CAPTION_TEXT_82_64 + 1;
-    /** The 16-bit "none" value of folder, file and caption numbers. */
-    static constexpr int32_t none = 0xFFFF;
 
     MediaProtocolDevice();
     ~MediaProtocolDevice() override;
@@ -252,7 +251,8 @@ public:
     /** Caption texts by id; ids 6, 10 and 11 stay empty. */
     std::array<std::u16string, captionSlots> captions;
     /** Numbers stored with captions 0 to 3. */
-    std::array<int32_t, 4> captionNumbers{{none, none, none, none}};
+    std::array<int32_t, 4> captionNumbers{
+        {browse::noNumber, browse::noNumber, browse::noNumber, browse::noNumber}};
     /** The host list rows (listCount of them while hasHostList()). */
     std::vector<ListEntry> listItems;
     /** Where the last published page went: 0 the same folder, 1 a lower folder number, 2 a

@@ -141,7 +141,7 @@ void requestQueuedFolder(IpodDevice& device)
     file is brought into view. */
 void finishPath(IpodDevice& device, uint32_t lastFolder)
 {
-    device.pendingRowId = MediaProtocolDevice::none;
+    device.pendingRowId = browse::noNumber;
     device.rowRetryEnabled = 0;
     if (device.isTimerRunning(timers::rowRetry))
         device.stopTimer(timers::rowRetry);

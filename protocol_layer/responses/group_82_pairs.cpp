@@ -18,13 +18,10 @@ namespace
 constexpr int32_t followedVideoListMode = 11;
 /** The browse step that shows the page holding an item. */
 constexpr int32_t showItemStep = 5;
-/** The 16-bit "none" of the board's pairs. */
-constexpr uint32_t noneWord = 0xFFFF;
-
-/** A pair in which either word is 0xFFFF is reported as (0, 0). */
+/** A pair in which either word is noNumber is reported as (0, 0). */
 void dropNonePair(uint32_t& a, uint32_t& b)
 {
-    if (a == noneWord || b == noneWord)
+    if (a == browse::noNumber || b == browse::noNumber)
         a = b = 0;
 }
 

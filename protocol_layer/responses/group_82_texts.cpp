@@ -21,8 +21,6 @@ namespace
 /** What captions 0, 1, 2, 3 and 5 show for an empty or unreadable text. */
 const std::u16string unknownText = u"Unknown";
 
-/** The 16-bit "none" of the board's pairs and of caption numbers. */
-constexpr uint32_t noneWord = 0xFFFF;
 /** The byte "none" of the board's byte pairs. */
 constexpr uint32_t noneByte = 0xFF;
 
@@ -129,7 +127,7 @@ void handleTrackTextAnswer(IpodDevice& device, uint8_t, uint8_t subCommand)
         return;
     // A packet too short for the text carries no number either: the caption
     // then keeps the "none" number, as before any answer.
-    uint32_t number = noneWord;
+    uint32_t number = browse::noNumber;
     std::u16string text;
     device.responsePacket.readNumberedText(number, text);
     const std::u16string& shown = shownText(text);
@@ -148,7 +146,7 @@ void handleTrackTextAnswer(IpodDevice& device, uint8_t, uint8_t subCommand)
 
 void handlePlayingTitleAnswer(IpodDevice& device, uint8_t, uint8_t)
 {
-    uint32_t number = noneWord;
+    uint32_t number = browse::noNumber;
     std::u16string text;
     device.responsePacket.readNumberedText(number, text);
     device.storeCaption(QV_NOTIFY_TITLE, shownText(text), QV_CAPTION_PLAYING_TITLE,
@@ -191,7 +189,7 @@ void handleBytePairTextAnswer(IpodDevice& device, uint8_t, uint8_t)
     device.dataPair55 = {{static_cast<int32_t>(a), static_cast<int32_t>(b)}};
     device.notifyHost(QV_NOTIFY_PAIR_82_64, reinterpret_cast<intptr_t>(device.dataPair55.data()));
     device.storeCaption(QV_NOTIFY_TEXT_82_64, text, QV_CAPTION_TEXT_82_64,
-                        static_cast<int32_t>(noneWord));
+                        static_cast<int32_t>(browse::noNumber));
 }
 
 void handleWordPairTextAnswer(IpodDevice& device, uint8_t, uint8_t)
@@ -200,12 +198,12 @@ void handleWordPairTextAnswer(IpodDevice& device, uint8_t, uint8_t)
     std::u16string text;
     if (device.responsePacket.readWordPairText(a, b, text) != 0)
         return;
-    if (a == noneWord || b == noneWord)
+    if (a == browse::noNumber || b == browse::noNumber)
         a = b = 0;
     device.dataPair54 = {{static_cast<int32_t>(a), static_cast<int32_t>(b)}};
     device.notifyHost(QV_NOTIFY_PAIR_82_65, reinterpret_cast<intptr_t>(device.dataPair54.data()));
     device.storeCaption(QV_NOTIFY_TEXT_82_65, text, QV_CAPTION_TEXT_82_65,
-                        static_cast<int32_t>(noneWord));
+                        static_cast<int32_t>(browse::noNumber));
 }
 
 } // namespace qvlayer

@@ -22,7 +22,7 @@ enum class ValueSource
 {
     subCommand, ///< the sub-command byte itself
     dataByte,   ///< byte 7 (readByte)
-    word,       ///< the word at bytes 7-8, with 0xFFFF reported as 0 (readWord)
+    word,       ///< the word at bytes 7-8, with noNumber reported as 0 (readWord)
     none,       ///< no value: 0
 };
 
@@ -81,7 +81,7 @@ bool readValue(const ResponsePacket& packet, ValueSource source, uint8_t subComm
         uint32_t w = 0;
         if (packet.readWord(w) != 0)
             return false;
-        value = w == 0xFFFF ? 0 : static_cast<int32_t>(w);
+        value = w == browse::noNumber ? 0 : static_cast<int32_t>(w);
         return true;
     }
     case ValueSource::none:
