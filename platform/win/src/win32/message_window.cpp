@@ -11,7 +11,7 @@
 namespace
 {
 
-const WCHAR* const kClassName = L"QvMessageWindow";
+const WCHAR* const windowClassName = L"QvMessageWindow";
 
 struct WindowRecord
 {
@@ -55,7 +55,7 @@ bool registerWindowClass()
         windowClass.cbSize = sizeof(windowClass);
         windowClass.lpfnWndProc = &dispatch;
         windowClass.hInstance = ownModule();
-        windowClass.lpszClassName = kClassName;
+        windowClass.lpszClassName = windowClassName;
         return RegisterClassExW(&windowClass) != 0;
     }();
     return registered;
@@ -68,7 +68,7 @@ extern "C" HWND QvCreateMessageWindow(WNDPROC procedure, void* userData)
     if (procedure == nullptr || !registerWindowClass())
         return nullptr;
     auto record = std::make_unique<WindowRecord>(WindowRecord{procedure, userData});
-    HWND window = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+    HWND window = CreateWindowExW(0, windowClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                   ownModule(), nullptr);
     if (window == nullptr)
         return nullptr;
