@@ -139,20 +139,12 @@ void MediaProtocolDevice::resetState()
     clearHostList();
 }
 
-// The operation table's defaults: an operation this class does not implement
-// does nothing and returns 0 (or -1 where the table says so).
-int32_t MediaProtocolDevice::openSerial(LPCWSTR, int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::reservedSlot6()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::closeSerial()
-{
-    return 0;
-}
+// The operation table's defaults, one line each: an operation this class does
+// not implement does nothing and returns 0 (or -1 where the table says so).
+// clang-format off
+int32_t MediaProtocolDevice::openSerial(LPCWSTR, int32_t) { return 0; }
+int32_t MediaProtocolDevice::reservedSlot6() { return 0; }
+int32_t MediaProtocolDevice::closeSerial() { return 0; }
 int32_t MediaProtocolDevice::activeDevice(int32_t id, int32_t active)
 {
     // The reset clears deviceId among the play fields; the device number is
@@ -162,335 +154,93 @@ int32_t MediaProtocolDevice::activeDevice(int32_t id, int32_t active)
     deviceActive = static_cast<uint8_t>(active);
     return 0;
 }
-int32_t MediaProtocolDevice::onCloseSerial()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::identifyDevice()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::playListItem(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::playListItemInView(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd2Sub1()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd2Sub2()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd1Sub1Or2(bool)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd1Sub3()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd1Sub4()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd36()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::queueSkipForward()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::queueSkipBackward()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd17Value(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd17Sub2(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd18Value(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd21()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::browseParentLevel()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::pageListBackward(bool)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::pageListForward(bool)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::enterListFolder(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendXYToMpeg(int32_t, int32_t, int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::setUpdateStartId(int32_t, int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendGroup6Cmd1(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::statusTick()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::pollTick()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::countdownTick()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::receiveDataFromUart(int32_t*, int32_t*)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd81Value(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::queryAtListTop()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::queryAtListBottom()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd68()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::queryCurrentItemInLevel()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::reservedCommand28(bool)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd32WithInfo(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::reservedQuery44()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd67Sub2()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd69Sub1()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd67Sub3WithData(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::reservedQuery32()
-{
-    return -1;
-}
-int32_t MediaProtocolDevice::browseRootAtCurrent()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::showCurrentItem()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendGroup3Cmd32()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::getDeviceSetting(int32_t)
-{
-    return -1;
-}
-int32_t MediaProtocolDevice::setDeviceSetting(int32_t, int32_t)
-{
-    return 0;
-}
+int32_t MediaProtocolDevice::onCloseSerial() { return 0; }
+int32_t MediaProtocolDevice::identifyDevice() { return 0; }
+int32_t MediaProtocolDevice::playListItem(int32_t) { return 0; }
+int32_t MediaProtocolDevice::playListItemInView(int32_t) { return 0; }
+int32_t MediaProtocolDevice::sendCmd2Sub1() { return 0; }
+int32_t MediaProtocolDevice::sendCmd2Sub2() { return 0; }
+int32_t MediaProtocolDevice::sendCmd1Sub1Or2(bool) { return 0; }
+int32_t MediaProtocolDevice::sendCmd1Sub3() { return 0; }
+int32_t MediaProtocolDevice::sendCmd1Sub4() { return 0; }
+int32_t MediaProtocolDevice::sendCmd36() { return 0; }
+int32_t MediaProtocolDevice::queueSkipForward() { return 0; }
+int32_t MediaProtocolDevice::queueSkipBackward() { return 0; }
+int32_t MediaProtocolDevice::sendCmd17Value(int32_t) { return 0; }
+int32_t MediaProtocolDevice::sendCmd17Sub2(int32_t) { return 0; }
+int32_t MediaProtocolDevice::sendCmd18Value(int32_t) { return 0; }
+int32_t MediaProtocolDevice::sendCmd21() { return 0; }
+int32_t MediaProtocolDevice::browseParentLevel() { return 0; }
+int32_t MediaProtocolDevice::pageListBackward(bool) { return 0; }
+int32_t MediaProtocolDevice::pageListForward(bool) { return 0; }
+int32_t MediaProtocolDevice::enterListFolder(int32_t) { return 0; }
+int32_t MediaProtocolDevice::sendXYToMpeg(int32_t, int32_t, int32_t) { return 0; }
+int32_t MediaProtocolDevice::setUpdateStartId(int32_t, int32_t) { return 0; }
+int32_t MediaProtocolDevice::sendGroup6Cmd1(int32_t) { return 0; }
+int32_t MediaProtocolDevice::statusTick() { return 0; }
+int32_t MediaProtocolDevice::pollTick() { return 0; }
+int32_t MediaProtocolDevice::countdownTick() { return 0; }
+int32_t MediaProtocolDevice::receiveDataFromUart(int32_t*, int32_t*) { return 0; }
+int32_t MediaProtocolDevice::sendCmd81Value(int32_t) { return 0; }
+int32_t MediaProtocolDevice::queryAtListTop() { return 0; }
+int32_t MediaProtocolDevice::queryAtListBottom() { return 0; }
+int32_t MediaProtocolDevice::sendCmd68() { return 0; }
+int32_t MediaProtocolDevice::queryCurrentItemInLevel() { return 0; }
+int32_t MediaProtocolDevice::reservedCommand28(bool) { return 0; }
+int32_t MediaProtocolDevice::sendCmd32WithInfo(int32_t) { return 0; }
+int32_t MediaProtocolDevice::reservedQuery44() { return 0; }
+int32_t MediaProtocolDevice::sendCmd67Sub2() { return 0; }
+int32_t MediaProtocolDevice::sendCmd69Sub1() { return 0; }
+int32_t MediaProtocolDevice::sendCmd67Sub3WithData(int32_t) { return 0; }
+int32_t MediaProtocolDevice::reservedQuery32() { return -1; }
+int32_t MediaProtocolDevice::browseRootAtCurrent() { return 0; }
+int32_t MediaProtocolDevice::showCurrentItem() { return 0; }
+int32_t MediaProtocolDevice::sendGroup3Cmd32() { return 0; }
+int32_t MediaProtocolDevice::getDeviceSetting(int32_t) { return -1; }
+int32_t MediaProtocolDevice::setDeviceSetting(int32_t, int32_t) { return 0; }
 int32_t MediaProtocolDevice::setCmd19Param(int32_t v)
 {
     cmd19Param = v;
     return 0;
 }
-int32_t MediaProtocolDevice::sendCmd19Sub2(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd22Sub(int32_t, int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd41Sub2Then1()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd22Sub6(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd22Sub7(bool)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd96(bool)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::reservedQuery65(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendGroup3Cmd4Sub4()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendGroup3Cmd4Sub3(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::reservedQuery66(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendGroup3Cmd26Sub3()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendGroup3Cmd27Sub3()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendGroup3Cmd25Sub3()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendGroup3Cmd25Sub4()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd19Sub3()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendGroup3Cmd7Sub1(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendGroup3Cmd7Sub2()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd70Sub1()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd70Sub2()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendGroup6Cmd9()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd41Sub3()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd5Sub1()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd5Sub2()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendGroup3Cmd26Sub4()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd71Sub1()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd71Sub2()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd38Value(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendGroup5Cmd(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::scanOrClearDeviceData(int32_t, int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::showOrHideVideo(int32_t, int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::setOsdhModule(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::setListCapacity(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendGroup6Cmd1B(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::setKeyNothing()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::sendCmd97AndResetList()
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::dacMute(int32_t)
-{
-    return 0;
-}
-int32_t MediaProtocolDevice::flushPendingSkip(bool)
-{
-    return 0;
-}
+int32_t MediaProtocolDevice::sendCmd19Sub2(int32_t) { return 0; }
+int32_t MediaProtocolDevice::sendCmd22Sub(int32_t, int32_t) { return 0; }
+int32_t MediaProtocolDevice::sendCmd41Sub2Then1() { return 0; }
+int32_t MediaProtocolDevice::sendCmd22Sub6(int32_t) { return 0; }
+int32_t MediaProtocolDevice::sendCmd22Sub7(bool) { return 0; }
+int32_t MediaProtocolDevice::sendCmd96(bool) { return 0; }
+int32_t MediaProtocolDevice::reservedQuery65(int32_t) { return 0; }
+int32_t MediaProtocolDevice::sendGroup3Cmd4Sub4() { return 0; }
+int32_t MediaProtocolDevice::sendGroup3Cmd4Sub3(int32_t) { return 0; }
+int32_t MediaProtocolDevice::reservedQuery66(int32_t) { return 0; }
+int32_t MediaProtocolDevice::sendGroup3Cmd26Sub3() { return 0; }
+int32_t MediaProtocolDevice::sendGroup3Cmd27Sub3() { return 0; }
+int32_t MediaProtocolDevice::sendGroup3Cmd25Sub3() { return 0; }
+int32_t MediaProtocolDevice::sendGroup3Cmd25Sub4() { return 0; }
+int32_t MediaProtocolDevice::sendCmd19Sub3() { return 0; }
+int32_t MediaProtocolDevice::sendGroup3Cmd7Sub1(int32_t) { return 0; }
+int32_t MediaProtocolDevice::sendGroup3Cmd7Sub2() { return 0; }
+int32_t MediaProtocolDevice::sendCmd70Sub1() { return 0; }
+int32_t MediaProtocolDevice::sendCmd70Sub2() { return 0; }
+int32_t MediaProtocolDevice::sendGroup6Cmd9() { return 0; }
+int32_t MediaProtocolDevice::sendCmd41Sub3() { return 0; }
+int32_t MediaProtocolDevice::sendCmd5Sub1() { return 0; }
+int32_t MediaProtocolDevice::sendCmd5Sub2() { return 0; }
+int32_t MediaProtocolDevice::sendGroup3Cmd26Sub4() { return 0; }
+int32_t MediaProtocolDevice::sendCmd71Sub1() { return 0; }
+int32_t MediaProtocolDevice::sendCmd71Sub2() { return 0; }
+int32_t MediaProtocolDevice::sendCmd38Value(int32_t) { return 0; }
+int32_t MediaProtocolDevice::sendGroup5Cmd(int32_t) { return 0; }
+int32_t MediaProtocolDevice::scanOrClearDeviceData(int32_t, int32_t) { return 0; }
+int32_t MediaProtocolDevice::showOrHideVideo(int32_t, int32_t) { return 0; }
+int32_t MediaProtocolDevice::setOsdhModule(int32_t) { return 0; }
+int32_t MediaProtocolDevice::setListCapacity(int32_t) { return 0; }
+int32_t MediaProtocolDevice::sendGroup6Cmd1B(int32_t) { return 0; }
+int32_t MediaProtocolDevice::setKeyNothing() { return 0; }
+int32_t MediaProtocolDevice::sendCmd97AndResetList() { return 0; }
+int32_t MediaProtocolDevice::dacMute(int32_t) { return 0; }
+int32_t MediaProtocolDevice::flushPendingSkip(bool) { return 0; }
+// clang-format on
 
 void MediaProtocolDevice::timerCallback(int timerId)
 {

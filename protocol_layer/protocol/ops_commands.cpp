@@ -19,58 +19,27 @@ uint32_t u(int32_t v)
 }
 } // namespace
 
+// One line per operation: the table reads as one.
+// clang-format off
 int32_t IpodDevice::sendCmd1Sub1Or2(bool second)
 {
     return second ? packets::Cmd1Sub2Packet(commandPacket) : packets::Cmd1Sub1Packet(commandPacket);
 }
-int32_t IpodDevice::sendCmd1Sub3()
-{
-    return packets::Cmd1Sub3Packet(commandPacket);
-}
-int32_t IpodDevice::sendCmd1Sub4()
-{
-    return packets::Cmd1Sub4Packet(commandPacket);
-}
-int32_t IpodDevice::sendCmd2Sub1()
-{
-    return packets::Cmd2Sub1Packet(commandPacket);
-}
-int32_t IpodDevice::sendCmd2Sub2()
-{
-    return packets::Cmd2Sub2Packet(commandPacket);
-}
-int32_t IpodDevice::sendCmd5Sub1()
-{
-    return packets::Cmd5Sub1Packet(commandPacket);
-}
-int32_t IpodDevice::sendCmd5Sub2()
-{
-    return packets::Cmd5Sub2Packet(commandPacket);
-}
-int32_t IpodDevice::sendCmd17Value(int32_t v)
-{
-    return packets::Cmd17ValuePacket(commandPacket, u(v));
-}
-int32_t IpodDevice::sendCmd17Sub2(int32_t v)
-{
-    return packets::Cmd17Sub2Packet(commandPacket, u(v));
-}
-int32_t IpodDevice::sendCmd18Value(int32_t v)
-{
-    return packets::Cmd18ValuePacket(commandPacket, u(v));
-}
+int32_t IpodDevice::sendCmd1Sub3() { return packets::Cmd1Sub3Packet(commandPacket); }
+int32_t IpodDevice::sendCmd1Sub4() { return packets::Cmd1Sub4Packet(commandPacket); }
+int32_t IpodDevice::sendCmd2Sub1() { return packets::Cmd2Sub1Packet(commandPacket); }
+int32_t IpodDevice::sendCmd2Sub2() { return packets::Cmd2Sub2Packet(commandPacket); }
+int32_t IpodDevice::sendCmd5Sub1() { return packets::Cmd5Sub1Packet(commandPacket); }
+int32_t IpodDevice::sendCmd5Sub2() { return packets::Cmd5Sub2Packet(commandPacket); }
+int32_t IpodDevice::sendCmd17Value(int32_t v) { return packets::Cmd17ValuePacket(commandPacket, u(v)); }
+int32_t IpodDevice::sendCmd17Sub2(int32_t v) { return packets::Cmd17Sub2Packet(commandPacket, u(v)); }
+int32_t IpodDevice::sendCmd18Value(int32_t v) { return packets::Cmd18ValuePacket(commandPacket, u(v)); }
 int32_t IpodDevice::sendCmd19Sub2(int32_t v)
 {
     return packets::Cmd19Sub2Packet(commandPacket, u(cmd19Param), u(v));
 }
-int32_t IpodDevice::sendCmd19Sub3()
-{
-    return packets::Cmd19Sub3Packet(commandPacket);
-}
-int32_t IpodDevice::sendCmd21()
-{
-    return packets::Cmd21Packet(commandPacket);
-}
+int32_t IpodDevice::sendCmd19Sub3() { return packets::Cmd19Sub3Packet(commandPacket); }
+int32_t IpodDevice::sendCmd21() { return packets::Cmd21Packet(commandPacket); }
 int32_t IpodDevice::sendCmd22Sub(int32_t which, int32_t v)
 {
     switch (which)
@@ -85,84 +54,36 @@ int32_t IpodDevice::sendCmd22Sub(int32_t which, int32_t v)
         return 0;
     }
 }
-int32_t IpodDevice::sendCmd22Sub6(int32_t v)
-{
-    return packets::Cmd22Sub6Packet(commandPacket, u(v));
-}
-int32_t IpodDevice::sendCmd22Sub7(bool v)
-{
-    return packets::Cmd22Sub7Packet(commandPacket, v ? 1u : 0u);
-}
-int32_t IpodDevice::sendCmd36()
-{
-    return packets::Cmd36Packet(commandPacket);
-}
-int32_t IpodDevice::sendCmd38Value(int32_t v)
-{
-    return packets::Cmd38ValuePacket(commandPacket, u(v));
-}
+int32_t IpodDevice::sendCmd22Sub6(int32_t v) { return packets::Cmd22Sub6Packet(commandPacket, u(v)); }
+int32_t IpodDevice::sendCmd22Sub7(bool v) { return packets::Cmd22Sub7Packet(commandPacket, v ? 1u : 0u); }
+int32_t IpodDevice::sendCmd36() { return packets::Cmd36Packet(commandPacket); }
+int32_t IpodDevice::sendCmd38Value(int32_t v) { return packets::Cmd38ValuePacket(commandPacket, u(v)); }
 int32_t IpodDevice::sendCmd41Sub2Then1()
 {
     packets::Cmd41Sub2Packet(commandPacket);
     return packets::Cmd41Sub1Packet(commandPacket);
 }
-int32_t IpodDevice::sendCmd41Sub3()
-{
-    return packets::Cmd41Sub3Packet(commandPacket);
-}
-int32_t IpodDevice::sendCmd67Sub1Value(int32_t v)
-{
-    return packets::Cmd67Sub1Packet(commandPacket, u(v));
-}
-int32_t IpodDevice::sendCmd67Sub2()
-{
-    return packets::Cmd67Sub2Packet(commandPacket);
-}
-int32_t IpodDevice::sendCmd68()
-{
-    return packets::Cmd68Packet(commandPacket);
-}
-int32_t IpodDevice::sendCmd69Sub1()
-{
-    return packets::Cmd69Sub1Packet(commandPacket);
-}
-int32_t IpodDevice::sendCmd70Sub1()
-{
-    return packets::Cmd70ValuePacket(commandPacket, 1);
-}
-int32_t IpodDevice::sendCmd70Sub2()
-{
-    return packets::Cmd70ValuePacket(commandPacket, 2);
-}
-int32_t IpodDevice::sendCmd71Sub1()
-{
-    return packets::Cmd71Sub1Packet(commandPacket);
-}
-int32_t IpodDevice::sendCmd71Sub2()
-{
-    return packets::Cmd71Sub2Packet(commandPacket);
-}
-int32_t IpodDevice::sendCmd81Value(int32_t v)
-{
-    return packets::Cmd81ValuePacket(commandPacket, u(v));
-}
+int32_t IpodDevice::sendCmd41Sub3() { return packets::Cmd41Sub3Packet(commandPacket); }
+int32_t IpodDevice::sendCmd67Sub1Value(int32_t v) { return packets::Cmd67Sub1Packet(commandPacket, u(v)); }
+int32_t IpodDevice::sendCmd67Sub2() { return packets::Cmd67Sub2Packet(commandPacket); }
+int32_t IpodDevice::sendCmd68() { return packets::Cmd68Packet(commandPacket); }
+int32_t IpodDevice::sendCmd69Sub1() { return packets::Cmd69Sub1Packet(commandPacket); }
+int32_t IpodDevice::sendCmd70Sub1() { return packets::Cmd70ValuePacket(commandPacket, 1); }
+int32_t IpodDevice::sendCmd70Sub2() { return packets::Cmd70ValuePacket(commandPacket, 2); }
+int32_t IpodDevice::sendCmd71Sub1() { return packets::Cmd71Sub1Packet(commandPacket); }
+int32_t IpodDevice::sendCmd71Sub2() { return packets::Cmd71Sub2Packet(commandPacket); }
+int32_t IpodDevice::sendCmd81Value(int32_t v) { return packets::Cmd81ValuePacket(commandPacket, u(v)); }
 int32_t IpodDevice::sendCmd96(bool first)
 {
     packets::Cmd96Packet(commandPacket, first);
     return 0;
 }
-int32_t IpodDevice::dacMute(int32_t v)
-{
-    return packets::DacMutePacket(commandPacket, u(v));
-}
+int32_t IpodDevice::dacMute(int32_t v) { return packets::DacMutePacket(commandPacket, u(v)); }
 int32_t IpodDevice::sendXYToMpeg(int32_t x, int32_t y, int32_t flag)
 {
     return packets::XYPositionPacket(commandPacket, flag != 0, u(x), u(y));
 }
-int32_t IpodDevice::sendGroup3Cmd32()
-{
-    return packets::GetAllSettingsPacket(commandPacket);
-}
+int32_t IpodDevice::sendGroup3Cmd32() { return packets::GetAllSettingsPacket(commandPacket); }
 int32_t IpodDevice::sendGroup3Cmd4Sub3(int32_t v)
 {
     packets::Group3Cmd4Sub3Packet(commandPacket, u(v));
@@ -173,54 +94,19 @@ int32_t IpodDevice::sendGroup3Cmd4Sub4()
     packets::Group3Cmd4Sub4Packet(commandPacket);
     return 0;
 }
-int32_t IpodDevice::sendGroup3Cmd7Sub1(int32_t v)
-{
-    return packets::Group3Cmd7Sub1Packet(commandPacket, u(v));
-}
-int32_t IpodDevice::sendGroup3Cmd7Sub2()
-{
-    return packets::Group3Cmd7Sub2Packet(commandPacket);
-}
-int32_t IpodDevice::sendGroup3Cmd25Sub3()
-{
-    return packets::Group3Cmd25Sub3Packet(commandPacket);
-}
-int32_t IpodDevice::sendGroup3Cmd25Sub4()
-{
-    return packets::Group3Cmd25Sub4Packet(commandPacket);
-}
-int32_t IpodDevice::sendGroup3Cmd26Sub3()
-{
-    return packets::Group3Cmd26Sub3Packet(commandPacket);
-}
-int32_t IpodDevice::sendGroup3Cmd26Sub4()
-{
-    return packets::Group3Cmd26Sub4Packet(commandPacket);
-}
-int32_t IpodDevice::sendGroup3Cmd27Sub3()
-{
-    return packets::Group3Cmd27Sub3Packet(commandPacket);
-}
-int32_t IpodDevice::sendGroup5Cmd(int32_t command)
-{
-    return packets::Group5QueryPacket(commandPacket, u(command));
-}
-int32_t IpodDevice::sendGroup6Cmd1(int32_t v)
-{
-    return packets::Group6Cmd1ValuePacket(commandPacket, u(v));
-}
-int32_t IpodDevice::sendGroup6Cmd1B(int32_t v)
-{
-    return packets::Group6Cmd1ValuePacket(commandPacket, u(v));
-}
-int32_t IpodDevice::sendGroup6Cmd2()
-{
-    return packets::Group6Cmd2Packet(commandPacket);
-}
-int32_t IpodDevice::sendGroup6Cmd9()
-{
-    return packets::Group6Cmd9Packet(commandPacket);
-}
+int32_t IpodDevice::sendGroup3Cmd7Sub1(int32_t v) { return packets::Group3Cmd7Sub1Packet(commandPacket, u(v)); }
+int32_t IpodDevice::sendGroup3Cmd7Sub2() { return packets::Group3Cmd7Sub2Packet(commandPacket); }
+int32_t IpodDevice::sendGroup3Cmd25Sub3() { return packets::Group3Cmd25Sub3Packet(commandPacket); }
+int32_t IpodDevice::sendGroup3Cmd25Sub4() { return packets::Group3Cmd25Sub4Packet(commandPacket); }
+int32_t IpodDevice::sendGroup3Cmd26Sub3() { return packets::Group3Cmd26Sub3Packet(commandPacket); }
+int32_t IpodDevice::sendGroup3Cmd26Sub4() { return packets::Group3Cmd26Sub4Packet(commandPacket); }
+int32_t IpodDevice::sendGroup3Cmd27Sub3() { return packets::Group3Cmd27Sub3Packet(commandPacket); }
+int32_t IpodDevice::sendGroup5Cmd(int32_t command) { return packets::Group5QueryPacket(commandPacket, u(command)); }
+int32_t IpodDevice::sendGroup6Cmd1(int32_t v) { return packets::Group6Cmd1ValuePacket(commandPacket, u(v)); }
+int32_t IpodDevice::sendGroup6Cmd1B(int32_t v) { return packets::Group6Cmd1ValuePacket(commandPacket, u(v)); }
+int32_t IpodDevice::sendGroup6Cmd2() { return packets::Group6Cmd2Packet(commandPacket); }
+int32_t IpodDevice::sendGroup6Cmd9() { return packets::Group6Cmd9Packet(commandPacket); }
+// clang-format on
 
 namespace
 {
@@ -292,17 +178,11 @@ int32_t IpodDevice::sendCmd67Sub3WithData(int32_t v)
     return packets::Cmd69DataPacket(commandPacket, mode3Data.data(), static_cast<uint32_t>(count));
 }
 
-int32_t IpodDevice::queryAtListTop()
-{
-    return listModel.isAtFirstPage();
-}
-int32_t IpodDevice::queryAtListBottom()
-{
-    return listModel.isAtLastPage();
-}
-int32_t IpodDevice::queryCurrentItemInLevel()
-{
-    return listModel.isFileOnLevel(u(currentItemId));
-}
+// One line per operation: the table reads as one.
+// clang-format off
+int32_t IpodDevice::queryAtListTop() { return listModel.isAtFirstPage(); }
+int32_t IpodDevice::queryAtListBottom() { return listModel.isAtLastPage(); }
+int32_t IpodDevice::queryCurrentItemInLevel() { return listModel.isFileOnLevel(u(currentItemId)); }
+// clang-format on
 
 } // namespace qvlayer
