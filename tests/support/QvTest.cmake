@@ -1,5 +1,5 @@
-# The test harness of every test group: GoogleTest and qv_add_test. Included
-# by the top level before any part, so that a part may register its own tests.
+# The test harness of every test folder: GoogleTest and qv_add_test. Included
+# by the top level before any part.
 
 if(WIN32)
     # GoogleTest and GoogleMock are compiled for Windows from Debian's sources.
@@ -60,7 +60,9 @@ include(GoogleTest)
 # A GoogleTest program whose main thread is the JUCE message thread, linked with
 # the test support library and registered with CTest test by test. Each test
 # runs with QV_DLL_PATH naming the full test data layer, so that the protocol
-# layer's LoadLibraryW("QV_Media_DataLayer.dll") finds it.
+# layer's LoadLibraryW("QV_Media_DataLayer.dll") finds it. A test program is named
+# <component>_<subsystem>[_<part>]_tests after its folder (<component>_<part>_tests
+# for a component without subsystems), or system_<kind>_tests.
 function(qv_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
