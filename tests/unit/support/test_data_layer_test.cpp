@@ -1,7 +1,7 @@
 // The test data layer, used the way the protocol layer uses the real one:
 // loaded with LoadLibraryW, its entry points looked up with GetProcAddress.
 
-#include "entry_point.h"
+#include "qvtest/entry_point.h"
 #include "qvtest/bytes.h"
 #include "qvtest/notification_window.h"
 #include "qvtest/test_data_layer.h"
