@@ -66,6 +66,17 @@ AnswerId group5Row(uint8_t command)
 
 } // namespace
 
+std::vector<uint8_t> BoardAnswer::frame() const
+{
+    return encodeFrame(packet);
+}
+
+FolderRecordFields FolderRecordFields::of(const FolderInfo& folder)
+{
+    return {folder.number,      folder.parent,    folder.childCount(), folder.folderCount,
+            folder.firstFolder, folder.firstFile, folder.lastFile(),   folder.name};
+}
+
 BoardAnswer BoardAnswers::currentItem(uint16_t file, uint16_t folder)
 {
     std::vector<uint8_t> data;
@@ -117,15 +128,16 @@ BoardAnswer BoardAnswers::playTime(uint32_t lengthSeconds, uint32_t playedSecond
 
 BoardAnswer BoardAnswers::folderRecord(const FolderInfo& folder, bool queued)
 {
-    const std::u16string name = TextCodec::cutToUnits(folder.name, kMaxFolderNameUnits);
+    return folderRecord(FolderRecordFields::of(folder), queued);
+}
+
+BoardAnswer BoardAnswers::folderRecord(const FolderRecordFields& record, bool queued)
+{
+    const std::u16string name = TextCodec::cutToUnits(record.name, kMaxFolderNameUnits);
     std::vector<uint8_t> data;
-    putWord(data, folder.number);
-    putWord(data, folder.parent);
-    putWord(data, folder.childCount());
-    putWord(data, folder.folderCount);
-    putWord(data, folder.firstFolder);
-    putWord(data, folder.firstFile);
-    putWord(data, folder.lastFile());
+    for (uint16_t word : {record.number, record.parent, record.childCount, record.folderCount,
+                          record.firstFolder, record.firstFile, record.lastFile})
+        putWord(data, word);
     putText(data, name, true);
     return answer(queued ? AnswerId::QueuedFolderRecordAnswer : AnswerId::FolderRecordAnswer, data);
 }

@@ -445,7 +445,7 @@ void BoardModel::onGroup5Query(const HostPacketView& packet)
 
 void BoardModel::send(const BoardAnswer& answer)
 {
-    std::vector<uint8_t> frame = encodeFrame(answer.packet);
+    std::vector<uint8_t> frame = answer.frame();
     const FrameFate fate = faults_.apply(frame);
     if (fate.dropped)
     {

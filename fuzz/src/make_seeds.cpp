@@ -83,7 +83,7 @@ std::vector<Bytes> answerFrames(const boardsim::ContentTree& tree)
         answers.push_back(BoardAnswers::fileRecord(*tree.file(n), tree.file(n)->parent));
     std::vector<Bytes> frames;
     for (const boardsim::BoardAnswer& answer : answers)
-        frames.push_back(boardsim::encodeFrame(answer.packet));
+        frames.push_back(answer.frame());
     return frames;
 }
 

@@ -19,6 +19,28 @@ struct BoardAnswer
     std::string name;
     /** A0 50 00, group, length byte, command, sub-command, data (no check value). */
     std::vector<uint8_t> packet;
+
+    /** The answer as the board sends it on the line: the packet and its check value. */
+    std::vector<uint8_t> frame() const;
+};
+
+/** The fields of a folder record in the order it carries them. The board makes them from the
+    folder it numbered (of); the layer's tests and the benchmarks also give descriptions that
+    no numbering makes, such as a child count that the folder and file counts do not add up
+    to. */
+struct FolderRecordFields
+{
+    uint16_t number = kNoNumber;    ///< the folder's number
+    uint16_t parent = 0;            ///< the folder holding it; 0 for the root
+    uint16_t childCount = 0;        ///< sub-folders and files
+    uint16_t folderCount = 0;       ///< sub-folders
+    uint16_t firstFolder = 0;       ///< number of the first sub-folder
+    uint16_t firstFile = kNoNumber; ///< number of the first file, or none
+    uint16_t lastFile = kNoNumber;  ///< number of the last file, or none
+    std::u16string name;            ///< display name
+
+    /** The fields of a numbered folder's record. */
+    static FolderRecordFields of(const FolderInfo& folder);
 };
 
 /** Builds the board's answers byte by byte, each from its row of the layer's answer catalogue
@@ -54,6 +76,8 @@ public:
     /** `FolderRecordAnswer` (0x31 sub 1), or `QueuedFolderRecordAnswer` when queued is set
         (0x31 sub 3). */
     static BoardAnswer folderRecord(const FolderInfo& folder, bool queued);
+    /** `FolderRecordAnswer` or `QueuedFolderRecordAnswer` carrying the fields as given. */
+    static BoardAnswer folderRecord(const FolderRecordFields& record, bool queued);
     /** `FileRecordAnswer` (0x32) naming parent as the file's folder. */
     static BoardAnswer fileRecord(const FileInfo& file, uint16_t parent);
     /** `FolderPathAnswer` as answer to a request (0x34), or `UnaskedFolderPathAnswer`
