@@ -5,7 +5,7 @@
 #include <vector>
 
 /** Board answers as the layer receives them (group 0x82), whole frames with
-    their two check bytes. */
+    their two check bytes: the board simulator's own answers (boardsim::BoardAnswers). */
 class AnswerFrames
 {
 public:

@@ -1,6 +1,6 @@
 #include "board_answers.h"
 
-#include "qvtest/bytes.h"
+#include "boardsim/board_answers.h"
 
 namespace browsetest
 {
@@ -8,59 +8,49 @@ namespace browsetest
 namespace
 {
 
-constexpr uint8_t browseGroup = 0x82;
+using boardsim::BoardAnswers;
 
-void append(std::vector<uint8_t>& out, const std::vector<uint8_t>& more)
+/** A number as the record's 16-bit field carries it. */
+uint16_t word(uint32_t number)
 {
-    out.insert(out.end(), more.begin(), more.end());
+    return static_cast<uint16_t>(number);
 }
 
 } // namespace
 
-std::vector<uint8_t> folderRecordAnswer(const FolderDescription& folder, uint8_t sub)
+std::vector<uint8_t> folderRecordAnswer(const FolderDescription& folder, bool queued)
 {
-    std::vector<uint8_t> data;
-    for (uint32_t word : {folder.number, folder.parent, folder.childCount, folder.folderCount,
-                          folder.firstFolder, folder.firstFile, folder.lastFile})
-        append(data, qvtest::le16(word));
-    data.push_back(0); // byte 21, not read
-    append(data, qvtest::utf16le(folder.name));
-    return qvtest::response(browseGroup, 0x31, sub, data);
+    const boardsim::FolderRecordFields record{word(folder.number),      word(folder.parent),
+                                              word(folder.childCount),  word(folder.folderCount),
+                                              word(folder.firstFolder), word(folder.firstFile),
+                                              word(folder.lastFile),    folder.name};
+    return BoardAnswers::folderRecord(record, queued).frame();
 }
 
 std::vector<uint8_t> fileRecordAnswer(const FileDescription& file)
 {
-    std::vector<uint8_t> data = qvtest::le16(file.number);
-    append(data, qvtest::le16(file.parent));
-    data.push_back(file.type);
-    data.push_back(static_cast<uint8_t>(file.name.size()));
-    append(data, qvtest::utf16le(file.name));
-    return qvtest::response(browseGroup, 0x32, 1, data);
+    const boardsim::FileInfo info{word(file.number), word(file.parent), file.name,
+                                  static_cast<boardsim::MediaType>(file.type)};
+    return BoardAnswers::fileRecord(info, info.parent).frame();
 }
 
 std::vector<uint8_t> currentItemAnswer(uint32_t file, uint32_t folder)
 {
-    std::vector<uint8_t> data = qvtest::le16(file);
-    append(data, qvtest::le16(folder));
-    return qvtest::response(browseGroup, 0x24, 1, data);
+    return BoardAnswers::currentItem(word(file), word(folder)).frame();
 }
 
 std::vector<uint8_t> folderPathAnswer(uint32_t item, const std::vector<uint32_t>& folders,
                                       bool viaFolderCommand)
 {
-    std::vector<uint8_t> data{static_cast<uint8_t>(folders.size())};
-    append(data, qvtest::le16(item));
+    std::vector<uint16_t> words;
     for (uint32_t folder : folders)
-        append(data, qvtest::le16(folder));
-    return viaFolderCommand ? qvtest::response(browseGroup, 0x31, 2, data)
-                            : qvtest::response(browseGroup, 0x34, 1, data);
+        words.push_back(word(folder));
+    return BoardAnswers::folderPath(word(item), words, viaFolderCommand).frame();
 }
 
 std::vector<uint8_t> flatListReport(uint32_t item, uint32_t count)
 {
-    std::vector<uint8_t> data = qvtest::le16(item);
-    append(data, qvtest::le16(count));
-    return qvtest::response(browseGroup, 0x62, 1, data);
+    return BoardAnswers::flatList(word(item), word(count)).frame();
 }
 
 } // namespace browsetest

@@ -1,7 +1,9 @@
 #pragma once
 
 // The group-0x82 browse answers of the decoder board, as the layer receives
-// them (header, length byte, command, sub-command, data, two check bytes).
+// them (header, length byte, command, sub-command, data, two check bytes): the
+// board simulator's own answers (boardsim::BoardAnswers), from the descriptions
+// the tests write. Numbers go on the line as their low 16 bits.
 
 #include <cstdint>
 #include <string>
@@ -35,8 +37,8 @@ struct FileDescription
     uint8_t type = 1;
 };
 
-/** FolderRecordAnswer (0x31 sub 1), or QueuedFolderRecordAnswer with sub 3. */
-std::vector<uint8_t> folderRecordAnswer(const FolderDescription& folder, uint8_t sub = 1);
+/** FolderRecordAnswer (0x31 sub 1), or QueuedFolderRecordAnswer (sub 3) when queued. */
+std::vector<uint8_t> folderRecordAnswer(const FolderDescription& folder, bool queued = false);
 
 /** FileRecordAnswer (0x32). */
 std::vector<uint8_t> fileRecordAnswer(const FileDescription& file);

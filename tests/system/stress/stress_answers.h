@@ -1,6 +1,7 @@
 #pragma once
 
-// Board answers of group 0x82 for the stress cases, as the layer receives them.
+// Board answers of group 0x82 for the stress cases, as the layer receives them: the board
+// simulator's own answers, through the browse tests' descriptions (board_answers.h).
 
 #include <cstdint>
 #include <string>

@@ -43,7 +43,7 @@ protected:
         board.addFolder(9, 5, u"Album", 0, 0, 40, 5);
     }
 
-    void deliverQueued(uint32_t folder) { deliver(folderRecordAnswer(board.folder(folder), 3)); }
+    void deliverQueued(uint32_t folder) { deliver(folderRecordAnswer(board.folder(folder), true)); }
 };
 
 TEST_F(FolderPathTest, PathIsWorkedOffFolderByFolderUntilThePlayingFileIsShown)

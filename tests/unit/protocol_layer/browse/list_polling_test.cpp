@@ -107,7 +107,7 @@ TEST_F(ListPollingTest, UndescribedRootIsAskedForByTimer12Once)
     device().timerCallback(timers::rowRetry);
     EXPECT_THAT(sentHex(), ElementsAre(queuedFolderRequestHex(1)));
 
-    deliver(folderRecordAnswer(board.folder(1), 3));
+    deliver(folderRecordAnswer(board.folder(1), true));
     EXPECT_EQ(device().pendingRowId, 0xFFFF) << "the root's record ends the retry";
     EXPECT_EQ(device().rowRetryEnabled, 0);
     EXPECT_FALSE(device().isTimerRunning(timers::rowRetry));
@@ -156,7 +156,7 @@ TEST_F(ListPollingTest, TreeResetWhileActiveAsksForTheRootAgain)
     deliver(currentItemAnswer(5, 1));
     command(QV_CMD_POLL_RECORDS);
     device().timerCallback(timers::rowRetry);
-    deliver(folderRecordAnswer(board.folder(1), 3));
+    deliver(folderRecordAnswer(board.folder(1), true));
     ASSERT_NE(device().listModel.rootRange(), nullptr);
     ASSERT_EQ(device().rowRetryEnabled, 0) << "the retry ended with the root's record";
 
@@ -169,7 +169,7 @@ TEST_F(ListPollingTest, TreeResetWhileActiveAsksForTheRootAgain)
     device().timerCallback(timers::rowRetry);
     EXPECT_THAT(sentHex(), ElementsAre(queuedFolderRequestHex(1)));
 
-    deliver(folderRecordAnswer(board.folder(1), 3));
+    deliver(folderRecordAnswer(board.folder(1), true));
     EXPECT_NE(device().listModel.rootRange(), nullptr) << "the root is described again";
     EXPECT_EQ(device().rowRetryEnabled, 0);
 }

@@ -133,8 +133,8 @@ ScriptedBoard::answersTo(const std::vector<RecordRequest>& requests) const
             }
             const auto it = folders.find(n);
             if (it != folders.end())
-                out.push_back(folderRecordAnswer(
-                    it->second, r.kind == RecordRequest::Kind::queuedFolder ? 3 : 1));
+                out.push_back(
+                    folderRecordAnswer(it->second, r.kind == RecordRequest::Kind::queuedFolder));
         }
     }
     return out;

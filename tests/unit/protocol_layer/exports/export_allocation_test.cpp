@@ -1,6 +1,7 @@
 // The exports when memory cannot be had: no exception leaves a C function,
 // and a host list that cannot be made leaves the device without one.
 
+#include "board_answers.h"
 #include "device/ipod_device.h"
 #include "exports/device_selection.h"
 #include "qv_media_protocol_layer.h"
@@ -61,24 +62,13 @@ const std::vector<uint8_t> rootRecord = qvtest::response(
 /** An empty folder's record (in the root) and a file's record, as the board sends them. */
 std::vector<uint8_t> folderRecord(uint32_t number)
 {
-    std::vector<uint8_t> data = qvtest::le16(number);
-    for (uint32_t word : {1u, 0u, 0u, 0u, 0xFFFFu, 0xFFFFu})
-    {
-        const std::vector<uint8_t> bytes = qvtest::le16(word);
-        data.insert(data.end(), bytes.begin(), bytes.end());
-    }
-    data.push_back(0);
-    return qvtest::response(0x82, 0x31, 0x01, data);
+    return browsetest::folderRecordAnswer(
+        {number, 1, u"", 0, 0, 0, browsetest::noNumber, browsetest::noNumber});
 }
 
 std::vector<uint8_t> fileRecord(uint32_t number)
 {
-    std::vector<uint8_t> data = qvtest::le16(number);
-    const std::vector<uint8_t> parent = qvtest::le16(1);
-    data.insert(data.end(), parent.begin(), parent.end());
-    data.push_back(1); // audio
-    data.push_back(0); // no name
-    return qvtest::response(0x82, 0x32, 0x00, data);
+    return browsetest::fileRecordAnswer({number, 1, u"", 1}); // audio, no name
 }
 
 class ExportAllocations : public testing::Test
