@@ -20,7 +20,7 @@ if(WIN32)
     # simulator, a Linux program, beside Wine: the same project built for the
     # build machine in linux-tools/ gives it, with the board launcher that
     # starts it for a test and maps its terminal to a COM port of the prefix
-    # (tests/e2e/posix/board_launcher.cpp). QV_BOARD_UNDER_WINE is the start of
+    # (tests/system/e2e/posix/board_launcher.cpp). QV_BOARD_UNDER_WINE is the start of
     # a launcher's command line; "-- <wine-run.sh command>" (or "--board PORT
     # [ARGS...] -- ...") follows.
     if(CMAKE_HOST_UNIX)
@@ -65,6 +65,9 @@ include(GoogleTest)
 # for a component without subsystems), or system_<kind>_tests.
 function(qv_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    if(NOT name MATCHES "_tests$")
+        message(FATAL_ERROR "qv: the test program ${name} is named <...>_tests")
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     qv_strict(${name})
     # A test keeps its assertions, also inside a part built as a release.
