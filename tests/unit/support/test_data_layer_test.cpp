@@ -1,8 +1,8 @@
 // The test data layer, used the way the protocol layer uses the real one:
 // loaded with LoadLibraryW, its entry points looked up with GetProcAddress.
 
-#include "qvtest/entry_point.h"
 #include "qvtest/bytes.h"
+#include "qvtest/entry_point.h"
 #include "qvtest/notification_window.h"
 #include "qvtest/test_data_layer.h"
 

@@ -2,8 +2,8 @@
 // to shared objects, QV_DLL_PATH is searched first, and a missing entry point
 // is reported as null.
 
-#include "qvtest/entry_point.h"
 #include "qv_windows_seams.h"
+#include "qvtest/entry_point.h"
 #include "qvtest/test_data_layer.h"
 #include "scoped_environment.h"
 
