@@ -1,5 +1,6 @@
 #include "head_unit_host.h"
 
+#include "message_loop.h"
 #include "qv_media_codes.h"
 #include "qv_windows_seams.h"
 
@@ -25,12 +26,12 @@ std::u16string boundedText(const WCHAR* text, size_t length)
 }
 } // namespace
 
-HeadUnitHost::HeadUnitHost(const LayerLibrary& layer, int rowCount)
+HeadUnitHost::HeadUnitHost(const headunit::LayerEntryPoints& layer, int rowCount)
     : exports(layer), rowCount(rowCount), backend(std::make_unique<qvtest::RecordingHostBackend>()),
-      window(std::make_unique<qvtest::NotificationWindow>())
+      window(
+          std::make_unique<headunit::HostWindow>([this](UINT message, WPARAM wParam, LPARAM lParam)
+                                                 { onMessage(message, wParam, lParam); }))
 {
-    window->setHandler([this](const qvtest::NotificationWindow::Message& message)
-                       { onMessage(message); });
 }
 
 HeadUnitHost::~HeadUnitHost()
@@ -40,42 +41,41 @@ HeadUnitHost::~HeadUnitHost()
         deactivate();
         disconnect();
     }
-    window->setHandler(nullptr);
     window.reset();
 }
 
 void HeadUnitHost::startUp()
 {
     connected = true;
-    exports->setDeviceType(0);
-    exports->setListInfo(rowCount, reportToInfoBar);
-    exports->setApplicationInfor(window->hwnd(), dataMessage, notifyMessage, 0);
-    exports->activeDevice(deviceId, 1);
+    exports.setDeviceType(0);
+    exports.setListInfo(rowCount, reportToInfoBar);
+    exports.setApplicationInfor(window->handle(), dataMessage, notifyMessage, 0);
+    exports.activeDevice(deviceId, 1);
     command(QV_CMD_START_SOURCE, 0);
 }
 
 void HeadUnitHost::deactivate()
 {
-    exports->ifInDiscSrc(0);
-    exports->activeDevice(deviceId, 0);
+    exports.ifInDiscSrc(0);
+    exports.activeDevice(deviceId, 0);
 }
 
 int HeadUnitHost::disconnect()
 {
     connected = false;
-    return exports->disconnectDevice();
+    return exports.disconnectDevice();
 }
 
 int HeadUnitHost::command(int code, int arg) const
 {
-    return exports->operateCommand(code, arg);
+    return exports.operateCommand(code, arg);
 }
 
 std::vector<HostRow> HeadUnitHost::rows() const
 {
     std::vector<ListEntry> entries(static_cast<size_t>(rowCount), ListEntry{});
     int count = -1;
-    listDirection = exports->getListData(&count, entries.data());
+    listDirection = exports.getListData(&count, entries.data());
     std::vector<HostRow> out;
     for (int i = 0; i < count && i < rowCount; ++i)
     {
@@ -97,21 +97,21 @@ std::u16string HeadUnitHost::caption(int captionId, int* number) const
 {
     WCHAR text[captionLength] = {};
     WCHAR* buffer = text;
-    exports->getCaption(captionId, &buffer, number);
+    exports.getCaption(captionId, &buffer, number);
     return boundedText(text, captionLength);
 }
 
 size_t HeadUnitHost::mark() const
 {
-    return window->notifications(notifyMessage).size();
+    return notified.size();
 }
 
 std::vector<std::pair<int, intptr_t>> HeadUnitHost::notificationsSince(size_t since) const
 {
-    std::vector<std::pair<int, intptr_t>> all = window->notifications(notifyMessage);
-    if (since >= all.size())
+    if (since >= notified.size())
         return {};
-    return std::vector<std::pair<int, intptr_t>>(all.begin() + static_cast<long>(since), all.end());
+    return std::vector<std::pair<int, intptr_t>>(notified.begin() + static_cast<long>(since),
+                                                 notified.end());
 }
 
 long HeadUnitHost::waitForNotification(int code, size_t since, int timeoutMilliseconds,
@@ -121,9 +121,8 @@ long HeadUnitHost::waitForNotification(int code, size_t since, int timeoutMillis
     waitUntil(
         [&]
         {
-            const std::vector<std::pair<int, intptr_t>> all = window->notifications(notifyMessage);
-            for (size_t i = since; i < all.size(); ++i)
-                if (all[i].first == code && (!valueCheck || valueCheck(all[i].second)))
+            for (size_t i = since; i < notified.size(); ++i)
+                if (notified[i].first == code && (!valueCheck || valueCheck(notified[i].second)))
                 {
                     found = static_cast<long>(i);
                     return true;
@@ -136,16 +135,17 @@ long HeadUnitHost::waitForNotification(int code, size_t since, int timeoutMillis
 
 bool HeadUnitHost::waitUntil(std::function<bool()> condition, int timeoutMilliseconds) const
 {
-    return qvtest::pumpUntil(std::move(condition), timeoutMilliseconds);
+    return headunit::MessageLoop::runUntil(condition, timeoutMilliseconds);
 }
 
-void HeadUnitHost::onMessage(const qvtest::NotificationWindow::Message& message)
+void HeadUnitHost::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message.message != dataMessage)
+    if (message == notifyMessage)
+        notified.emplace_back(static_cast<int>(wParam), static_cast<intptr_t>(lParam));
+    if (message != dataMessage)
         return;
     ++received;
-    exports->receiveDataFromUart(static_cast<int>(message.wParam),
-                                 static_cast<int>(message.lParam));
+    exports.receiveDataFromUart(static_cast<int>(wParam), static_cast<int>(lParam));
 }
 
 std::string utf8(const std::u16string& text)

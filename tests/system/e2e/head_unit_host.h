@@ -1,13 +1,15 @@
 #pragma once
 
 // The test's head unit: a host window on the real message loop that drives the
-// loaded protocol layer through its exports, as the media application does.
+// loaded protocol layer through its exports, as the media application does. The
+// window, the message loop and the exports are the head unit's own
+// (headunit::HostWindow, headunit::MessageLoop, headunit::ProtocolLayerLibrary).
 
 #include "data_layer_probe.h"
-#include "layer_library.h"
+#include "host_window.h"
+#include "protocol_layer_library.h"
 
 #include "qv_list_entry.h"
-#include "qvtest/notification_window.h"
 #include "qvtest/recording_host.h"
 
 #include <cstdint>
@@ -46,8 +48,8 @@ public:
     /** The device number given to QV_ActiveDevice. */
     static constexpr int deviceId = 1;
 
-    /** A host for the loaded layer with a list of rowCount rows. */
-    HeadUnitHost(const LayerLibrary& layer, int rowCount);
+    /** A host for the loaded layer's exports with a list of rowCount rows. */
+    HeadUnitHost(const headunit::LayerEntryPoints& layer, int rowCount);
 
     /** Deactivates and disconnects a device still connected (so that the
         layer can be unloaded), then closes the window. */
@@ -72,11 +74,11 @@ public:
     int command(int code, int arg = 0) const;
 
     /** The exports of the layer. */
-    const LayerExports& layer() const { return *exports; }
+    const headunit::LayerEntryPoints& layer() const { return exports; }
 
     /** The host window: the data layer's and, unless the host names another
         with QV_SetViewHandAndRECT, the notifications' window. */
-    HWND windowHandle() const { return window->hwnd(); }
+    HWND windowHandle() const { return window->handle(); }
 
     /** The host list as QV_GetListData gives it (count rows). */
     std::vector<HostRow> rows() const;
@@ -112,12 +114,14 @@ public:
     const DataLayerProbe& dataLayer() const { return probe; }
 
 private:
-    void onMessage(const qvtest::NotificationWindow::Message& message);
+    void onMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-    const LayerLibrary& exports;
+    const headunit::LayerEntryPoints& exports;
     const int rowCount;
     std::unique_ptr<qvtest::RecordingHostBackend> backend;
-    std::unique_ptr<qvtest::NotificationWindow> window;
+    /** The (code, value) of every notification delivered, in order. */
+    std::vector<std::pair<int, intptr_t>> notified;
+    std::unique_ptr<headunit::HostWindow> window;
     DataLayerProbe probe;
     long received = 0;
     bool connected = false;

@@ -5,6 +5,7 @@
 // arriving through the host window on the real message loop.
 
 #include "qv_media_codes.h"
+#include "qvtest/notification_window.h"
 #include "sample_content.h"
 #include "stack_session.h"
 
@@ -20,7 +21,6 @@ namespace
 
 using testing::Contains;
 using testing::ElementsAre;
-using testing::IsEmpty;
 using testing::Pair;
 
 /** Bound for one step over an undisturbed link; the start-up waits for the
@@ -60,8 +60,8 @@ protected:
 
 TEST_F(HostTour, StartUpShowsThePlayingItemThenTheRootPagesWrapBothWays)
 {
-    EXPECT_EQ(LayerLibrary::exportCount(), 24);
-    ASSERT_THAT(session.layer().missingExports(), IsEmpty());
+    // The session loaded the layer with every one of its exports (it throws otherwise).
+    EXPECT_EQ(headunit::ProtocolLayerLibrary::kExportCount, 24);
     EXPECT_EQ(host().layer().connectDevice(), 1) << "no device before the start-up";
 
     ASSERT_TRUE(session.startUp(startUpBoundMs)) << "trace: " << session.tracePath();
@@ -273,7 +273,7 @@ TEST_F(HostTour, FolderPlayTextsSkipsPlayingItemAndShutDown)
 TEST_F(HostTour, TheRemainingExportsActOverTheLiveLink)
 {
     ASSERT_NO_FATAL_FAILURE(startAtTheRoot());
-    const LayerExports& layer = host().layer();
+    const headunit::LayerEntryPoints& layer = host().layer();
 
     // A page that begins at a given item: folder 12. The root's first page
     // had its next page fetched ahead, so nothing is left to ask for (1).

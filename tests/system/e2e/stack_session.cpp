@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 namespace e2e
 {
@@ -33,8 +34,11 @@ StackSession::StackSession(const std::vector<std::string>& boardOptions)
     std::vector<std::string> options = boardOptions;
     options.insert(options.end(), {"--trace", traceFile});
     board = std::make_unique<ComPortBoard>(options);
-    layerLibrary = std::make_unique<LayerLibrary>();
-    headUnit = std::make_unique<HeadUnitHost>(*layerLibrary, pageRows);
+    std::string error;
+    layerLibrary = headunit::ProtocolLayerLibrary::load(error);
+    if (layerLibrary == nullptr)
+        throw std::runtime_error(error);
+    headUnit = std::make_unique<HeadUnitHost>(layerLibrary->entryPoints(), pageRows);
     boardTrace = std::make_unique<BoardTrace>(std::string());
 }
 

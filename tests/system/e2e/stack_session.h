@@ -7,7 +7,7 @@
 #include "board_trace.h"
 #include "com_port_board.h"
 #include "head_unit_host.h"
-#include "layer_library.h"
+#include "protocol_layer_library.h"
 
 #include <memory>
 #include <string>
@@ -27,7 +27,8 @@ public:
 
     /** A session whose board-sim gets boardOptions (for example {"--drop",
         "20"}) and writes its trace to traces/<suite>.<test>.trace, named after
-        the running test. */
+        the running test. Throws std::runtime_error, with the loader's message,
+        when the layer cannot be loaded or lacks one of its exports. */
     explicit StackSession(const std::vector<std::string>& boardOptions);
 
     /** Unloads the layer (the host disconnects a device still there first),
@@ -58,7 +59,7 @@ public:
     const std::string& tracePath() const { return traceFile; }
 
     /** The loaded layer. */
-    const LayerLibrary& layer() const { return *layerLibrary; }
+    const headunit::ProtocolLayerLibrary& layer() const { return *layerLibrary; }
 
     /** The test's head unit. */
     HeadUnitHost& host() { return *headUnit; }
@@ -66,7 +67,7 @@ public:
 private:
     std::string traceFile;
     std::unique_ptr<ComPortBoard> board;
-    std::unique_ptr<LayerLibrary> layerLibrary;
+    std::unique_ptr<headunit::ProtocolLayerLibrary> layerLibrary;
     std::unique_ptr<HeadUnitHost> headUnit;
     std::unique_ptr<BoardTrace> boardTrace;
 };
