@@ -84,8 +84,8 @@ std::string formatHex(const uint8_t* data, size_t size);
 /** A time in microseconds as milliseconds with three decimals: "1234.567". */
 std::string formatTime(uint64_t timeUs);
 
-/** The line as the trace holds it, without the line end. A comment (or a note's text) that
-    holds a line end is cut there. */
+/** The line as the trace holds it, without the line end. A text or comment that holds a line
+    end ('\r' or '\n') is cut there, and written without blanks at either end. */
 std::string formatLine(const TraceLine& line);
 
 /** A line that could not be read: its number (from 1) and what is wrong with it. */
@@ -112,7 +112,7 @@ public:
         error,   ///< the line could not be read; see error
     };
 
-    /** Reads the next line of the trace (without its line end; a trailing '\r' is dropped). */
+    /** Reads the next line of the trace (without its line end), up to its first '\r'. */
     Result read(std::string_view text, TraceLine& out, LineError& error);
 
     /** The number of the line read last (from 1). */

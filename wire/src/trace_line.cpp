@@ -14,11 +14,15 @@ constexpr int kTimeWidth = 11;
 /** Width of the direction or kind column ("host->board"). */
 constexpr int kKindWidth = 11;
 
-/** The text up to its first line end. */
+/** The text up to its first line end, without the blanks at either end that a reader drops
+    (a text that kept them would move the comment behind it when written again). */
 std::string oneLine(const std::string& text)
 {
-    const size_t end = text.find_first_of("\r\n");
-    return end == std::string::npos ? text : text.substr(0, end);
+    const std::string line = text.substr(0, text.find_first_of("\r\n"));
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::string();
+    return line.substr(first, line.find_last_not_of(" \t") - first + 1);
 }
 
 std::string column(const char* word)

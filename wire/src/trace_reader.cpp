@@ -240,8 +240,9 @@ bool parseUndirected(LineKind kind, std::string_view rest, TraceLine& out, std::
 TraceReader::Result TraceReader::read(std::string_view text, TraceLine& out, LineError& error)
 {
     ++lineNumber_;
-    if (!text.empty() && text.back() == '\r')
-        text.remove_suffix(1);
+    // A line ends at its first '\r' too, as the writer cuts a text there: what follows a
+    // carriage return inside a line is not read.
+    text = text.substr(0, text.find('\r'));
     std::string_view rest = trimmed(text);
     if (rest.empty() || rest.front() == '#')
         return Result::skipped;
