@@ -49,7 +49,7 @@ int openEnd(const std::string& path)
 /** A good frame of size bytes (9: a skip's size; 256: the largest), as the line carries it. */
 std::vector<uint8_t> frameOf(size_t size)
 {
-    std::vector<uint8_t> packet(size - qvwire::kCheckSize, 0x41);
+    std::vector<uint8_t> packet(size - qvwire::checkSize, 0x41);
     packet[0] = 0xA0;
     packet[1] = 0x50;
     packet[2] = 0x00;

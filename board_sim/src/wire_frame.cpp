@@ -7,11 +7,11 @@ namespace boardsim
 
 std::vector<uint8_t> makePacket(uint8_t group, const std::vector<uint8_t>& body)
 {
-    if (body.size() + qvwire::kMinLength > qvwire::kMaxLength)
+    if (body.size() + qvwire::minLength > qvwire::maxLength)
         throw std::length_error("packet body too long for one frame");
-    std::vector<uint8_t> packet(qvwire::kSync.begin(), qvwire::kSync.end());
+    std::vector<uint8_t> packet(qvwire::sync.begin(), qvwire::sync.end());
     packet.push_back(group);
-    packet.push_back(static_cast<uint8_t>(qvwire::kMinLength + body.size()));
+    packet.push_back(static_cast<uint8_t>(qvwire::minLength + body.size()));
     packet.insert(packet.end(), body.begin(), body.end());
     return packet;
 }

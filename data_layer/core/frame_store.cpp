@@ -12,7 +12,7 @@ FrameStore::FrameStore(size_t capacity) : capacity_(capacity < 1 ? 1 : capacity)
 int FrameStore::add(const uint8_t* frame, size_t size, bool& evicted)
 {
     evicted = false;
-    if (frame == nullptr || size > qvwire::kMaxFrameSize)
+    if (frame == nullptr || size > qvwire::maxFrameSize)
         return 0;
     std::lock_guard<std::mutex> lock(mutex_);
     if (entries_.size() >= capacity_)

@@ -60,7 +60,7 @@ qvfuzz::FramingResult decodeInReads(const uint8_t* stream, size_t size, ReadSize
     qvfuzz::FramingResult result;
     const qvwire::FrameDecoder::FrameSink sink = [&result](const uint8_t* frame, size_t frameSize)
     {
-        require(frameSize <= qvwire::kMaxFrameSize, "a frame longer than 256 bytes");
+        require(frameSize <= qvwire::maxFrameSize, "a frame longer than 256 bytes");
         require(qvwire::isValidFrame(frame, frameSize), "a frame that is not valid");
         result.frames.emplace_back(frame, frame + frameSize);
     };
@@ -70,7 +70,7 @@ qvfuzz::FramingResult decodeInReads(const uint8_t* stream, size_t size, ReadSize
         const size_t piece = std::min(readSize(), size - offset);
         decoder.feed(stream + offset, piece, sink);
         offset += piece;
-        require(decoder.pendingSize() < qvwire::kMaxFrameSize, "a whole frame left waiting");
+        require(decoder.pendingSize() < qvwire::maxFrameSize, "a whole frame left waiting");
     }
     result.counts = decoder.counts();
     result.pendingSize = decoder.pendingSize();
@@ -100,7 +100,7 @@ void checkReencoding(const Frames& frames)
     for (const std::vector<uint8_t>& frame : frames)
     {
         qvwire::Frame encoded;
-        const size_t packetSize = frame.size() - qvwire::kCheckSize;
+        const size_t packetSize = frame.size() - qvwire::checkSize;
         require(qvwire::isWellFormedPacket(frame.data(), packetSize), "packet not well formed");
         require(qvwire::encodeFrame(frame.data(), packetSize, encoded), "packet not encodable");
         require(encoded.size == frame.size(), "re-encoded size differs");
@@ -124,9 +124,9 @@ void checkFrameStore(const Frames& frames)
             held.erase(held.begin());
         held.emplace_back(handle, i);
         require(store.count() == held.size() && store.count() <= 3, "store count");
-        if (frames[i][qvwire::kGroupIndex] % 3 == 0)
+        if (frames[i][qvwire::groupIndex] % 3 == 0)
         {
-            uint8_t buffer[qvwire::kMaxFrameSize] = {};
+            uint8_t buffer[qvwire::maxFrameSize] = {};
             size_t size = 0;
             const auto [oldHandle, index] = held.front();
             require(store.take(oldHandle, buffer, size), "a held frame could not be taken");

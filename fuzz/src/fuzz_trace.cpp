@@ -77,7 +77,7 @@ void checkComposer(const qvtrace::ParsedTrace& trace)
     {
         require(line.timeUs >= last, "composed lines keep their time order");
         last = line.timeUs;
-        require(line.bytes.size() <= qvtrace::TraceComposer::kMaxDamagedBytes,
+        require(line.bytes.size() <= qvtrace::TraceComposer::maxDamagedBytes,
                 "no line holds more than a frame's worth");
         out.insert(out.end(), line.bytes.begin(), line.bytes.end());
     }

@@ -33,15 +33,14 @@ std::string hexByte(uint8_t value)
     plus 3) when the length byte can be believed, else 0. */
 size_t checkFrame(const uint8_t* frame, size_t size, std::vector<std::string>& problems)
 {
-    if (size < qvwire::kSyncSize + 2)
+    if (size < qvwire::syncSize + 2)
     {
         problems.push_back("too short for a frame: " + std::to_string(size) + " bytes");
         return 0;
     }
-    if (frame[0] != qvwire::kSync[0] || frame[1] != qvwire::kSync[1] ||
-        frame[2] != qvwire::kSync[2])
+    if (frame[0] != qvwire::sync[0] || frame[1] != qvwire::sync[1] || frame[2] != qvwire::sync[2])
         problems.push_back("no sync: the frame does not begin A0 50 00");
-    const uint8_t length = frame[qvwire::kLengthIndex];
+    const uint8_t length = frame[qvwire::lengthIndex];
     if (!qvwire::isValidLength(length))
     {
         problems.push_back("impossible length byte " + std::to_string(length) +
@@ -59,7 +58,7 @@ size_t checkFrame(const uint8_t* frame, size_t size, std::vector<std::string>& p
         problems.push_back("impossible length: its length byte says " + std::to_string(expected) +
                            " bytes, there are " + std::to_string(size));
     const size_t end = qvwire::packetSizeFor(length);
-    const uint16_t check = qvwire::crc16(frame + qvwire::kGroupIndex, end - qvwire::kGroupIndex);
+    const uint16_t check = qvwire::crc16(frame + qvwire::groupIndex, end - qvwire::groupIndex);
     const uint8_t low = static_cast<uint8_t>(check & 0xFF);
     const uint8_t high = static_cast<uint8_t>(check >> 8);
     if (frame[end] != low || frame[end + 1] != high)
@@ -81,7 +80,7 @@ void describePacket(const uint8_t* frame, size_t end, FrameDescription& out)
 {
     const qvlayer::packets::PacketDefinition* definition = qvlayer::packets::identify(frame, end);
     // A packet cut short cannot be named: its length byte is what tells many apart.
-    if (definition == nullptr && end < qvwire::packetSizeFor(frame[qvwire::kLengthIndex]))
+    if (definition == nullptr && end < qvwire::packetSizeFor(frame[qvwire::lengthIndex]))
         return;
     if (definition == nullptr)
     {
@@ -179,7 +178,7 @@ FrameDescription describeFrame(Direction direction, const uint8_t* frame, size_t
     if (end < kNamedMinimum)
         return out;
     const bool fromHost = direction == Direction::hostToBoard;
-    const uint8_t group = frame[qvwire::kGroupIndex];
+    const uint8_t group = frame[qvwire::groupIndex];
     if (!(fromHost ? isHostGroup(group) : isBoardGroup(group)))
     {
         out.name = fromHost ? "UnknownPacket" : "UnknownAnswer";

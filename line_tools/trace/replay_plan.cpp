@@ -25,8 +25,8 @@ std::vector<std::string> madeUpStartUp(int rows)
 /** Why the bytes of a frame line are not one whole frame; empty when they are. */
 std::string wholeness(const std::vector<uint8_t>& bytes)
 {
-    if (bytes.size() > qvwire::kLengthIndex && qvwire::isValidLength(bytes[qvwire::kLengthIndex]) &&
-        bytes.size() == qvwire::frameSizeFor(bytes[qvwire::kLengthIndex]))
+    if (bytes.size() > qvwire::lengthIndex && qvwire::isValidLength(bytes[qvwire::lengthIndex]) &&
+        bytes.size() == qvwire::frameSizeFor(bytes[qvwire::lengthIndex]))
         return std::string();
     const FrameDescription description =
         describeFrame(Direction::boardToHost, bytes.data(), bytes.size());

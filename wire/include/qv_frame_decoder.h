@@ -53,19 +53,19 @@ public:
     void feed(const uint8_t* data, size_t size, const FrameSink& sink);
 
     /** Reports every dropped byte to sink from now on (an empty sink reports nothing). */
-    void setDamageSink(DamageSink sink) { damageSink_ = std::move(sink); }
+    void setDamageSink(DamageSink sink) { damageSink = std::move(sink); }
 
     /** Forgets a partly received frame, reporting its bytes as unfinished; the counts stay. */
     void discardPending();
 
     /** Sets all counts back to zero. */
-    void clearCounts() { counts_ = DecoderCounts{}; }
+    void clearCounts() { seenCounts = DecoderCounts{}; }
 
     /** What has been received and dropped so far. */
-    const DecoderCounts& counts() const { return counts_; }
+    const DecoderCounts& counts() const { return seenCounts; }
 
     /** Number of bytes held while waiting for the rest of a frame. */
-    size_t pendingSize() const { return pendingSize_; }
+    size_t pendingSize() const { return pendingLength; }
 
 private:
     void process(const FrameSink& sink);
@@ -73,10 +73,10 @@ private:
     void dropFront(size_t count);
     void reportDamage(size_t count, Damage why) const;
 
-    std::array<uint8_t, 256> pending_{};
-    size_t pendingSize_ = 0;
-    DecoderCounts counts_;
-    DamageSink damageSink_;
+    std::array<uint8_t, 256> pending{};
+    size_t pendingLength = 0;
+    DecoderCounts seenCounts;
+    DamageSink damageSink;
 };
 
 } // namespace qvwire

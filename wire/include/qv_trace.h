@@ -36,7 +36,7 @@ enum class LineKind : uint8_t
 };
 
 /** The most bytes one line may carry. */
-constexpr size_t kMaxLineBytes = 4096;
+constexpr size_t maxLineBytes = 4096;
 
 /** One line of a trace. */
 struct TraceLine
@@ -116,11 +116,11 @@ public:
     Result read(std::string_view text, TraceLine& out, LineError& error);
 
     /** The number of the line read last (from 1). */
-    size_t lineNumber() const { return lineNumber_; }
+    size_t lineNumber() const { return linesRead; }
 
 private:
-    size_t lineNumber_ = 0;
-    uint64_t lastTimeUs_ = 0;
+    size_t linesRead = 0;
+    uint64_t lastTimeUs = 0;
 };
 
 /** A whole trace as read from a string. */

@@ -18,12 +18,12 @@ namespace qvtrace
 
 /** Collects the events of a trace in the order they happened and hands out their lines. A run
     of damaged bytes stays open while more damage comes in the same direction (up to
-    kMaxDamagedBytes); any other event closes it first, so the lines stay in time order. */
+    maxDamagedBytes); any other event closes it first, so the lines stay in time order. */
 class TraceComposer
 {
 public:
     /** The most bytes of one damaged line; a longer stretch takes several lines. */
-    static constexpr size_t kMaxDamagedBytes = 256;
+    static constexpr size_t maxDamagedBytes = 256;
 
     /** A good frame; out receives the lines it completes (a damaged run, a resync, the frame). */
     void frame(uint64_t timeUs, Direction direction, const uint8_t* data, size_t size,
@@ -49,9 +49,9 @@ private:
         std::array<bool, 4> reasons{};
     };
 
-    Run run_;
+    Run run;
     /** Damaged bytes per direction since its last good frame. */
-    std::array<uint64_t, 2> damagedSinceFrame_{};
+    std::array<uint64_t, 2> damagedSinceFrame{};
 };
 
 /** The words for a reason, as a damaged line's comment gives them. */

@@ -48,9 +48,9 @@ public:
     bool write(const std::vector<std::string>& lines) override;
 
 private:
-    FileTraceSink(std::FILE* file, bool owned) : file_(file), owned_(owned) {}
-    std::FILE* file_;
-    bool owned_;
+    FileTraceSink(std::FILE* file, bool owned) : stream(file), owned(owned) {}
+    std::FILE* stream;
+    bool owned;
 };
 
 /** The recorder: every member may be called from any thread. */
@@ -61,15 +61,15 @@ public:
     using Commenter = std::function<std::string(const TraceLine& frame)>;
 
     /** How many events may wait for the writer. */
-    static constexpr size_t kDefaultQueueEvents = 4096;
+    static constexpr size_t defaultQueueEvents = 4096;
     /** The longest text of a call or note event; a longer one is cut. */
-    static constexpr size_t kMaxTextBytes = 256;
+    static constexpr size_t maxTextBytes = 256;
 
     /** A recorder into sink, whose time starts now. header, when not empty, is written first
         as a comment line. The writer thread starts with the first event. */
     TraceRecorder(std::unique_ptr<TraceSink> sink, Commenter commenter = Commenter(),
                   const std::string& header = std::string(),
-                  size_t queueEvents = kDefaultQueueEvents);
+                  size_t queueEvents = defaultQueueEvents);
     /** Writes what waits and stops the writer (pause). */
     ~TraceRecorder();
     TraceRecorder(const TraceRecorder&) = delete;
@@ -96,7 +96,7 @@ public:
     void pause();
 
     /** Events dropped because the queue was full, and lines that could not be written. */
-    uint64_t lost() const { return dropped_.load() + unwritten_.load(); }
+    uint64_t lost() const { return dropped.load() + unwritten.load(); }
 
     /** Microseconds since the recorder started. */
     uint64_t nowUs() const;
@@ -119,24 +119,24 @@ private:
     void compose(const Event& event, TraceComposer& composer, std::vector<TraceLine>& lines);
     void writeLines(std::vector<TraceLine>& lines);
 
-    std::unique_ptr<TraceSink> sink_;
-    Commenter commenter_;
-    const std::chrono::steady_clock::time_point start_;
+    std::unique_ptr<TraceSink> lineSink;
+    Commenter commenter;
+    const std::chrono::steady_clock::time_point start;
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable drained_;
-    std::vector<Event> ring_;
-    size_t head_ = 0;          // next event to write
-    size_t count_ = 0;         // events waiting
-    uint64_t pushed_ = 0;      // events taken, ever
-    uint64_t done_ = 0;        // events written or failed, ever
-    uint64_t droppedSeen_ = 0; // drops already reported in a lost line
-    bool stopping_ = false;
-    std::atomic<uint64_t> dropped_{0};
-    std::atomic<uint64_t> unwritten_{0};
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable drained;
+    std::vector<Event> ring;
+    size_t head = 0;          // next event to write
+    size_t queued = 0;        // events waiting
+    uint64_t pushed = 0;      // events taken, ever
+    uint64_t done = 0;        // events written or failed, ever
+    uint64_t droppedSeen = 0; // drops already reported in a lost line
+    bool stopping = false;
+    std::atomic<uint64_t> dropped{0};
+    std::atomic<uint64_t> unwritten{0};
 
-    std::thread writer_;
+    std::thread writer;
 };
 
 } // namespace qvtrace

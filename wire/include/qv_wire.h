@@ -21,34 +21,34 @@ namespace qvwire
 {
 
 /** The three sync bytes that open every frame. */
-constexpr std::array<uint8_t, 3> kSync = {0xA0, 0x50, 0x00};
+constexpr std::array<uint8_t, 3> sync = {0xA0, 0x50, 0x00};
 
 /** Number of sync bytes. */
-constexpr size_t kSyncSize = 3;
+constexpr size_t syncSize = 3;
 
 /** Position of the group byte. */
-constexpr size_t kGroupIndex = 3;
+constexpr size_t groupIndex = 3;
 
 /** Position of the length byte L. */
-constexpr size_t kLengthIndex = 4;
+constexpr size_t lengthIndex = 4;
 
 /** Number of check bytes behind the packet. */
-constexpr size_t kCheckSize = 2;
+constexpr size_t checkSize = 2;
 
 /** Smallest valid L: a group byte and the length byte itself. */
-constexpr uint8_t kMinLength = 2;
+constexpr uint8_t minLength = 2;
 
-/** Largest valid L: the one that makes a frame of kMaxFrameSize bytes. */
-constexpr uint8_t kMaxLength = 251;
+/** Largest valid L: the one that makes a frame of maxFrameSize bytes. */
+constexpr uint8_t maxLength = 251;
 
 /** Largest frame on the line. */
-constexpr size_t kMaxFrameSize = 256;
+constexpr size_t maxFrameSize = 256;
 
 /** A complete frame: sync, packet body and check value. */
 struct Frame
 {
     /** The frame's bytes; only the first size are meaningful. */
-    std::array<uint8_t, kMaxFrameSize> bytes{};
+    std::array<uint8_t, maxFrameSize> bytes{};
     /** Number of bytes in the frame. */
     size_t size = 0;
 };
@@ -57,22 +57,22 @@ struct Frame
     final xor. */
 uint16_t crc16(const uint8_t* data, size_t size);
 
-/** True when L lies in kMinLength .. kMaxLength. */
+/** True when L lies in minLength .. maxLength. */
 constexpr bool isValidLength(uint8_t length)
 {
-    return length >= kMinLength && length <= kMaxLength;
+    return length >= minLength && length <= maxLength;
 }
 
 /** Total frame size for a length byte L: L + 5. */
 constexpr size_t frameSizeFor(uint8_t length)
 {
-    return static_cast<size_t>(length) + kSyncSize + kCheckSize;
+    return static_cast<size_t>(length) + syncSize + checkSize;
 }
 
 /** Packet size (frame without check) for a length byte L: L + 3. */
 constexpr size_t packetSizeFor(uint8_t length)
 {
-    return static_cast<size_t>(length) + kSyncSize;
+    return static_cast<size_t>(length) + syncSize;
 }
 
 /** True when a packet of size bytes starts with the sync, has a valid L and is

@@ -15,10 +15,10 @@ void FrameDecoder::feed(const uint8_t* data, size_t size, const FrameSink& sink)
     while (size > 0)
     {
         // process() always leaves fewer bytes than a whole frame, so there is room.
-        const size_t room = pending_.size() - pendingSize_;
+        const size_t room = pending.size() - pendingLength;
         const size_t taken = std::min(room, size);
-        std::memcpy(pending_.data() + pendingSize_, data, taken);
-        pendingSize_ += taken;
+        std::memcpy(pending.data() + pendingLength, data, taken);
+        pendingLength += taken;
         data += taken;
         size -= taken;
         process(sink);
@@ -30,29 +30,29 @@ void FrameDecoder::process(const FrameSink& sink)
     for (;;)
     {
         skipToSyncCandidate();
-        if (pendingSize_ <= kLengthIndex)
+        if (pendingLength <= lengthIndex)
             return;
-        const uint8_t length = pending_[kLengthIndex];
+        const uint8_t length = pending[lengthIndex];
         if (!isValidLength(length))
         {
-            ++counts_.badLength;
+            ++seenCounts.badLength;
             reportDamage(1, Damage::badLength);
             dropFront(1);
             continue;
         }
         const size_t size = frameSizeFor(length);
-        if (pendingSize_ < size)
+        if (pendingLength < size)
             return;
-        if (!isValidFrame(pending_.data(), size))
+        if (!isValidFrame(pending.data(), size))
         {
-            ++counts_.badCheck;
+            ++seenCounts.badCheck;
             reportDamage(1, Damage::badCheck);
             dropFront(1);
             continue;
         }
-        ++counts_.frames;
+        ++seenCounts.frames;
         if (sink)
-            sink(pending_.data(), size);
+            sink(pending.data(), size);
         dropFront(size);
     }
 }
@@ -61,37 +61,37 @@ void FrameDecoder::skipToSyncCandidate()
 {
     // The first position from which the held bytes match the sync as far as they go.
     size_t start = 0;
-    for (; start < pendingSize_; ++start)
+    for (; start < pendingLength; ++start)
     {
-        const size_t compared = std::min(kSyncSize, pendingSize_ - start);
-        if (std::equal(pending_.begin() + static_cast<std::ptrdiff_t>(start),
-                       pending_.begin() + static_cast<std::ptrdiff_t>(start + compared),
-                       kSync.begin()))
+        const size_t compared = std::min(syncSize, pendingLength - start);
+        if (std::equal(pending.begin() + static_cast<std::ptrdiff_t>(start),
+                       pending.begin() + static_cast<std::ptrdiff_t>(start + compared),
+                       sync.begin()))
             break;
     }
-    counts_.skippedBytes += start;
+    seenCounts.skippedBytes += start;
     reportDamage(start, Damage::noise);
     dropFront(start);
 }
 
 void FrameDecoder::discardPending()
 {
-    reportDamage(pendingSize_, Damage::unfinished);
-    pendingSize_ = 0;
+    reportDamage(pendingLength, Damage::unfinished);
+    pendingLength = 0;
 }
 
 void FrameDecoder::reportDamage(size_t count, Damage why) const
 {
-    if (count > 0 && damageSink_)
-        damageSink_(pending_.data(), count, why);
+    if (count > 0 && damageSink)
+        damageSink(pending.data(), count, why);
 }
 
 void FrameDecoder::dropFront(size_t count)
 {
     if (count == 0)
         return;
-    std::memmove(pending_.data(), pending_.data() + count, pendingSize_ - count);
-    pendingSize_ -= count;
+    std::memmove(pending.data(), pending.data() + count, pendingLength - count);
+    pendingLength -= count;
 }
 
 } // namespace qvwire

@@ -34,7 +34,7 @@ void TraceComposer::frame(uint64_t timeUs, Direction direction, const uint8_t* d
                           std::vector<TraceLine>& out)
 {
     flush(out);
-    uint64_t& damaged = damagedSinceFrame_[directionIndex(direction)];
+    uint64_t& damaged = damagedSinceFrame[directionIndex(direction)];
     if (damaged > 0)
     {
         out.push_back(TraceLine::resyncLine(timeUs, direction,
@@ -48,21 +48,21 @@ void TraceComposer::frame(uint64_t timeUs, Direction direction, const uint8_t* d
 void TraceComposer::damage(uint64_t timeUs, Direction direction, const uint8_t* data, size_t size,
                            qvwire::Damage why, std::vector<TraceLine>& out)
 {
-    damagedSinceFrame_[directionIndex(direction)] += size;
+    damagedSinceFrame[directionIndex(direction)] += size;
     while (size > 0)
     {
-        if (run_.open && (run_.direction != direction || run_.bytes.size() == kMaxDamagedBytes))
+        if (run.open && (run.direction != direction || run.bytes.size() == maxDamagedBytes))
             flush(out);
-        if (!run_.open)
+        if (!run.open)
         {
-            run_ = Run{};
-            run_.open = true;
-            run_.timeUs = timeUs;
-            run_.direction = direction;
+            run = Run{};
+            run.open = true;
+            run.timeUs = timeUs;
+            run.direction = direction;
         }
-        const size_t taken = std::min(size, kMaxDamagedBytes - run_.bytes.size());
-        run_.bytes.insert(run_.bytes.end(), data, data + taken);
-        run_.reasons[static_cast<size_t>(why)] = true;
+        const size_t taken = std::min(size, maxDamagedBytes - run.bytes.size());
+        run.bytes.insert(run.bytes.end(), data, data + taken);
+        run.reasons[static_cast<size_t>(why)] = true;
         data += taken;
         size -= taken;
     }
@@ -76,16 +76,16 @@ void TraceComposer::line(TraceLine line, std::vector<TraceLine>& out)
 
 void TraceComposer::flush(std::vector<TraceLine>& out)
 {
-    if (!run_.open)
+    if (!run.open)
         return;
     std::string comment;
-    for (size_t i = 0; i < run_.reasons.size(); ++i)
-        if (run_.reasons[i])
+    for (size_t i = 0; i < run.reasons.size(); ++i)
+        if (run.reasons[i])
             comment += (comment.empty() ? "" : ", ") +
                        std::string(damageName(static_cast<qvwire::Damage>(i)));
-    out.push_back(TraceLine::damagedLine(run_.timeUs, run_.direction, run_.bytes.data(),
-                                         run_.bytes.size(), comment));
-    run_ = Run{};
+    out.push_back(TraceLine::damagedLine(run.timeUs, run.direction, run.bytes.data(),
+                                         run.bytes.size(), comment));
+    run = Run{};
 }
 
 } // namespace qvtrace

@@ -10,9 +10,9 @@ namespace
 {
 
 /** Width of the time column: room for about 27 hours of milliseconds. */
-constexpr int kTimeWidth = 11;
+constexpr int timeWidth = 11;
 /** Width of the direction or kind column ("host->board"). */
-constexpr int kKindWidth = 11;
+constexpr int kindWidth = 11;
 
 /** The text up to its first line end, without the blanks at either end that a reader drops
     (a text that kept them would move the comment behind it when written again). */
@@ -28,8 +28,8 @@ std::string oneLine(const std::string& text)
 std::string column(const char* word)
 {
     std::string out = word;
-    if (out.size() < static_cast<size_t>(kKindWidth))
-        out.append(static_cast<size_t>(kKindWidth) - out.size(), ' ');
+    if (out.size() < static_cast<size_t>(kindWidth))
+        out.append(static_cast<size_t>(kindWidth) - out.size(), ' ');
     return out;
 }
 
@@ -162,8 +162,8 @@ std::string formatTime(uint64_t timeUs)
 std::string formatLine(const TraceLine& line)
 {
     std::string out = formatTime(line.timeUs);
-    if (out.size() < static_cast<size_t>(kTimeWidth))
-        out.insert(0, static_cast<size_t>(kTimeWidth) - out.size(), ' ');
+    if (out.size() < static_cast<size_t>(timeWidth))
+        out.insert(0, static_cast<size_t>(timeWidth) - out.size(), ' ');
     out += "  ";
     out += column(hasDirection(line.kind) ? directionName(line.direction) : kindName(line.kind));
     out += "  ";

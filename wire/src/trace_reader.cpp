@@ -55,9 +55,9 @@ std::string_view takeWord(std::string_view& text)
 /** A shortened quotation of a word for a message. */
 std::string quote(std::string_view word)
 {
-    constexpr size_t kMost = 24;
-    std::string out(word.substr(0, kMost));
-    if (word.size() > kMost)
+    constexpr size_t most = 24;
+    std::string out(word.substr(0, most));
+    if (word.size() > most)
         out += "...";
     return "'" + out + "'";
 }
@@ -65,12 +65,12 @@ std::string quote(std::string_view word)
 /** Milliseconds with up to three decimals, as microseconds. */
 bool parseTime(std::string_view word, uint64_t& timeUs)
 {
-    constexpr uint64_t kMostMs = std::numeric_limits<uint64_t>::max() / 1000 - 1;
+    constexpr uint64_t mostMs = std::numeric_limits<uint64_t>::max() / 1000 - 1;
     uint64_t ms = 0;
     size_t i = 0;
     for (; i < word.size() && isDigit(word[i]); ++i)
     {
-        if (ms > kMostMs / 10)
+        if (ms > mostMs / 10)
             return false;
         ms = ms * 10 + static_cast<uint64_t>(word[i] - '0');
     }
@@ -141,9 +141,9 @@ bool parseBytes(std::string_view text, std::vector<uint8_t>& out, std::string& m
             message = quote(word) + " is not a byte in hex (two digits, such as A0)";
             return false;
         }
-        if (out.size() == kMaxLineBytes)
+        if (out.size() == maxLineBytes)
         {
-            message = "more than " + std::to_string(kMaxLineBytes) + " bytes on one line";
+            message = "more than " + std::to_string(maxLineBytes) + " bytes on one line";
             return false;
         }
         out.push_back(static_cast<uint8_t>(high << 4 | low));
@@ -239,7 +239,7 @@ bool parseUndirected(LineKind kind, std::string_view rest, TraceLine& out, std::
 
 TraceReader::Result TraceReader::read(std::string_view text, TraceLine& out, LineError& error)
 {
-    ++lineNumber_;
+    ++linesRead;
     // A line ends at its first '\r' too, as the writer cuts a text there: what follows a
     // carriage return inside a line is not read.
     text = text.substr(0, text.find('\r'));
@@ -247,7 +247,7 @@ TraceReader::Result TraceReader::read(std::string_view text, TraceLine& out, Lin
     if (rest.empty() || rest.front() == '#')
         return Result::skipped;
     out = TraceLine{};
-    error = LineError{lineNumber_, std::string()};
+    error = LineError{linesRead, std::string()};
     const std::string_view time = takeWord(rest);
     if (!parseTime(time, out.timeUs))
     {
@@ -268,13 +268,13 @@ TraceReader::Result TraceReader::read(std::string_view text, TraceLine& out, Lin
                         "a kind (call, note, lost, ticks)";
     if (!good)
         return Result::error;
-    if (out.timeUs < lastTimeUs_)
+    if (out.timeUs < lastTimeUs)
     {
-        error.message = "the time goes back, from " + formatTime(lastTimeUs_) + " to " +
+        error.message = "the time goes back, from " + formatTime(lastTimeUs) + " to " +
                         formatTime(out.timeUs) + " ms";
         return Result::error;
     }
-    lastTimeUs_ = out.timeUs;
+    lastTimeUs = out.timeUs;
     return Result::line;
 }
 

@@ -14,7 +14,7 @@ namespace
 {
 
 /** The most events the writer takes out of the queue at once. */
-constexpr size_t kBatchEvents = 64;
+constexpr size_t batchEvents = 64;
 
 } // namespace
 
@@ -33,29 +33,29 @@ std::unique_ptr<FileTraceSink> FileTraceSink::open(const std::string& path, std:
 
 FileTraceSink::~FileTraceSink()
 {
-    if (owned_)
-        std::fclose(file_);
+    if (owned)
+        std::fclose(stream);
 }
 
 bool FileTraceSink::write(const std::vector<std::string>& lines)
 {
     bool good = true;
     for (const std::string& line : lines)
-        good = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
-               std::fputc('\n', file_) != EOF && good;
-    good = std::fflush(file_) == 0 && good;
+        good = std::fwrite(line.data(), 1, line.size(), stream) == line.size() &&
+               std::fputc('\n', stream) != EOF && good;
+    good = std::fflush(stream) == 0 && good;
     // A failed write leaves the stream's error set; the next batch tries afresh.
-    std::clearerr(file_);
+    std::clearerr(stream);
     return good;
 }
 
 TraceRecorder::TraceRecorder(std::unique_ptr<TraceSink> sink, Commenter commenter,
                              const std::string& header, size_t queueEvents)
-    : sink_(std::move(sink)), commenter_(std::move(commenter)),
-      start_(std::chrono::steady_clock::now()), ring_(std::max<size_t>(queueEvents, 1))
+    : lineSink(std::move(sink)), commenter(std::move(commenter)),
+      start(std::chrono::steady_clock::now()), ring(std::max<size_t>(queueEvents, 1))
 {
-    if (!header.empty() && !sink_->write({"# " + header}))
-        unwritten_ += 1;
+    if (!header.empty() && !lineSink->write({"# " + header}))
+        unwritten += 1;
 }
 
 TraceRecorder::~TraceRecorder()
@@ -66,22 +66,22 @@ TraceRecorder::~TraceRecorder()
 void TraceRecorder::pause()
 {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!writer_.joinable())
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!writer.joinable())
             return;
-        stopping_ = true;
+        stopping = true;
     }
-    wake_.notify_one();
-    // While stopping_ is set no one else touches writer_ (push drops its event).
-    writer_.join();
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = false;
+    wake.notify_one();
+    // While stopping is set no one else touches writer (push drops its event).
+    writer.join();
+    std::lock_guard<std::mutex> lock(mutex);
+    stopping = false;
 }
 
 uint64_t TraceRecorder::nowUs() const
 {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                     std::chrono::steady_clock::now() - start_)
+                                     std::chrono::steady_clock::now() - start)
                                      .count());
 }
 
@@ -106,13 +106,13 @@ void TraceRecorder::damage(Direction direction, const uint8_t* data, size_t size
 void TraceRecorder::call(std::string_view text)
 {
     push(LineKind::call, Direction::hostToBoard, qvwire::Damage::noise, text.data(),
-         std::min(text.size(), kMaxTextBytes));
+         std::min(text.size(), maxTextBytes));
 }
 
 void TraceRecorder::note(std::string_view text)
 {
     push(LineKind::note, Direction::hostToBoard, qvwire::Damage::noise, text.data(),
-         std::min(text.size(), kMaxTextBytes));
+         std::min(text.size(), maxTextBytes));
 }
 
 void TraceRecorder::ticks(uint64_t count)
@@ -125,13 +125,13 @@ void TraceRecorder::push(LineKind kind, Direction direction, qvwire::Damage why,
 {
     size = std::min(size, sizeof(Event::data));
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (count_ == ring_.size() || stopping_)
+        std::lock_guard<std::mutex> lock(mutex);
+        if (queued == ring.size() || stopping)
         {
-            ++dropped_;
+            ++dropped;
             return;
         }
-        Event& event = ring_[(head_ + count_) % ring_.size()];
+        Event& event = ring[(head + queued) % ring.size()];
         // Stamped under the lock, so that the queue's order is the order in time.
         event.timeUs = nowUs();
         event.kind = kind;
@@ -142,19 +142,19 @@ void TraceRecorder::push(LineKind kind, Direction direction, qvwire::Damage why,
             std::memcpy(event.data, data, size);
         if (kind == LineKind::ticks)
             std::memcpy(event.data, &count, sizeof count);
-        ++count_;
-        ++pushed_;
-        if (!writer_.joinable() && !startWriter())
+        ++queued;
+        ++pushed;
+        if (!writer.joinable() && !startWriter())
             return;
     }
-    wake_.notify_one();
+    wake.notify_one();
 }
 
 bool TraceRecorder::startWriter()
 {
     try
     {
-        writer_ = std::thread([this] { writeLoop(); });
+        writer = std::thread([this] { writeLoop(); });
         return true;
     }
     catch (const std::system_error&)
@@ -167,33 +167,33 @@ bool TraceRecorder::startWriter()
 
 void TraceRecorder::drain()
 {
-    std::unique_lock<std::mutex> lock(mutex_);
-    const uint64_t target = pushed_;
-    drained_.wait(lock, [&] { return done_ >= target || stopping_; });
+    std::unique_lock<std::mutex> lock(mutex);
+    const uint64_t target = pushed;
+    drained.wait(lock, [&] { return done >= target || stopping; });
 }
 
 void TraceRecorder::writeLoop()
 {
     TraceComposer composer;
     std::vector<Event> batch;
-    batch.reserve(kBatchEvents);
+    batch.reserve(batchEvents);
     std::vector<TraceLine> lines;
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex);
     for (;;)
     {
-        wake_.wait(lock, [&] { return count_ > 0 || stopping_; });
-        const uint64_t drops = dropped_.load() - droppedSeen_;
-        droppedSeen_ += drops;
-        if (count_ == 0 && drops == 0)
+        wake.wait(lock, [&] { return queued > 0 || stopping; });
+        const uint64_t drops = dropped.load() - droppedSeen;
+        droppedSeen += drops;
+        if (queued == 0 && drops == 0)
             break;
         batch.clear();
-        while (count_ > 0 && batch.size() < kBatchEvents)
+        while (queued > 0 && batch.size() < batchEvents)
         {
-            batch.push_back(ring_[head_]);
-            head_ = (head_ + 1) % ring_.size();
-            --count_;
+            batch.push_back(ring[head]);
+            head = (head + 1) % ring.size();
+            --queued;
         }
-        const bool idle = count_ == 0;
+        const bool idle = queued == 0;
         lock.unlock();
 
         lines.clear();
@@ -209,14 +209,14 @@ void TraceRecorder::writeLoop()
         writeLines(lines);
 
         lock.lock();
-        done_ += batch.size();
-        drained_.notify_all();
+        done += batch.size();
+        drained.notify_all();
     }
     lock.unlock();
     lines.clear();
     composer.flush(lines);
     writeLines(lines);
-    drained_.notify_all();
+    drained.notify_all();
 }
 
 void TraceRecorder::compose(const Event& event, TraceComposer& composer,
@@ -226,8 +226,8 @@ void TraceRecorder::compose(const Event& event, TraceComposer& composer,
     {
     case LineKind::frame:
         composer.frame(event.timeUs, event.direction, event.data, event.size, lines);
-        if (commenter_)
-            lines.back().comment = commenter_(lines.back());
+        if (commenter)
+            lines.back().comment = commenter(lines.back());
         break;
     case LineKind::damaged:
         composer.damage(event.timeUs, event.direction, event.data, event.size, event.why, lines);
@@ -262,8 +262,8 @@ void TraceRecorder::writeLines(std::vector<TraceLine>& lines)
     text.reserve(lines.size());
     for (const TraceLine& line : lines)
         text.push_back(formatLine(line));
-    if (!sink_->write(text))
-        unwritten_ += text.size();
+    if (!lineSink->write(text))
+        unwritten += text.size();
 }
 
 } // namespace qvtrace

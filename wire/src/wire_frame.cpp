@@ -11,16 +11,16 @@ namespace
 {
 
 /** x^16 + x^12 + x^5 + 1 with the x^16 term left out, highest power first. */
-constexpr uint16_t kGenerator = 0x1021;
+constexpr uint16_t generator = 0x1021;
 
 /** The register's value before the first byte. */
-constexpr uint16_t kInitialValue = 0xFFFF;
+constexpr uint16_t initialValue = 0xFFFF;
 
 } // namespace
 
 uint16_t crc16(const uint8_t* data, size_t size)
 {
-    uint16_t crc = kInitialValue;
+    uint16_t crc = initialValue;
     for (size_t i = 0; i < size; ++i)
     {
         crc = static_cast<uint16_t>(crc ^ (static_cast<uint16_t>(data[i]) << 8));
@@ -29,7 +29,7 @@ uint16_t crc16(const uint8_t* data, size_t size)
             const bool carry = (crc & 0x8000) != 0;
             crc = static_cast<uint16_t>(crc << 1);
             if (carry)
-                crc = static_cast<uint16_t>(crc ^ kGenerator);
+                crc = static_cast<uint16_t>(crc ^ generator);
         }
     }
     return crc;
@@ -40,22 +40,22 @@ namespace
 
 bool startsWithSync(const uint8_t* bytes, size_t size)
 {
-    return size >= kSyncSize && std::equal(kSync.begin(), kSync.end(), bytes);
+    return size >= syncSize && std::equal(sync.begin(), sync.end(), bytes);
 }
 
 /** The check value over the group byte up to the last parameter byte. */
 uint16_t checkValueOf(const uint8_t* frame, uint8_t length)
 {
-    return crc16(frame + kGroupIndex, length);
+    return crc16(frame + groupIndex, length);
 }
 
 } // namespace
 
 bool isWellFormedPacket(const uint8_t* packet, size_t size)
 {
-    if (packet == nullptr || !startsWithSync(packet, size) || size <= kLengthIndex)
+    if (packet == nullptr || !startsWithSync(packet, size) || size <= lengthIndex)
         return false;
-    const uint8_t length = packet[kLengthIndex];
+    const uint8_t length = packet[lengthIndex];
     return isValidLength(length) && size == packetSizeFor(length);
 }
 
@@ -63,19 +63,19 @@ bool encodeFrame(const uint8_t* packet, size_t size, Frame& out)
 {
     if (!isWellFormedPacket(packet, size))
         return false;
-    const uint16_t check = checkValueOf(packet, packet[kLengthIndex]);
+    const uint16_t check = checkValueOf(packet, packet[lengthIndex]);
     std::copy(packet, packet + size, out.bytes.begin());
     out.bytes[size] = static_cast<uint8_t>(check & 0xFF);
     out.bytes[size + 1] = static_cast<uint8_t>(check >> 8);
-    out.size = size + kCheckSize;
+    out.size = size + checkSize;
     return true;
 }
 
 bool isValidFrame(const uint8_t* frame, size_t size)
 {
-    if (frame == nullptr || !startsWithSync(frame, size) || size <= kLengthIndex)
+    if (frame == nullptr || !startsWithSync(frame, size) || size <= lengthIndex)
         return false;
-    const uint8_t length = frame[kLengthIndex];
+    const uint8_t length = frame[lengthIndex];
     if (!isValidLength(length) || size != frameSizeFor(length))
         return false;
     const uint16_t check = checkValueOf(frame, length);

@@ -205,7 +205,7 @@ TEST(TraceRecorder, LongTextsAreCutAndDamageOfAnyLengthIsKept)
     }
     const std::vector<qvtrace::TraceLine> lines = readBack(shared->lines);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].text.size(), qvtrace::TraceRecorder::kMaxTextBytes);
+    EXPECT_EQ(lines[0].text.size(), qvtrace::TraceRecorder::maxTextBytes);
     EXPECT_EQ(lines[1].bytes.size() + lines[2].bytes.size() + lines[3].bytes.size(), 700u);
 }
 

@@ -165,7 +165,7 @@ TEST(TraceFormat, ATimeThatGoesBackIsAnError)
 TEST(TraceFormat, ALineOfTooManyBytesIsRefused)
 {
     std::string text = "1.000  board->host ";
-    for (size_t i = 0; i <= qvtrace::kMaxLineBytes; ++i)
+    for (size_t i = 0; i <= qvtrace::maxLineBytes; ++i)
         text += " 00";
     const qvtrace::ParsedTrace read = qvtrace::parseTrace(text);
     ASSERT_EQ(read.errors.size(), 1u);
@@ -251,7 +251,7 @@ TEST(TraceComposer, AnotherEventOrDirectionClosesTheRunAndLongRunsAreSplit)
     composer.damage(1, Direction::hostToBoard, noise.data(), noise.size(), qvwire::Damage::noise,
                     lines);
     ASSERT_EQ(lines.size(), 1u) << "the first 256 bytes fill a line";
-    EXPECT_EQ(lines[0].bytes.size(), qvtrace::TraceComposer::kMaxDamagedBytes);
+    EXPECT_EQ(lines[0].bytes.size(), qvtrace::TraceComposer::maxDamagedBytes);
     composer.damage(2, Direction::boardToHost, noise.data(), 1, qvwire::Damage::noise, lines);
     ASSERT_EQ(lines.size(), 2u) << "the other direction closes the host's run";
     EXPECT_EQ(lines[1].bytes.size(), 44u);

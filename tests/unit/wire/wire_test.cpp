@@ -113,7 +113,7 @@ TEST(WireFrame, ValidationChecksSyncLengthAndCheckValue)
 Bytes withCheck(Bytes packet)
 {
     const uint16_t check =
-        qvwire::crc16(packet.data() + qvwire::kGroupIndex, packet[qvwire::kLengthIndex]);
+        qvwire::crc16(packet.data() + qvwire::groupIndex, packet[qvwire::lengthIndex]);
     packet.push_back(static_cast<uint8_t>(check & 0xFF));
     packet.push_back(static_cast<uint8_t>(check >> 8));
     return packet;
@@ -274,7 +274,7 @@ TEST(WireDecoder, NeverHoldsMoreThanTheLargestFrame)
         decoder.feed(&byte, 1, nullptr);
         largestHeld = std::max(largestHeld, decoder.pendingSize());
     }
-    EXPECT_LE(largestHeld, qvwire::kMaxFrameSize);
+    EXPECT_LE(largestHeld, qvwire::maxFrameSize);
     EXPECT_EQ(decoder.counts().frames, 0u);
     EXPECT_GT(decoder.counts().badCheck, 0u);
 }
