@@ -15,13 +15,13 @@ namespace
 {
 
 /** Received frames that may wait for the host. */
-constexpr size_t kStoreFrames = 64;
+constexpr size_t storeFrames = 64;
 
 /** Frames that may wait for the writer. */
-constexpr LinkLimits kLinkLimits = {512, 64};
+constexpr LinkLimits linkLimits = {512, 64};
 
 /** How long a disconnect lets queued frames go out before it stops the writer. */
-constexpr std::chrono::milliseconds kDrainTime(200);
+constexpr std::chrono::milliseconds drainTime(200);
 
 /** A port name for the trace: its wide characters, the non-ASCII ones as '?'. */
 std::string narrowName(const WCHAR* port)
@@ -40,14 +40,14 @@ DataLayer& DataLayer::instance()
     return layer;
 }
 
-DataLayer::DataLayer() : store_(kStoreFrames)
+DataLayer::DataLayer() : store(storeFrames)
 {
     openTrace();
 }
 
 void DataLayer::openTrace()
 {
-    const char* path = std::getenv(kTraceVariable);
+    const char* path = std::getenv(traceVariable);
     if (path == nullptr || *path == '\0')
         return;
     std::string error;
@@ -59,62 +59,62 @@ void DataLayer::openTrace()
         OutputDebugStringW(wide.c_str());
         return;
     }
-    recorder_ = std::make_unique<qvtrace::TraceRecorder>(
+    recorder = std::make_unique<qvtrace::TraceRecorder>(
         std::move(sink), qvtrace::TraceRecorder::Commenter(),
         "QV_Media_DataLayer's trace of the serial line (wire/TRACE.md)");
     // The host's tick count at the start lets a replay restate the host's tick stamps.
-    recorder_->ticks(GetTickCount());
+    recorder->ticks(GetTickCount());
 }
 
 DataLayer::~DataLayer()
 {
-    std::lock_guard<std::mutex> lock(linkMutex_);
+    std::lock_guard<std::mutex> lock(linkMutex);
     closeLinkLocked();
 }
 
 int DataLayer::connect(const WCHAR* port, int baud)
 {
-    std::lock_guard<std::mutex> lock(linkMutex_);
+    std::lock_guard<std::mutex> lock(linkMutex);
     closeLinkLocked();
-    statistics_.reset();
+    linkStatistics.reset();
     PortName name;
     if (!parsePortName(port, name))
         return QV_DL_ERROR_BAD_ARGUMENT;
     auto link = std::make_unique<SerialLink>(
         makeSerialPort(), [this](const uint8_t* frame, size_t size) { deliver(frame, size); },
-        statistics_, kLinkLimits, recorder_.get());
+        linkStatistics, linkLimits, recorder.get());
     const int result = link->open(name, baud);
-    if (recorder_)
-        recorder_->note("connect " + narrowName(port) + " at " + std::to_string(baud) + " baud: " +
-                        (result == QV_DL_OK ? "open" : "failed, " + std::to_string(result)));
+    if (recorder)
+        recorder->note("connect " + narrowName(port) + " at " + std::to_string(baud) + " baud: " +
+                       (result == QV_DL_OK ? "open" : "failed, " + std::to_string(result)));
     if (result != QV_DL_OK)
         return result;
-    link_ = std::move(link);
-    connected_.store(true);
+    serialLink = std::move(link);
+    connected.store(true);
     return QV_DL_OK;
 }
 
 int DataLayer::disconnect()
 {
-    std::lock_guard<std::mutex> lock(linkMutex_);
+    std::lock_guard<std::mutex> lock(linkMutex);
     closeLinkLocked();
     return QV_DL_OK;
 }
 
 void DataLayer::closeLinkLocked()
 {
-    if (link_)
-        link_->close(kDrainTime);
-    if (link_ && recorder_)
-        recorder_->note("disconnect");
+    if (serialLink)
+        serialLink->close(drainTime);
+    if (serialLink && recorder)
+        recorder->note("disconnect");
     // The recorder's writer stops with the link and starts again with the next event, so that
     // no thread is left to wait for when the library is unloaded.
-    if (recorder_)
-        recorder_->pause();
-    link_.reset();
-    connected_.store(false);
+    if (recorder)
+        recorder->pause();
+    serialLink.reset();
+    connected.store(false);
     // Handles already posted to the host now fetch nothing.
-    store_.clear();
+    store.clear();
 }
 
 int DataLayer::send(const uint8_t* packet, int length, bool quick)
@@ -123,24 +123,24 @@ int DataLayer::send(const uint8_t* packet, int length, bool quick)
     if (packet == nullptr || length <= 0 ||
         !qvwire::encodeFrame(packet, static_cast<size_t>(length), frame))
         return refuseSend(QV_DL_ERROR_MALFORMED_PACKET);
-    std::lock_guard<std::mutex> lock(linkMutex_);
-    if (!link_)
+    std::lock_guard<std::mutex> lock(linkMutex);
+    if (!serialLink)
         return refuseSend(QV_DL_ERROR_NOT_CONNECTED);
-    const int result = link_->send(frame, quick);
+    const int result = serialLink->send(frame, quick);
     return result == QV_DL_OK ? result : refuseSend(result);
 }
 
 int DataLayer::refuseSend(int result)
 {
-    ++statistics_.sendsRefused;
+    ++linkStatistics.sendsRefused;
     return result;
 }
 
 int DataLayer::setWindowMessage(HWND window, UINT message)
 {
-    std::lock_guard<std::mutex> lock(windowMutex_);
-    window_ = window;
-    message_ = message;
+    std::lock_guard<std::mutex> lock(windowMutex);
+    targetWindow = window;
+    windowMessage = message;
     return QV_DL_OK;
 }
 
@@ -149,25 +149,25 @@ void DataLayer::deliver(const uint8_t* frame, size_t size)
     HWND window;
     UINT message;
     {
-        std::lock_guard<std::mutex> lock(windowMutex_);
-        window = window_;
-        message = message_;
+        std::lock_guard<std::mutex> lock(windowMutex);
+        window = targetWindow;
+        message = windowMessage;
     }
     if (window == nullptr)
     {
-        ++statistics_.framesUnannounced;
+        ++linkStatistics.framesUnannounced;
         return;
     }
     bool evicted = false;
-    const int handle = store_.add(frame, size, evicted);
+    const int handle = store.add(frame, size, evicted);
     if (evicted)
-        ++statistics_.storeOverflows;
+        ++linkStatistics.storeOverflows;
     if (handle == 0)
         return;
     if (!PostMessageW(window, message, static_cast<WPARAM>(handle), static_cast<LPARAM>(size)))
     {
-        store_.release(handle);
-        ++statistics_.framesUnannounced;
+        store.release(handle);
+        ++linkStatistics.framesUnannounced;
     }
 }
 
@@ -176,30 +176,30 @@ int DataLayer::getCommandData(int handle, uint8_t* buffer, int* length)
     if (buffer == nullptr || length == nullptr)
         return QV_DL_ERROR_BAD_ARGUMENT;
     size_t size = 0;
-    if (!store_.take(handle, buffer, size))
+    if (!store.take(handle, buffer, size))
     {
-        ++statistics_.fetchesRefused;
+        ++linkStatistics.fetchesRefused;
         return QV_DL_ERROR_UNKNOWN_HANDLE;
     }
     *length = static_cast<int>(size);
-    ++statistics_.framesFetched;
+    ++linkStatistics.framesFetched;
     return QV_DL_OK;
 }
 
 int DataLayer::serviceActive(int active)
 {
-    serviceActive_.store(active != 0 ? 1 : 0);
+    serviceIsActive.store(active != 0 ? 1 : 0);
     return QV_DL_OK;
 }
 
 int DataLayer::setBaud(int baud)
 {
-    std::lock_guard<std::mutex> lock(linkMutex_);
+    std::lock_guard<std::mutex> lock(linkMutex);
     if (!isStandardBaud(baud))
         return QV_DL_ERROR_BAD_BAUD;
-    if (!link_)
+    if (!serialLink)
         return QV_DL_ERROR_NOT_CONNECTED;
-    return link_->setBaud(baud);
+    return serialLink->setBaud(baud);
 }
 
 int DataLayer::statistics(QvDataLayerStatistics* out)
@@ -207,12 +207,12 @@ int DataLayer::statistics(QvDataLayerStatistics* out)
     if (out == nullptr)
         return QV_DL_ERROR_BAD_ARGUMENT;
     *out = QvDataLayerStatistics{};
-    statistics_.snapshot(*out);
-    out->storedFrames = static_cast<uint32_t>(store_.count());
-    out->connected = connected_.load() ? 1 : 0;
-    out->serviceActive = serviceActive_.load();
-    out->tracing = recorder_ ? 1 : 0;
-    out->traceEventsLost = recorder_ ? recorder_->lost() : 0;
+    linkStatistics.snapshot(*out);
+    out->storedFrames = static_cast<uint32_t>(store.count());
+    out->connected = connected.load() ? 1 : 0;
+    out->serviceActive = serviceIsActive.load();
+    out->tracing = recorder ? 1 : 0;
+    out->traceEventsLost = recorder ? recorder->lost() : 0;
     return QV_DL_OK;
 }
 
@@ -220,8 +220,8 @@ int DataLayer::traceCall(const char* call)
 {
     if (call == nullptr)
         return QV_DL_ERROR_BAD_ARGUMENT;
-    if (recorder_)
-        recorder_->call(call);
+    if (recorder)
+        recorder->call(call);
     return QV_DL_OK;
 }
 

@@ -48,7 +48,7 @@ public:
     int traceCall(const char* call);
 
     /** The environment variable that names the trace file. */
-    static constexpr const char* kTraceVariable = "QV_DATALAYER_TRACE";
+    static constexpr const char* traceVariable = "QV_DATALAYER_TRACE";
 
 private:
     DataLayer();
@@ -61,17 +61,17 @@ private:
     void deliver(const uint8_t* frame, size_t size);
     int refuseSend(int result);
 
-    std::mutex linkMutex_; // guards link_; held through connect and disconnect
-    std::unique_ptr<SerialLink> link_;
-    std::atomic<bool> connected_{false};
-    FrameStore store_;
-    LinkStatistics statistics_;
-    std::mutex windowMutex_;
-    HWND window_ = nullptr;
-    UINT message_ = 0;
-    std::atomic<int> serviceActive_{0};
+    std::mutex linkMutex; // guards serialLink; held through connect and disconnect
+    std::unique_ptr<SerialLink> serialLink;
+    std::atomic<bool> connected{false};
+    FrameStore store;
+    LinkStatistics linkStatistics;
+    std::mutex windowMutex;
+    HWND targetWindow = nullptr;
+    UINT windowMessage = 0;
+    std::atomic<int> serviceIsActive{0};
     // Made before any link and kept until the library unloads: the links refer to it.
-    std::unique_ptr<qvtrace::TraceRecorder> recorder_;
+    std::unique_ptr<qvtrace::TraceRecorder> recorder;
 };
 
 } // namespace qvdl

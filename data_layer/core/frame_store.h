@@ -42,7 +42,7 @@ public:
     size_t count() const;
 
     /** Most frames the store holds. */
-    size_t capacity() const { return capacity_; }
+    size_t capacity() const { return frameCapacity; }
 
 private:
     struct Entry
@@ -54,10 +54,10 @@ private:
     std::deque<Entry>::iterator findLocked(int handle);
     int issueHandleLocked();
 
-    const size_t capacity_;
-    mutable std::mutex mutex_;
-    std::deque<Entry> entries_; // oldest first
-    int nextHandle_ = 1;
+    const size_t frameCapacity;
+    mutable std::mutex mutex;
+    std::deque<Entry> entries; // oldest first
+    int nextHandle = 1;
 };
 
 } // namespace qvdl

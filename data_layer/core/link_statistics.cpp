@@ -7,26 +7,26 @@ void LinkStatistics::reset()
 {
     for (Counter* counter : {&framesFetched, &storeOverflows, &framesUnannounced, &fetchesRefused,
                              &framesSent, &quickFramesSent, &sendsRefused, &framesNotSent,
-                             &framesReceived_, &droppedBadLength_, &droppedBadCheck_, &noiseBytes_})
+                             &framesReceived, &droppedBadLength, &droppedBadCheck, &noiseBytes})
         counter->store(0);
     linkFailed.store(false);
 }
 
 void LinkStatistics::setDecoderCounts(const qvwire::DecoderCounts& counts)
 {
-    framesReceived_.store(counts.frames);
-    droppedBadLength_.store(counts.badLength);
-    droppedBadCheck_.store(counts.badCheck);
-    noiseBytes_.store(counts.skippedBytes);
+    framesReceived.store(counts.frames);
+    droppedBadLength.store(counts.badLength);
+    droppedBadCheck.store(counts.badCheck);
+    noiseBytes.store(counts.skippedBytes);
 }
 
 void LinkStatistics::snapshot(QvDataLayerStatistics& out) const
 {
-    out.framesReceived = framesReceived_.load();
+    out.framesReceived = framesReceived.load();
     out.framesFetched = framesFetched.load();
-    out.droppedBadLength = droppedBadLength_.load();
-    out.droppedBadCheck = droppedBadCheck_.load();
-    out.noiseBytes = noiseBytes_.load();
+    out.droppedBadLength = droppedBadLength.load();
+    out.droppedBadCheck = droppedBadCheck.load();
+    out.noiseBytes = noiseBytes.load();
     out.storeOverflows = storeOverflows.load();
     out.framesUnannounced = framesUnannounced.load();
     out.fetchesRefused = fetchesRefused.load();

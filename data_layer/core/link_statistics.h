@@ -49,10 +49,10 @@ public:
     std::atomic<bool> linkFailed{false};
 
 private:
-    Counter framesReceived_{0};
-    Counter droppedBadLength_{0};
-    Counter droppedBadCheck_{0};
-    Counter noiseBytes_{0};
+    Counter framesReceived{0};
+    Counter droppedBadLength{0};
+    Counter droppedBadCheck{0};
+    Counter noiseBytes{0};
 };
 
 } // namespace qvdl

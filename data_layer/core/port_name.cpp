@@ -40,7 +40,7 @@ int comPortNumber(const std::basic_string<WCHAR>& name)
     for (size_t i = 3; i < end; ++i)
     {
         number = number * 10 + (name[i] - '0');
-        if (number > kHighestComPort)
+        if (number > highestComPort)
             return -1;
     }
     return number >= 1 ? number : -1;

@@ -10,12 +10,12 @@ namespace qvdl
 {
 
 /** Highest n of "COMn:". */
-constexpr int kHighestComPort = 256;
+constexpr int highestComPort = 256;
 
 /** A port as the host names it: a COM port by number, or a device path. */
 struct PortName
 {
-    /** n of "COMn:" (1 to kHighestComPort), or 0 for a device path. */
+    /** n of "COMn:" (1 to highestComPort), or 0 for a device path. */
     int comNumber = 0;
     /** The name as given. */
     std::basic_string<WCHAR> text;

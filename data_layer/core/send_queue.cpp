@@ -6,66 +6,66 @@ namespace qvdl
 {
 
 SendQueue::SendQueue(size_t normalCapacity, size_t quickCapacity)
-    : normalCapacity_(normalCapacity), quickCapacity_(quickCapacity)
+    : normalCapacity(normalCapacity), quickCapacity(quickCapacity)
 {
 }
 
 int SendQueue::push(const qvwire::Frame& frame, bool quick)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (closed_)
+    std::lock_guard<std::mutex> lock(mutex);
+    if (closed)
         return QV_DL_ERROR_NOT_CONNECTED;
-    std::deque<qvwire::Frame>& queue = quick ? quick_ : normal_;
-    if (queue.size() >= (quick ? quickCapacity_ : normalCapacity_))
+    std::deque<qvwire::Frame>& queue = quick ? quickFrames : normalFrames;
+    if (queue.size() >= (quick ? quickCapacity : normalCapacity))
         return QV_DL_ERROR_QUEUE_FULL;
     queue.push_back(frame);
-    changed_.notify_all();
+    changed.notify_all();
     return QV_DL_OK;
 }
 
 bool SendQueue::next(qvwire::Frame& frame, bool& quick)
 {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return closed_ || !quick_.empty() || !normal_.empty(); });
-    if (closed_)
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return closed || !quickFrames.empty() || !normalFrames.empty(); });
+    if (closed)
         return false;
-    quick = !quick_.empty();
-    std::deque<qvwire::Frame>& queue = quick ? quick_ : normal_;
+    quick = !quickFrames.empty();
+    std::deque<qvwire::Frame>& queue = quick ? quickFrames : normalFrames;
     frame = queue.front();
     queue.pop_front();
-    inProgress_ = true;
+    inProgress = true;
     return true;
 }
 
 void SendQueue::finished()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    inProgress_ = false;
-    changed_.notify_all();
+    std::lock_guard<std::mutex> lock(mutex);
+    inProgress = false;
+    changed.notify_all();
 }
 
 bool SendQueue::waitUntilIdle(std::chrono::milliseconds timeout)
 {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, timeout, [this] { return closed_ || idleLocked(); }) &&
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, timeout, [this] { return closed || idleLocked(); }) &&
            idleLocked();
 }
 
 size_t SendQueue::close()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const size_t discarded = normal_.size() + quick_.size();
-    normal_.clear();
-    quick_.clear();
-    closed_ = true;
-    changed_.notify_all();
+    std::lock_guard<std::mutex> lock(mutex);
+    const size_t discarded = normalFrames.size() + quickFrames.size();
+    normalFrames.clear();
+    quickFrames.clear();
+    closed = true;
+    changed.notify_all();
     return discarded;
 }
 
 size_t SendQueue::queued() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return normal_.size() + quick_.size();
+    std::lock_guard<std::mutex> lock(mutex);
+    return normalFrames.size() + quickFrames.size();
 }
 
 } // namespace qvdl

@@ -45,16 +45,16 @@ public:
     size_t queued() const;
 
 private:
-    bool idleLocked() const { return normal_.empty() && quick_.empty() && !inProgress_; }
+    bool idleLocked() const { return normalFrames.empty() && quickFrames.empty() && !inProgress; }
 
-    const size_t normalCapacity_;
-    const size_t quickCapacity_;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<qvwire::Frame> normal_;
-    std::deque<qvwire::Frame> quick_;
-    bool inProgress_ = false;
-    bool closed_ = false;
+    const size_t normalCapacity;
+    const size_t quickCapacity;
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<qvwire::Frame> normalFrames;
+    std::deque<qvwire::Frame> quickFrames;
+    bool inProgress = false;
+    bool closed = false;
 };
 
 } // namespace qvdl

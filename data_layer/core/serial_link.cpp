@@ -10,17 +10,17 @@ namespace qvdl
 SerialLink::SerialLink(std::unique_ptr<SerialPort> port, FrameHandler onFrame,
                        LinkStatistics& statistics, LinkLimits limits,
                        qvtrace::TraceRecorder* recorder)
-    : port_(std::move(port)), onFrame_(std::move(onFrame)), statistics_(statistics),
-      queue_(limits.normalQueueFrames, limits.quickQueueFrames), recorder_(recorder)
+    : serialPort(std::move(port)), deliverFrame(std::move(onFrame)), statistics(statistics),
+      queue(limits.normalQueueFrames, limits.quickQueueFrames), traceRecorder(recorder)
 {
-    if (recorder_ == nullptr)
+    if (traceRecorder == nullptr)
         return;
-    decoder_.setDamageSink(
+    decoder.setDamageSink(
         [this](const uint8_t* bytes, size_t size, qvwire::Damage why)
-        { recorder_->damage(qvtrace::Direction::boardToHost, bytes, size, why); });
-    onFrame_ = [this, deliver = std::move(onFrame_)](const uint8_t* frame, size_t size)
+        { traceRecorder->damage(qvtrace::Direction::boardToHost, bytes, size, why); });
+    deliverFrame = [this, deliver = std::move(deliverFrame)](const uint8_t* frame, size_t size)
     {
-        recorder_->frame(qvtrace::Direction::boardToHost, frame, size);
+        traceRecorder->frame(qvtrace::Direction::boardToHost, frame, size);
         deliver(frame, size);
     };
 }
@@ -32,13 +32,13 @@ SerialLink::~SerialLink()
 
 int SerialLink::open(const PortName& port, int baud)
 {
-    const int result = port_->open(port, baud);
+    const int result = serialPort->open(port, baud);
     if (result != QV_DL_OK)
         return result;
     try
     {
-        reader_ = std::thread([this] { readLoop(); });
-        writer_ = std::thread([this] { writeLoop(); });
+        reader = std::thread([this] { readLoop(); });
+        writer = std::thread([this] { writeLoop(); });
     }
     catch (const std::system_error&)
     {
@@ -50,42 +50,42 @@ int SerialLink::open(const PortName& port, int baud)
 
 int SerialLink::setBaud(int baud)
 {
-    if (failed_.load())
+    if (failed.load())
         return QV_DL_ERROR_LINK_FAILED;
-    return port_->setBaud(baud);
+    return serialPort->setBaud(baud);
 }
 
 int SerialLink::send(const qvwire::Frame& frame, bool quick)
 {
-    if (!port_->isOpen())
+    if (!serialPort->isOpen())
         return QV_DL_ERROR_NOT_CONNECTED;
-    if (failed_.load())
+    if (failed.load())
         return QV_DL_ERROR_LINK_FAILED;
-    return queue_.push(frame, quick);
+    return queue.push(frame, quick);
 }
 
 void SerialLink::close(std::chrono::milliseconds drainTime)
 {
-    if (writer_.joinable() && !failed_.load())
-        queue_.waitUntilIdle(drainTime);
-    port_->cancel();
-    statistics_.framesNotSent += queue_.close();
-    if (reader_.joinable())
-        reader_.join();
-    if (writer_.joinable())
-        writer_.join();
-    port_->close();
-    decoder_.discardPending();
+    if (writer.joinable() && !failed.load())
+        queue.waitUntilIdle(drainTime);
+    serialPort->cancel();
+    statistics.framesNotSent += queue.close();
+    if (reader.joinable())
+        reader.join();
+    if (writer.joinable())
+        writer.join();
+    serialPort->close();
+    decoder.discardPending();
 }
 
 void SerialLink::fail()
 {
-    if (recorder_ != nullptr && !failed_.load())
-        recorder_->note("the line failed: the device reported an error or hung up");
-    failed_.store(true);
-    statistics_.linkFailed.store(true);
-    port_->cancel();
-    statistics_.framesNotSent += queue_.close();
+    if (traceRecorder != nullptr && !failed.load())
+        traceRecorder->note("the line failed: the device reported an error or hung up");
+    failed.store(true);
+    statistics.linkFailed.store(true);
+    serialPort->cancel();
+    statistics.framesNotSent += queue.close();
 }
 
 void SerialLink::readLoop()
@@ -94,18 +94,18 @@ void SerialLink::readLoop()
     for (;;)
     {
         size_t received = 0;
-        const PortStatus status = port_->read(chunk, sizeof(chunk), kReadWait, received);
-        if (status == PortStatus::Cancelled)
+        const PortStatus status = serialPort->read(chunk, sizeof(chunk), readWait, received);
+        if (status == PortStatus::cancelled)
             return;
-        if (status == PortStatus::Failed)
+        if (status == PortStatus::failed)
         {
             fail();
             return;
         }
         if (received == 0)
             continue;
-        decoder_.feed(chunk, received, onFrame_);
-        statistics_.setDecoderCounts(decoder_.counts());
+        decoder.feed(chunk, received, deliverFrame);
+        statistics.setDecoderCounts(decoder.counts());
     }
 }
 
@@ -113,28 +113,28 @@ void SerialLink::writeLoop()
 {
     qvwire::Frame frame;
     bool quick = false;
-    while (queue_.next(frame, quick))
+    while (queue.next(frame, quick))
     {
         // Recorded as it starts out, so that the board's answer never comes first in the trace.
-        if (recorder_ != nullptr)
-            recorder_->frame(qvtrace::Direction::hostToBoard, frame.bytes.data(), frame.size);
+        if (traceRecorder != nullptr)
+            traceRecorder->frame(qvtrace::Direction::hostToBoard, frame.bytes.data(), frame.size);
         const PortStatus status = writeFrame(frame);
-        if (status != PortStatus::Done && recorder_ != nullptr)
-            recorder_->note("the frame above was not written whole");
-        if (status == PortStatus::Done)
+        if (status != PortStatus::done && traceRecorder != nullptr)
+            traceRecorder->note("the frame above was not written whole");
+        if (status == PortStatus::done)
         {
-            ++statistics_.framesSent;
+            ++statistics.framesSent;
             if (quick)
-                ++statistics_.quickFramesSent;
+                ++statistics.quickFramesSent;
         }
         else
         {
-            ++statistics_.framesNotSent;
+            ++statistics.framesNotSent;
         }
-        queue_.finished();
-        if (status == PortStatus::Failed)
+        queue.finished();
+        if (status == PortStatus::failed)
             fail();
-        if (status != PortStatus::Done)
+        if (status != PortStatus::done)
             return;
     }
 }
@@ -146,14 +146,14 @@ PortStatus SerialLink::writeFrame(const qvwire::Frame& frame)
     {
         size_t written = 0;
         const PortStatus status =
-            port_->write(frame.bytes.data() + done, frame.size - done, written);
-        if (status != PortStatus::Done)
+            serialPort->write(frame.bytes.data() + done, frame.size - done, written);
+        if (status != PortStatus::done)
             return status;
         if (written == 0)
-            return PortStatus::Failed;
+            return PortStatus::failed;
         done += written;
     }
-    return PortStatus::Done;
+    return PortStatus::done;
 }
 
 } // namespace qvdl

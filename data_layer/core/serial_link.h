@@ -41,7 +41,7 @@ public:
     using FrameHandler = std::function<void(const uint8_t* frame, size_t size)>;
 
     /** How long one read of the port waits before it looks again. */
-    static constexpr std::chrono::milliseconds kReadWait{1000};
+    static constexpr std::chrono::milliseconds readWait{1000};
 
     /** A closed link over port that reports frames to onFrame and counts into statistics.
         With a recorder, every frame written and received and every byte the reader drops is
@@ -71,15 +71,15 @@ private:
     PortStatus writeFrame(const qvwire::Frame& frame);
     void fail();
 
-    std::unique_ptr<SerialPort> port_;
-    FrameHandler onFrame_;
-    LinkStatistics& statistics_;
-    SendQueue queue_;
-    qvwire::FrameDecoder decoder_; // reader thread only
-    std::thread reader_;
-    std::thread writer_;
-    std::atomic<bool> failed_{false};
-    qvtrace::TraceRecorder* recorder_;
+    std::unique_ptr<SerialPort> serialPort;
+    FrameHandler deliverFrame;
+    LinkStatistics& statistics;
+    SendQueue queue;
+    qvwire::FrameDecoder decoder; // reader thread only
+    std::thread reader;
+    std::thread writer;
+    std::atomic<bool> failed{false};
+    qvtrace::TraceRecorder* traceRecorder;
 };
 
 } // namespace qvdl

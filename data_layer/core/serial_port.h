@@ -18,11 +18,11 @@ namespace qvdl
 enum class PortStatus
 {
     /** Bytes moved, or a read's wait ran out with none. */
-    Done,
+    done,
     /** cancel() ended the wait. */
-    Cancelled,
+    cancelled,
     /** The device reported an error or hung up; only closing helps. */
-    Failed
+    failed
 };
 
 /** One serial device, raw 8N1 without flow control. The link's reader thread

@@ -10,15 +10,15 @@ namespace
 {
 
 #define QV_BAUD_VALUE(rate) rate,
-constexpr int kStandardBauds[] = {QV_STANDARD_BAUDS(QV_BAUD_VALUE)};
+constexpr int standardBauds[] = {QV_STANDARD_BAUDS(QV_BAUD_VALUE)};
 #undef QV_BAUD_VALUE
 
 } // namespace
 
 bool isStandardBaud(int baud)
 {
-    return std::find(std::begin(kStandardBauds), std::end(kStandardBauds), baud) !=
-           std::end(kStandardBauds);
+    return std::find(std::begin(standardBauds), std::end(standardBauds), baud) !=
+           std::end(standardBauds);
 }
 
 } // namespace qvdl

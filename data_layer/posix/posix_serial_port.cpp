@@ -16,7 +16,7 @@ namespace qvdl
 namespace
 {
 
-constexpr short kTrouble = POLLERR | POLLHUP | POLLNVAL;
+constexpr short trouble = POLLERR | POLLHUP | POLLNVAL;
 
 /** Waits until fd shows one of events, the stop signal is raised or the time
     (-1: none) is up; retries on signals. */
@@ -52,7 +52,7 @@ PosixSerialPort::~PosixSerialPort()
 int PosixSerialPort::open(const PortName& port, int baud)
 {
     close();
-    if (!stop_.open())
+    if (!stop.open())
         return QV_DL_ERROR_RESOURCES;
     const int result = openDevice(devicePathFor(port, processEnvironment()), baud);
     if (result != QV_DL_OK)
@@ -65,16 +65,16 @@ int PosixSerialPort::openDevice(const std::string& path, int baud)
     speed_t speed;
     if (!speedForBaud(baud, speed))
         return QV_DL_ERROR_BAD_BAUD;
-    fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0)
+    fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return QV_DL_ERROR_OPEN_FAILED;
-    if (!::isatty(fd_))
+    if (!::isatty(fd))
         return QV_DL_ERROR_NOT_A_TERMINAL;
     const int result = configure(baud);
     if (result != QV_DL_OK)
         return result;
     // Bytes that arrived before we were listening belong to nobody.
-    ::tcflush(fd_, TCIOFLUSH);
+    ::tcflush(fd, TCIOFLUSH);
     return QV_DL_OK;
 }
 
@@ -84,7 +84,7 @@ int PosixSerialPort::configure(int baud)
     if (!speedForBaud(baud, speed))
         return QV_DL_ERROR_BAD_BAUD;
     termios settings{};
-    if (::tcgetattr(fd_, &settings) != 0)
+    if (::tcgetattr(fd, &settings) != 0)
         return QV_DL_ERROR_NOT_A_TERMINAL;
     ::cfmakeraw(&settings);
     settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
@@ -94,11 +94,11 @@ int PosixSerialPort::configure(int baud)
     settings.c_cc[VTIME] = 0;
     if (::cfsetispeed(&settings, speed) != 0 || ::cfsetospeed(&settings, speed) != 0)
         return QV_DL_ERROR_BAD_BAUD;
-    if (::tcsetattr(fd_, TCSANOW, &settings) != 0)
+    if (::tcsetattr(fd, TCSANOW, &settings) != 0)
         return QV_DL_ERROR_CONFIGURE_FAILED;
     // tcsetattr succeeds when any of the changes took; make sure the rate did.
     termios applied{};
-    if (::tcgetattr(fd_, &applied) != 0 || ::cfgetospeed(&applied) != speed)
+    if (::tcgetattr(fd, &applied) != 0 || ::cfgetospeed(&applied) != speed)
         return QV_DL_ERROR_CONFIGURE_FAILED;
     return QV_DL_OK;
 }
@@ -118,22 +118,22 @@ PortStatus PosixSerialPort::read(uint8_t* buffer, size_t capacity,
 {
     received = 0;
     pollfd fds[2];
-    if (waitFor(fd_, POLLIN, stop_.readFd(), pollTimeout(timeout), fds) < 0)
-        return PortStatus::Failed;
+    if (waitFor(fd, POLLIN, stop.readFd(), pollTimeout(timeout), fds) < 0)
+        return PortStatus::failed;
     if (fds[1].revents != 0)
-        return PortStatus::Cancelled;
+        return PortStatus::cancelled;
     if (fds[0].revents == 0)
-        return PortStatus::Done;
-    const ssize_t count = ::read(fd_, buffer, capacity);
+        return PortStatus::done;
+    const ssize_t count = ::read(fd, buffer, capacity);
     if (count > 0)
     {
         received = static_cast<size_t>(count);
-        return PortStatus::Done;
+        return PortStatus::done;
     }
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-        return PortStatus::Done;
+        return PortStatus::done;
     // End of file or an error: the device is gone.
-    return PortStatus::Failed;
+    return PortStatus::failed;
 }
 
 PortStatus PosixSerialPort::write(const uint8_t* data, size_t size, size_t& written)
@@ -141,48 +141,48 @@ PortStatus PosixSerialPort::write(const uint8_t* data, size_t size, size_t& writ
     written = 0;
     for (;;)
     {
-        const ssize_t count = ::write(fd_, data, size);
+        const ssize_t count = ::write(fd, data, size);
         if (count > 0)
         {
             written = static_cast<size_t>(count);
-            return PortStatus::Done;
+            return PortStatus::done;
         }
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         {
             const PortStatus status = waitUntilWritable();
-            if (status != PortStatus::Done)
+            if (status != PortStatus::done)
                 return status;
             continue;
         }
-        return PortStatus::Failed;
+        return PortStatus::failed;
     }
 }
 
 PortStatus PosixSerialPort::waitUntilWritable()
 {
     pollfd fds[2];
-    if (waitFor(fd_, POLLOUT, stop_.readFd(), -1, fds) < 0)
-        return PortStatus::Failed;
+    if (waitFor(fd, POLLOUT, stop.readFd(), -1, fds) < 0)
+        return PortStatus::failed;
     if (fds[1].revents != 0)
-        return PortStatus::Cancelled;
-    if ((fds[0].revents & kTrouble) != 0 && (fds[0].revents & POLLOUT) == 0)
-        return PortStatus::Failed;
-    return PortStatus::Done;
+        return PortStatus::cancelled;
+    if ((fds[0].revents & trouble) != 0 && (fds[0].revents & POLLOUT) == 0)
+        return PortStatus::failed;
+    return PortStatus::done;
 }
 
 void PosixSerialPort::cancel()
 {
-    stop_.raise();
+    stop.raise();
 }
 
 void PosixSerialPort::close()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    stop_.close();
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    stop.close();
 }
 
 } // namespace qvdl

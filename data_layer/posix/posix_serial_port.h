@@ -27,15 +27,15 @@ public:
     PortStatus write(const uint8_t* data, size_t size, size_t& written) override;
     void cancel() override;
     void close() override;
-    bool isOpen() const override { return fd_ >= 0; }
+    bool isOpen() const override { return fd >= 0; }
 
 private:
     int openDevice(const std::string& path, int baud);
     int configure(int baud);
     PortStatus waitUntilWritable();
 
-    int fd_ = -1;
-    StopSignal stop_;
+    int fd = -1;
+    StopSignal stop;
 };
 
 } // namespace qvdl

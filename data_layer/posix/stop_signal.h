@@ -25,11 +25,11 @@ public:
     void close();
 
     /** The descriptor to poll for POLLIN; -1 when not open. */
-    int readFd() const { return readFd_; }
+    int readFd() const { return readEnd; }
 
 private:
-    int readFd_ = -1;
-    int writeFd_ = -1;
+    int readEnd = -1;
+    int writeEnd = -1;
 };
 
 } // namespace qvdl

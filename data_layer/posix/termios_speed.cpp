@@ -15,14 +15,14 @@ struct BaudRow
 };
 
 #define QV_TERMIOS_ROW(rate) {rate, B##rate},
-const BaudRow kBaudRates[] = {QV_STANDARD_BAUDS(QV_TERMIOS_ROW)};
+const BaudRow baudRates[] = {QV_STANDARD_BAUDS(QV_TERMIOS_ROW)};
 #undef QV_TERMIOS_ROW
 
 } // namespace
 
 bool speedForBaud(int baud, speed_t& speed)
 {
-    for (const BaudRow& row : kBaudRates)
+    for (const BaudRow& row : baudRates)
     {
         if (row.baud == baud)
         {

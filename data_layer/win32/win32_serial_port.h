@@ -27,7 +27,7 @@ public:
     PortStatus write(const uint8_t* data, size_t size, size_t& written) override;
     void cancel() override;
     void close() override;
-    bool isOpen() const override { return handle_ != INVALID_HANDLE_VALUE; }
+    bool isOpen() const override { return handle != INVALID_HANDLE_VALUE; }
 
 private:
     int openDevice(const std::wstring& path, int baud);
@@ -36,11 +36,11 @@ private:
     DWORD bytesWaiting() const;
     PortStatus finishTransfer(BOOL started, OVERLAPPED& transfer, DWORD& bytes);
 
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-    HANDLE cancelEvent_ = nullptr; // manual reset; set by cancel(), cleared by open()
-    HANDLE readEvent_ = nullptr;   // the reader thread's transfers
-    HANDLE writeEvent_ = nullptr;  // the writer thread's transfers
-    DWORD readWaitMs_ = 0;         // the read wait the driver is set to
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    HANDLE cancelEvent = nullptr; // manual reset; set by cancel(), cleared by open()
+    HANDLE readEvent = nullptr;   // the reader thread's transfers
+    HANDLE writeEvent = nullptr;  // the writer thread's transfers
+    DWORD readWaitMs = 0;         // the read wait the driver is set to
 };
 
 } // namespace qvdl

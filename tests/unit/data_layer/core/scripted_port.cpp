@@ -104,16 +104,16 @@ qvdl::PortStatus ScriptedPort::read(uint8_t* buffer, size_t capacity,
     if (line_->cancelled)
     {
         ++line_->cancelledCount;
-        return qvdl::PortStatus::Cancelled;
+        return qvdl::PortStatus::cancelled;
     }
     if (line_->hungUp)
-        return qvdl::PortStatus::Failed;
+        return qvdl::PortStatus::failed;
     received = std::min(capacity, line_->toRead.size());
     std::copy(line_->toRead.begin(), line_->toRead.begin() + static_cast<std::ptrdiff_t>(received),
               buffer);
     line_->toRead.erase(line_->toRead.begin(),
                         line_->toRead.begin() + static_cast<std::ptrdiff_t>(received));
-    return qvdl::PortStatus::Done;
+    return qvdl::PortStatus::done;
 }
 
 qvdl::PortStatus ScriptedPort::write(const uint8_t* data, size_t size, size_t& written)
@@ -126,16 +126,16 @@ qvdl::PortStatus ScriptedPort::write(const uint8_t* data, size_t size, size_t& w
     if (line_->cancelled)
     {
         ++line_->cancelledCount;
-        return qvdl::PortStatus::Cancelled;
+        return qvdl::PortStatus::cancelled;
     }
     if (line_->hungUp || line_->writeFault == ScriptedLine::WriteFault::fail)
-        return qvdl::PortStatus::Failed;
+        return qvdl::PortStatus::failed;
     if (line_->writeFault == ScriptedLine::WriteFault::takeNothing)
-        return qvdl::PortStatus::Done;
+        return qvdl::PortStatus::done;
     written = line_->writeLimit == 0 ? size : std::min(size, line_->writeLimit);
     line_->writtenBytes.insert(line_->writtenBytes.end(), data, data + written);
     line_->changed.notify_all();
-    return qvdl::PortStatus::Done;
+    return qvdl::PortStatus::done;
 }
 
 void ScriptedPort::cancel()
