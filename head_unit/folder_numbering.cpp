@@ -9,7 +9,7 @@ namespace
 {
 
 /** The largest number the layer gives an item; 0xFFFF means none. */
-constexpr int64_t kHighestNumber = 0xFFFE;
+constexpr int64_t highestNumber = 0xFFFE;
 
 } // namespace
 
@@ -23,7 +23,7 @@ void FolderNumbering::learn(const std::vector<ListRow>& rows)
     for (const ListRow& row : rows)
     {
         if (row.position == 0 || row.position > static_cast<uint32_t>(items) ||
-            row.number > kHighestNumber)
+            row.number > highestNumber)
             continue;
         const int64_t place = static_cast<int64_t>(row.position) - 1;
         if (row.isFolder && place < folders)
@@ -47,7 +47,7 @@ std::optional<ItemRef> FolderNumbering::itemAt(int place) const
     if (!firstFile)
         return std::nullopt;
     const int64_t number = static_cast<int64_t>(*firstFile) + (place - folders);
-    if (number > kHighestNumber)
+    if (number > highestNumber)
         return std::nullopt;
     return ItemRef{static_cast<uint32_t>(number), false};
 }

@@ -24,8 +24,8 @@ constexpr int kQuietLineSetting = 1;
 /** List commands that wait for the list to stop moving. */
 constexpr std::size_t kMostQueued = 8;
 
-constexpr uint32_t kNoNumber = 0xFFFF;
-constexpr uint32_t kRootFolder = 1;
+constexpr uint32_t noNumber = 0xFFFF;
+constexpr uint32_t rootFolder = 1;
 /** A caption buffer holds 256 wide characters. */
 constexpr std::size_t kCaptionLength = 256;
 /** A row name holds 256 wide characters. */
@@ -46,9 +46,9 @@ ListEntry emptyEntry()
 {
     ListEntry entry;
     std::memset(&entry, 0, sizeof(entry));
-    entry.number = kNoNumber;
-    entry.itemType = kNoNumber;
-    entry.position = kNoNumber;
+    entry.number = noNumber;
+    entry.itemType = noNumber;
+    entry.position = noNumber;
     return entry;
 }
 
@@ -106,11 +106,11 @@ void MediaHost::start()
     stampUserAction();
     link.start(now());
     lastStartTry = now();
-    trail = {TrailEntry{kDefaultRootTitle, kRootFolder, false, {}}};
+    trail = {TrailEntry{kDefaultRootTitle, rootFolder, false, {}}};
     model.list.loading = true;
     updatePath();
     updateStatus();
-    startTimer(kTickMs);
+    startTimer(tickMs);
     ++changes;
 }
 
@@ -594,7 +594,7 @@ void MediaHost::finishTrip()
     {
         const std::string emptyFolder = model.list.emptyFolder;
         display(layerPage, t.cursor, t.cursorItem);
-        const TrailEntry root{rootTitle(), kRootFolder, false, {}};
+        const TrailEntry root{rootTitle(), rootFolder, false, {}};
         switch (t.kind)
         {
         case TripKind::StartUp:
@@ -642,7 +642,7 @@ void MediaHost::finishTrip()
 
 void MediaHost::trailToUnknownFolder()
 {
-    const TrailEntry root{rootTitle(), kRootFolder, false, {}};
+    const TrailEntry root{rootTitle(), rootFolder, false, {}};
     if (layerPage.atRoot)
         trail = {root};
     else
@@ -662,7 +662,7 @@ void MediaHost::readLibraryAnew()
     list.emptyFolder.clear();
     list.loading = true;
     list.atRoot = true;
-    trail = {TrailEntry{rootTitle(), kRootFolder, false, {}}};
+    trail = {TrailEntry{rootTitle(), rootFolder, false, {}}};
     lastStartTry = now();
     command(QV_CMD_POLL_RECORDS);
     setNote("The iPod is reading its library anew");
@@ -857,7 +857,7 @@ void MediaHost::onLayerMovedList()
         {
             Trip t;
             t.kind = TripKind::StartUp;
-            t.first = LayerMove{LayerMove::Kind::EnterFolder, ItemRef{kRootFolder, true}};
+            t.first = LayerMove{LayerMove::Kind::EnterFolder, ItemRef{rootFolder, true}};
             t.cursor = CursorRule::FirstRow;
             t.title = rootTitle();
             startTrip(t);

@@ -61,7 +61,7 @@ public:
         layer keeps the same rule. */
     static constexpr uint32_t kLeftAloneMs = 30000;
     /** How often the head unit looks at the time: the link, "Loading…", following. */
-    static constexpr int kTickMs = 100;
+    static constexpr int tickMs = 100;
     /** A page that takes longer than this shows "Loading…". */
     static constexpr uint32_t kLoadingAfterMs = 150;
     /** At start-up, the root is asked for again this often until it shows. */

@@ -13,7 +13,7 @@ namespace headunit
 namespace
 {
 
-constexpr uint32_t kNoNumber = 0xFFFF;
+constexpr uint32_t noNumber = 0xFFFF;
 
 /** The cells of the plain-text face's progress bar. */
 constexpr int kPlainBarCells = 20;
@@ -338,7 +338,7 @@ std::vector<ScreenLine> ScreenLayout::logLines(const std::vector<std::string>& e
 std::string ScreenLayout::rowText(const ListRow& row, bool cursor)
 {
     char position[16] = "   ";
-    if (row.position != kNoNumber)
+    if (row.position != noNumber)
         std::snprintf(position, sizeof(position), "%3u", static_cast<unsigned>(row.position));
     std::string text = std::string(cursor ? "> " : "  ") + position + " " +
                        (row.isPlaying ? kPlayingMark : " ") + " " + row.name;

@@ -9,38 +9,37 @@
 namespace
 {
 /** Longest sleep of the loop, so that it notices a stop request soon. */
-constexpr int kMaxSleepMs = 200;
+constexpr int maxSleepMs = 200;
 /** Pause while no one has the line open (poll would report the hang-up at once). */
-constexpr useconds_t kIdleSleepUs = 20000;
+constexpr useconds_t idleSleepUs = 20000;
 } // namespace
 
 BoardLoop::BoardLoop(boardsim::BoardModel& model, SerialPort& port, bool exitOnClose)
-    : model_(model), port_(port), exitOnClose_(exitOnClose),
-      start_(std::chrono::steady_clock::now())
+    : model(model), port(port), exitOnClose(exitOnClose), start(std::chrono::steady_clock::now())
 {
 }
 
 uint64_t BoardLoop::elapsedMs() const
 {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now() - start_)
+                                     std::chrono::steady_clock::now() - start)
                                      .count());
 }
 
 int BoardLoop::pollTimeoutMs() const
 {
-    const uint64_t next = model_.nextEventMs();
+    const uint64_t next = model.nextEventMs();
     const uint64_t now = elapsedMs();
     if (next <= now)
         return 0;
-    return static_cast<int>(std::min<uint64_t>(next - now, kMaxSleepMs));
+    return static_cast<int>(std::min<uint64_t>(next - now, maxSleepMs));
 }
 
 void BoardLoop::collectFrames()
 {
-    for (const std::vector<uint8_t>& frame : model_.takeFrames())
-        if (connected_)
-            output_.insert(output_.end(), frame.begin(), frame.end());
+    for (const std::vector<uint8_t>& frame : model.takeFrames())
+        if (connected)
+            output.insert(output.end(), frame.begin(), frame.end());
 }
 
 bool BoardLoop::readLine()
@@ -48,10 +47,10 @@ bool BoardLoop::readLine()
     uint8_t buffer[512];
     while (true)
     {
-        const ssize_t n = port_.readSome(buffer, sizeof buffer);
+        const ssize_t n = port.readSome(buffer, sizeof buffer);
         if (n > 0)
         {
-            model_.receive(buffer, static_cast<std::size_t>(n));
+            model.receive(buffer, static_cast<std::size_t>(n));
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
@@ -62,28 +61,28 @@ bool BoardLoop::readLine()
 
 void BoardLoop::writeLine()
 {
-    while (!output_.empty())
+    while (!output.empty())
     {
-        const ssize_t n = port_.writeSome(output_.data(), output_.size());
+        const ssize_t n = port.writeSome(output.data(), output.size());
         if (n <= 0)
             return;
-        output_.erase(output_.begin(), output_.begin() + n);
+        output.erase(output.begin(), output.begin() + n);
     }
 }
 
 void BoardLoop::lineClosed()
 {
-    connected_ = false;
-    output_.clear();
+    connected = false;
+    output.clear();
 }
 
 int BoardLoop::run(const volatile std::sig_atomic_t& stop)
 {
     while (!stop)
     {
-        model_.advanceTo(elapsedMs());
+        model.advanceTo(elapsedMs());
         collectFrames();
-        pollfd p{port_.fd(), static_cast<short>(POLLIN | (output_.empty() ? 0 : POLLOUT)), 0};
+        pollfd p{port.fd(), static_cast<short>(POLLIN | (output.empty() ? 0 : POLLOUT)), 0};
         const int ready = ::poll(&p, 1, pollTimeoutMs());
         if (ready < 0)
         {
@@ -91,20 +90,20 @@ int BoardLoop::run(const volatile std::sig_atomic_t& stop)
                 continue;
             return 1;
         }
-        model_.advanceTo(elapsedMs());
+        model.advanceTo(elapsedMs());
         bool hungUp = (p.revents & (POLLHUP | POLLERR)) != 0;
         if ((p.revents & POLLIN) != 0 && !readLine())
             hungUp = true;
         if (hungUp)
         {
-            const bool wasConnected = connected_;
+            const bool wasConnected = connected;
             lineClosed();
-            if (wasConnected && exitOnClose_)
+            if (wasConnected && exitOnClose)
                 return 0;
-            ::usleep(kIdleSleepUs);
+            ::usleep(idleSleepUs);
             continue;
         }
-        connected_ = true;
+        connected = true;
         if ((p.revents & POLLOUT) != 0)
             writeLine();
     }

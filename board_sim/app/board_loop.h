@@ -35,10 +35,10 @@ private:
     /** The head unit's side is not open (a pseudo-terminal without a reader). */
     void lineClosed();
 
-    boardsim::BoardModel& model_;
-    SerialPort& port_;
-    bool exitOnClose_;
-    bool connected_ = false;
-    std::chrono::steady_clock::time_point start_;
-    std::vector<uint8_t> output_;
+    boardsim::BoardModel& model;
+    SerialPort& port;
+    bool exitOnClose;
+    bool connected = false;
+    std::chrono::steady_clock::time_point start;
+    std::vector<uint8_t> output;
 };

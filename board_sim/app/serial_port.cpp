@@ -9,8 +9,8 @@
 
 SerialPort::~SerialPort()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (descriptor >= 0)
+        ::close(descriptor);
 }
 
 bool SerialPort::makeRaw(int fd, std::string& error)
@@ -56,8 +56,8 @@ bool SerialPort::openPty(std::string& path, std::string& error)
         return false;
     }
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    fd_ = master;
-    isPty_ = true;
+    descriptor = master;
+    pseudoTerminal = true;
     path = name;
     return true;
 }
@@ -82,17 +82,17 @@ bool SerialPort::openDevice(const std::string& path, std::string& error)
         ::close(fd);
         return false;
     }
-    fd_ = fd;
-    isPty_ = false;
+    descriptor = fd;
+    pseudoTerminal = false;
     return true;
 }
 
 ssize_t SerialPort::readSome(void* buffer, std::size_t size)
 {
-    return ::read(fd_, buffer, size);
+    return ::read(descriptor, buffer, size);
 }
 
 ssize_t SerialPort::writeSome(const void* data, std::size_t size)
 {
-    return ::write(fd_, data, size);
+    return ::write(descriptor, data, size);
 }

@@ -20,9 +20,9 @@ public:
     bool openDevice(const std::string& path, std::string& error);
 
     /** The descriptor to poll. */
-    int fd() const { return fd_; }
+    int fd() const { return descriptor; }
     /** True for a pseudo-terminal. */
-    bool isPty() const { return isPty_; }
+    bool isPty() const { return pseudoTerminal; }
 
     /** Reads what is there; the read(2) result. */
     ssize_t readSome(void* buffer, std::size_t size);
@@ -33,6 +33,6 @@ private:
     /** Raw mode, 115200 baud, 8N1 on a terminal descriptor. */
     static bool makeRaw(int fd, std::string& error);
 
-    int fd_ = -1;
-    bool isPty_ = false;
+    int descriptor = -1;
+    bool pseudoTerminal = false;
 };

@@ -15,7 +15,7 @@ namespace
 using qvlayer::answers::AnswerId;
 
 /** Any sub-command but 3 (which reports a mode) makes 0x43 a tree reset. */
-constexpr uint8_t kTreeResetSub = 1;
+constexpr uint8_t treeResetSub = 1;
 
 void putWord(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -102,7 +102,7 @@ BoardAnswer BoardAnswers::trackNumbers(uint16_t track, uint16_t count)
 
 BoardAnswer BoardAnswers::trackText(uint8_t sub, uint16_t file, const std::u16string& text)
 {
-    const std::u16string cut = TextCodec::cutToUnits(text, kMaxTrackTextUnits);
+    const std::u16string cut = TextCodec::cutToUnits(text, maxTrackTextUnits);
     std::vector<uint8_t> data;
     putWord(data, file);
     putText(data, cut, true);
@@ -111,7 +111,7 @@ BoardAnswer BoardAnswers::trackText(uint8_t sub, uint16_t file, const std::u16st
 
 BoardAnswer BoardAnswers::playingTitle(uint16_t file, const std::u16string& text)
 {
-    const std::u16string cut = TextCodec::cutToUnits(text, kMaxTrackTextUnits);
+    const std::u16string cut = TextCodec::cutToUnits(text, maxTrackTextUnits);
     std::vector<uint8_t> data;
     putWord(data, file);
     putText(data, cut, true);
@@ -133,7 +133,7 @@ BoardAnswer BoardAnswers::folderRecord(const FolderInfo& folder, bool queued)
 
 BoardAnswer BoardAnswers::folderRecord(const FolderRecordFields& record, bool queued)
 {
-    const std::u16string name = TextCodec::cutToUnits(record.name, kMaxFolderNameUnits);
+    const std::u16string name = TextCodec::cutToUnits(record.name, maxFolderNameUnits);
     std::vector<uint8_t> data;
     for (uint16_t word : {record.number, record.parent, record.childCount, record.folderCount,
                           record.firstFolder, record.firstFile, record.lastFile})
@@ -144,7 +144,7 @@ BoardAnswer BoardAnswers::folderRecord(const FolderRecordFields& record, bool qu
 
 BoardAnswer BoardAnswers::fileRecord(const FileInfo& file, uint16_t parent)
 {
-    const std::u16string name = TextCodec::cutToUnits(file.name, kMaxFileNameUnits);
+    const std::u16string name = TextCodec::cutToUnits(file.name, maxFileNameUnits);
     std::vector<uint8_t> data;
     putWord(data, file.number);
     putWord(data, parent);
@@ -156,7 +156,7 @@ BoardAnswer BoardAnswers::fileRecord(const FileInfo& file, uint16_t parent)
 BoardAnswer BoardAnswers::folderPath(uint16_t item, const std::vector<uint16_t>& folders,
                                      bool unasked)
 {
-    const std::size_t count = std::min(folders.size(), kMaxPathFolders);
+    const std::size_t count = std::min(folders.size(), maxPathFolders);
     std::vector<uint8_t> data = {static_cast<uint8_t>(count)};
     putWord(data, item);
     for (std::size_t i = 0; i < count; ++i)
@@ -179,7 +179,7 @@ BoardAnswer BoardAnswers::flatList(uint16_t item, uint16_t count)
 
 BoardAnswer BoardAnswers::treeReset()
 {
-    return answer(AnswerId::TreeResetAnswer, {}, kTreeResetSub);
+    return answer(AnswerId::TreeResetAnswer, {}, treeResetSub);
 }
 
 BoardAnswer BoardAnswers::setting(uint8_t number, uint8_t sub, uint8_t value)

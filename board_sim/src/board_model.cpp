@@ -6,7 +6,7 @@
 namespace boardsim
 {
 
-const BoardModel::HandlerRow BoardModel::kHandlers[] = {
+const BoardModel::HandlerRow BoardModel::handlers[] = {
     {HostPacket::Cmd1Sub1Packet, &BoardModel::onPlay},
     {HostPacket::Cmd5Sub1Packet, &BoardModel::onPlay},
     {HostPacket::Cmd1Sub2Packet, &BoardModel::onPause},
@@ -35,26 +35,26 @@ const BoardModel::HandlerRow BoardModel::kHandlers[] = {
 };
 
 BoardModel::BoardModel(ContentTree tree, const BoardConfig& config, std::ostream* trace)
-    : tree_(std::move(tree)), config_(config), trace_(trace), faults_(config.faults)
+    : content(std::move(tree)), config(config), trace(trace), faults(config.faults)
 {
-    if (tree_.fileTotal() > 0)
-        player_.select(1, nowMs_);
+    if (content.fileTotal() > 0)
+        playState.select(1, clockMs);
 }
 
 void BoardModel::receive(const uint8_t* data, std::size_t size)
 {
     std::vector<std::vector<uint8_t>> frames;
     // Set for each call: the model may have been copied since the last one.
-    decoder_.setDamageSink([this](const uint8_t* bytes, std::size_t size, qvwire::Damage why)
-                           { trace_.hostDamage(nowMs_, bytes, size, why); });
-    decoder_.feed(data, size,
-                  [this, &frames](const uint8_t* frame, std::size_t frameSize)
-                  {
-                      frames.emplace_back(frame, frame + frameSize);
-                      trace_.hostFrame(nowMs_, frames.back());
-                  });
-    decoder_.setDamageSink({});
-    trace_.endOfInput();
+    decoder.setDamageSink([this](const uint8_t* bytes, std::size_t size, qvwire::Damage why)
+                          { trace.hostDamage(clockMs, bytes, size, why); });
+    decoder.feed(data, size,
+                 [this, &frames](const uint8_t* frame, std::size_t frameSize)
+                 {
+                     frames.emplace_back(frame, frame + frameSize);
+                     trace.hostFrame(clockMs, frames.back());
+                 });
+    decoder.setDamageSink({});
+    trace.endOfInput();
     for (const std::vector<uint8_t>& frame : frames)
         handleFrame(frame);
 }
@@ -64,7 +64,7 @@ void BoardModel::handleFrame(const std::vector<uint8_t>& frame)
     const HostPacketView packet(frame);
     if (!packet.known())
         return;
-    for (const HandlerRow& row : kHandlers)
+    for (const HandlerRow& row : handlers)
         if (row.packet == packet.id())
         {
             (this->*row.handler)(packet);
@@ -80,20 +80,20 @@ void BoardModel::advanceTo(uint64_t nowMs)
         const uint64_t next = nextTimedEventMs();
         if (next > nowMs)
             break;
-        nowMs_ = std::max(nowMs_, next);
-        if (player_.isPlaying() && player_.nextTickMs() <= nowMs_)
+        clockMs = std::max(clockMs, next);
+        if (playState.isPlaying() && playState.nextTickMs() <= clockMs)
             playTick();
         resendUnacknowledged();
     }
-    nowMs_ = std::max(nowMs_, nowMs);
+    clockMs = std::max(clockMs, nowMs);
 }
 
 uint64_t BoardModel::nextTimedEventMs() const
 {
     uint64_t next = std::numeric_limits<uint64_t>::max();
-    if (player_.isPlaying())
-        next = std::min(next, player_.nextTickMs());
-    for (const PendingAck& pending : pendingAcks_)
+    if (playState.isPlaying())
+        next = std::min(next, playState.nextTickMs());
+    for (const PendingAck& pending : pendingAcks)
         next = std::min(next, pending.resendMs);
     return next;
 }
@@ -101,20 +101,20 @@ uint64_t BoardModel::nextTimedEventMs() const
 uint64_t BoardModel::nextEventMs() const
 {
     uint64_t next = nextTimedEventMs();
-    if (!queue_.empty())
-        next = std::min(next, queue_.front().dueMs);
+    if (!queue.empty())
+        next = std::min(next, queue.front().dueMs);
     return next;
 }
 
 std::vector<std::vector<uint8_t>> BoardModel::takeFrames()
 {
     std::vector<std::vector<uint8_t>> due;
-    while (!queue_.empty() && queue_.front().dueMs <= nowMs_)
+    while (!queue.empty() && queue.front().dueMs <= clockMs)
     {
-        QueuedFrame& queued = queue_.front();
-        trace_.boardFrame(nowMs_, queued.frame, queued.fate);
+        QueuedFrame& queued = queue.front();
+        trace.boardFrame(clockMs, queued.frame, queued.fate);
         due.push_back(std::move(queued.frame));
-        queue_.pop_front();
+        queue.pop_front();
     }
     return due;
 }
@@ -124,30 +124,30 @@ std::vector<std::vector<uint8_t>> BoardModel::takeFrames()
 
 void BoardModel::onPlay(const HostPacketView&)
 {
-    player_.play(nowMs_);
-    send(BoardAnswers::playStatus(static_cast<uint8_t>(player_.state())));
+    playState.play(clockMs);
+    send(BoardAnswers::playStatus(static_cast<uint8_t>(playState.state())));
 }
 
 void BoardModel::onPause(const HostPacketView&)
 {
-    player_.pause();
-    send(BoardAnswers::playStatus(static_cast<uint8_t>(player_.state())));
+    playState.pause();
+    send(BoardAnswers::playStatus(static_cast<uint8_t>(playState.state())));
 }
 
 void BoardModel::onToggle(const HostPacketView&)
 {
-    player_.toggle(nowMs_);
-    send(BoardAnswers::playStatus(static_cast<uint8_t>(player_.state())));
+    playState.toggle(clockMs);
+    send(BoardAnswers::playStatus(static_cast<uint8_t>(playState.state())));
 }
 
 void BoardModel::onStop(const HostPacketView&)
 {
     // The head unit sends this when it leaves the iPod source: the iPod stops and the board
     // sends nothing of its own until the next activation.
-    player_.stop();
-    active_ = false;
-    pendingAcks_.clear();
-    send(BoardAnswers::playStatus(static_cast<uint8_t>(player_.state())));
+    playState.stop();
+    active = false;
+    pendingAcks.clear();
+    send(BoardAnswers::playStatus(static_cast<uint8_t>(playState.state())));
 }
 
 void BoardModel::onSkip(const HostPacketView& packet)
@@ -168,7 +168,7 @@ void BoardModel::onSkip(const HostPacketView& packet)
         skips = packet.paramWord(0);
         break;
     }
-    if (tree_.fileTotal() == 0)
+    if (content.fileTotal() == 0)
         return;
     changeFile(fileAfterSkips(skips));
 }
@@ -176,40 +176,40 @@ void BoardModel::onSkip(const HostPacketView& packet)
 void BoardModel::onPlayFile(const HostPacketView& packet)
 {
     const uint16_t file = packet.paramWord(0);
-    if (tree_.file(file) == nullptr)
+    if (content.file(file) == nullptr)
     {
-        trace_.note(nowMs_, "no file " + std::to_string(file) + " to play");
+        trace.note(clockMs, "no file " + std::to_string(file) + " to play");
         return;
     }
-    player_.play(nowMs_);
+    playState.play(clockMs);
     changeFile(file);
 }
 
 void BoardModel::onPlayingTitle(const HostPacketView&)
 {
-    const FileInfo* file = tree_.file(player_.file());
+    const FileInfo* file = content.file(playState.file());
     if (file != nullptr)
         send(BoardAnswers::playingTitle(file->number, file->name));
 }
 
 uint16_t BoardModel::fileAfterSkips(int32_t skips) const
 {
-    const int32_t total = tree_.fileTotal();
-    const int32_t index = (player_.file() - 1 + skips % total + total) % total;
+    const int32_t total = content.fileTotal();
+    const int32_t index = (playState.file() - 1 + skips % total + total) % total;
     return static_cast<uint16_t>(index + 1);
 }
 
 void BoardModel::changeFile(uint16_t file)
 {
-    const FileInfo* previous = tree_.file(player_.file());
-    const uint16_t previousFolder = previous != nullptr ? previous->parent : kNoNumber;
-    player_.select(file, nowMs_);
+    const FileInfo* previous = content.file(playState.file());
+    const uint16_t previousFolder = previous != nullptr ? previous->parent : noNumber;
+    playState.select(file, clockMs);
     sendItemReports(previousFolder);
 }
 
 void BoardModel::sendItemReports(uint16_t previousFolder)
 {
-    const FileInfo* file = tree_.file(player_.file());
+    const FileInfo* file = content.file(playState.file());
     if (file == nullptr)
         return;
     uint16_t track = 0;
@@ -220,32 +220,32 @@ void BoardModel::sendItemReports(uint16_t previousFolder)
     artistAndAlbum(*file, artist, album);
 
     send(BoardAnswers::currentItem(file->number, file->parent));
-    send(BoardAnswers::playStatus(static_cast<uint8_t>(player_.state())));
+    send(BoardAnswers::playStatus(static_cast<uint8_t>(playState.state())));
     send(BoardAnswers::trackNumbers(track, count));
     // The new track's time at once, so that its length shows also while paused.
-    send(BoardAnswers::playTime(file->durationSeconds, player_.playedSeconds()));
+    send(BoardAnswers::playTime(file->durationSeconds, playState.playedSeconds()));
     send(BoardAnswers::trackText(1, file->number, file->name));
     send(BoardAnswers::trackText(2, file->number, artist));
     send(BoardAnswers::trackText(3, file->number, album));
-    if (!active_)
+    if (!active)
         return;
     if (file->parent != previousFolder)
     {
         const BoardAnswer path =
-            BoardAnswers::folderPath(file->number, tree_.pathTo(file->parent), true);
+            BoardAnswers::folderPath(file->number, content.pathTo(file->parent), true);
         send(path);
         expectAck(path, HostPacket::FolderListAckPacket);
     }
-    send(BoardAnswers::flatList(file->number, tree_.fileTotal()));
+    send(BoardAnswers::flatList(file->number, content.fileTotal()));
 }
 
 void BoardModel::trackPlace(const FileInfo& file, uint16_t& track, uint16_t& count) const
 {
-    const FolderInfo* folder = tree_.folder(file.parent);
-    if (flatList_ || folder == nullptr)
+    const FolderInfo* folder = content.folder(file.parent);
+    if (flatList || folder == nullptr)
     {
         track = file.number;
-        count = tree_.fileTotal();
+        count = content.fileTotal();
         return;
     }
     track = static_cast<uint16_t>(file.number - folder->firstFile + 1);
@@ -255,23 +255,23 @@ void BoardModel::trackPlace(const FileInfo& file, uint16_t& track, uint16_t& cou
 void BoardModel::artistAndAlbum(const FileInfo& file, std::u16string& artist,
                                 std::u16string& album) const
 {
-    const std::vector<uint16_t> path = tree_.pathTo(file.parent);
+    const std::vector<uint16_t> path = content.pathTo(file.parent);
     // path[0] is the root; the first folder below it names the artist, a deeper own folder the
     // album. Files in the root have neither.
     if (path.size() >= 2)
-        artist = tree_.folder(path[1])->name;
+        artist = content.folder(path[1])->name;
     if (path.size() >= 3)
-        album = tree_.folder(path.back())->name;
+        album = content.folder(path.back())->name;
 }
 
 void BoardModel::playTick()
 {
-    player_.tick();
-    const FileInfo* file = tree_.file(player_.file());
+    playState.tick();
+    const FileInfo* file = content.file(playState.file());
     if (file == nullptr)
         return;
-    send(BoardAnswers::playTime(file->durationSeconds, player_.playedSeconds()));
-    if (player_.playedSeconds() >= file->durationSeconds)
+    send(BoardAnswers::playTime(file->durationSeconds, playState.playedSeconds()));
+    if (playState.playedSeconds() >= file->durationSeconds)
         changeFile(fileAfterSkips(1));
 }
 
@@ -280,15 +280,15 @@ void BoardModel::playTick()
 
 void BoardModel::onFolderRecords(const HostPacketView& packet)
 {
-    const uint32_t first = std::max<uint32_t>(packet.paramWord(0), kRootFolder);
+    const uint32_t first = std::max<uint32_t>(packet.paramWord(0), rootFolder);
     const uint32_t count = packet.param(2);
-    for (uint32_t number = first; number < first + count && number <= kHighestNumber; ++number)
+    for (uint32_t number = first; number < first + count && number <= highestNumber; ++number)
     {
-        const FolderInfo* folder = tree_.folder(number);
+        const FolderInfo* folder = content.folder(number);
         if (folder == nullptr)
             continue;
-        if (number == kRootFolder)
-            flatList_ = false; // the head unit reads the real tree again
+        if (number == rootFolder)
+            flatList = false; // the head unit reads the real tree again
         sendRecord(BoardAnswers::folderRecord(*folder, false));
     }
 }
@@ -297,13 +297,13 @@ void BoardModel::onQueuedFolder(const HostPacketView& packet)
 {
     const uint32_t first = packet.paramWord(0);
     const uint32_t count = packet.param(2);
-    for (uint32_t number = first; number < first + count && number <= kHighestNumber; ++number)
+    for (uint32_t number = first; number < first + count && number <= highestNumber; ++number)
     {
-        const FolderInfo* folder = tree_.folder(number);
+        const FolderInfo* folder = content.folder(number);
         if (folder == nullptr)
             continue;
-        if (number == kRootFolder)
-            flatList_ = false;
+        if (number == rootFolder)
+            flatList = false;
         const BoardAnswer record = BoardAnswers::folderRecord(*folder, true);
         sendRecord(record);
         expectAck(record, HostPacket::QueuedFolderAckPacket);
@@ -315,56 +315,56 @@ void BoardModel::onFileRecords(const HostPacketView& packet)
     // Number 0 asks from the first file.
     const uint32_t first = std::max<uint32_t>(packet.paramWord(0), 1);
     const uint32_t count = packet.param(2);
-    for (uint32_t number = first; number < first + count && number <= kHighestNumber; ++number)
+    for (uint32_t number = first; number < first + count && number <= highestNumber; ++number)
     {
-        const FileInfo* file = tree_.file(number);
+        const FileInfo* file = content.file(number);
         if (file == nullptr)
             continue;
-        sendRecord(BoardAnswers::fileRecord(*file, flatList_ ? kRootFolder : file->parent));
+        sendRecord(BoardAnswers::fileRecord(*file, flatList ? rootFolder : file->parent));
     }
 }
 
 void BoardModel::onFolderListRequest(const HostPacketView& packet)
 {
     const uint16_t item = packet.paramWord(0);
-    const FileInfo* file = tree_.file(item);
+    const FileInfo* file = content.file(item);
     // An unknown item has no path: the answer then lists no folders.
     const std::vector<uint16_t> path =
-        file != nullptr ? tree_.pathTo(file->parent) : std::vector<uint16_t>{};
+        file != nullptr ? content.pathTo(file->parent) : std::vector<uint16_t>{};
     send(BoardAnswers::folderPath(item, path, false));
 }
 
 void BoardModel::onAck(const HostPacketView& packet)
 {
-    const auto match = std::find_if(pendingAcks_.begin(), pendingAcks_.end(),
+    const auto match = std::find_if(pendingAcks.begin(), pendingAcks.end(),
                                     [&](const PendingAck& p) { return p.ack == packet.id(); });
-    if (match != pendingAcks_.end())
-        pendingAcks_.erase(match);
+    if (match != pendingAcks.end())
+        pendingAcks.erase(match);
 }
 
 void BoardModel::onFlatList(const HostPacketView&)
 {
     // From now on the head unit holds every file as a child of the root.
-    flatList_ = true;
+    flatList = true;
 }
 
 void BoardModel::resendUnacknowledged()
 {
-    for (auto it = pendingAcks_.begin(); it != pendingAcks_.end();)
+    for (auto it = pendingAcks.begin(); it != pendingAcks.end();)
     {
-        if (it->resendMs > nowMs_)
+        if (it->resendMs > clockMs)
         {
             ++it;
             continue;
         }
-        trace_.note(nowMs_, "no acknowledgement yet: " + it->answer.name + " sent again");
+        trace.note(clockMs, "no acknowledgement yet: " + it->answer.name + " sent again");
         send(it->answer);
         if (--it->resendsLeft <= 0)
         {
-            it = pendingAcks_.erase(it);
+            it = pendingAcks.erase(it);
             continue;
         }
-        it->resendMs = nowMs_ + ackWaitMs();
+        it->resendMs = clockMs + ackWaitMs();
         ++it;
     }
 }
@@ -374,23 +374,23 @@ void BoardModel::resendUnacknowledged()
 
 void BoardModel::onActivateState(const HostPacketView&)
 {
-    active_ = true;
-    flatList_ = false;
-    send(BoardAnswers::ipodState(config_.ipodState));
+    active = true;
+    flatList = false;
+    send(BoardAnswers::ipodState(config.ipodState));
 }
 
 void BoardModel::onActivateItem(const HostPacketView&)
 {
-    active_ = true;
-    flatList_ = false;
-    const FileInfo* file = tree_.file(player_.file());
+    active = true;
+    flatList = false;
+    const FileInfo* file = content.file(playState.file());
     if (file == nullptr)
     {
-        send(BoardAnswers::currentItem(kNoNumber, kNoNumber));
+        send(BoardAnswers::currentItem(noNumber, noNumber));
         return;
     }
     send(BoardAnswers::currentItem(file->number, file->parent));
-    send(BoardAnswers::flatList(file->number, tree_.fileTotal()));
+    send(BoardAnswers::flatList(file->number, content.fileTotal()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -398,21 +398,21 @@ void BoardModel::onActivateItem(const HostPacketView&)
 
 void BoardModel::onSetSetting(const HostPacketView& packet)
 {
-    if (settings_.set(packet.command(), packet.param(0)))
-        send(
-            BoardAnswers::setting(packet.command(), packet.sub(), settings_.get(packet.command())));
+    if (deviceSettings.set(packet.command(), packet.param(0)))
+        send(BoardAnswers::setting(packet.command(), packet.sub(),
+                                   deviceSettings.get(packet.command())));
 }
 
 void BoardModel::onGetSetting(const HostPacketView& packet)
 {
     if (DeviceSettings::exists(packet.command()))
-        send(
-            BoardAnswers::setting(packet.command(), packet.sub(), settings_.get(packet.command())));
+        send(BoardAnswers::setting(packet.command(), packet.sub(),
+                                   deviceSettings.get(packet.command())));
 }
 
 void BoardModel::onGetAllSettings(const HostPacketView&)
 {
-    send(BoardAnswers::allSettings(settings_.all()));
+    send(BoardAnswers::allSettings(deviceSettings.all()));
 }
 
 void BoardModel::onGroup5Query(const HostPacketView& packet)
@@ -422,20 +422,20 @@ void BoardModel::onGroup5Query(const HostPacketView& packet)
         return;
     switch (entry->kind)
     {
-    case Group5Kind::Word:
+    case Group5Kind::word:
         send(BoardAnswers::group5Word(entry->command, entry->value));
         break;
-    case Group5Kind::Empty:
+    case Group5Kind::empty:
         send(BoardAnswers::group5Byte(entry->command, 1));
         break;
-    case Group5Kind::SubByte:
+    case Group5Kind::subByte:
         send(BoardAnswers::group5Byte(entry->command, static_cast<uint8_t>(entry->value)));
         break;
-    case Group5Kind::Text:
+    case Group5Kind::text:
         send(BoardAnswers::group5Text(entry->command, entry->text));
         break;
-    case Group5Kind::Name:
-        send(BoardAnswers::group5Text(entry->command, config_.ipodName));
+    case Group5Kind::name:
+        send(BoardAnswers::group5Text(entry->command, config.ipodName));
         break;
     }
 }
@@ -446,21 +446,21 @@ void BoardModel::onGroup5Query(const HostPacketView& packet)
 void BoardModel::send(const BoardAnswer& answer)
 {
     std::vector<uint8_t> frame = answer.frame();
-    const FrameFate fate = faults_.apply(frame);
+    const FrameFate fate = faults.apply(frame);
     if (fate.dropped)
     {
-        trace_.boardFrame(nowMs_, frame, fate);
+        trace.boardFrame(clockMs, frame, fate);
         return;
     }
-    queue_.push_back({nowMs_ + faults_.delayMs(), answer, std::move(frame), fate});
+    queue.push_back({clockMs + faults.delayMs(), answer, std::move(frame), fate});
 }
 
 void BoardModel::sendRecord(const BoardAnswer& answer)
 {
     send(answer);
-    if (faults_.countRecordAnswer())
+    if (faults.countRecordAnswer())
     {
-        trace_.note(nowMs_, "tree reset after " + std::to_string(config_.faults.resetAfterRecords) +
+        trace.note(clockMs, "tree reset after " + std::to_string(config.faults.resetAfterRecords) +
                                 " record answers");
         send(BoardAnswers::treeReset());
     }
@@ -468,15 +468,15 @@ void BoardModel::sendRecord(const BoardAnswer& answer)
 
 void BoardModel::expectAck(const BoardAnswer& answer, HostPacket ack)
 {
-    if (config_.ackResends <= 0)
+    if (config.ackResends <= 0)
         return;
-    pendingAcks_.push_back({ack, answer, nowMs_ + ackWaitMs(), config_.ackResends});
+    pendingAcks.push_back({ack, answer, clockMs + ackWaitMs(), config.ackResends});
 }
 
 uint64_t BoardModel::ackWaitMs() const
 {
     // Both the answer and the acknowledgement may be held back by the delay fault.
-    return config_.ackTimeoutMs + 2u * config_.faults.delayMs;
+    return config.ackTimeoutMs + 2u * config.faults.delayMs;
 }
 
 } // namespace boardsim

@@ -9,13 +9,13 @@ namespace boardsim
 ContentTree::ContentTree(const LibraryEntry& root)
 {
     FolderInfo rootInfo;
-    rootInfo.number = kRootFolder;
+    rootInfo.number = rootFolder;
     rootInfo.parent = 0;
     rootInfo.name = root.name;
-    folders_.push_back(rootInfo);
+    folders.push_back(rootInfo);
 
     // Breadth-first: every folder numbers all of its children before any grandchild.
-    std::vector<std::pair<const LibraryEntry*, uint16_t>> level = {{&root, kRootFolder}};
+    std::vector<std::pair<const LibraryEntry*, uint16_t>> level = {{&root, rootFolder}};
     while (!level.empty())
     {
         std::vector<std::pair<const LibraryEntry*, uint16_t>> next;
@@ -32,47 +32,47 @@ void ContentTree::numberChildren(const LibraryEntry& entry, uint16_t number,
     const std::size_t owner = number - 1u;
     for (const LibraryEntry& child : entry.children)
     {
-        if (!child.isFolder || folders_.size() >= kHighestNumber)
+        if (!child.isFolder || folders.size() >= highestNumber)
             continue;
         FolderInfo sub;
-        sub.number = static_cast<uint16_t>(folders_.size() + 1);
+        sub.number = static_cast<uint16_t>(folders.size() + 1);
         sub.parent = number;
         sub.name = child.name;
-        if (folders_[owner].folderCount == 0)
-            folders_[owner].firstFolder = sub.number;
-        ++folders_[owner].folderCount;
+        if (folders[owner].folderCount == 0)
+            folders[owner].firstFolder = sub.number;
+        ++folders[owner].folderCount;
         next.emplace_back(&child, sub.number);
-        folders_.push_back(std::move(sub));
+        folders.push_back(std::move(sub));
     }
     for (const LibraryEntry& child : entry.children)
     {
-        if (child.isFolder || files_.size() >= kHighestNumber)
+        if (child.isFolder || files.size() >= highestNumber)
             continue;
         FileInfo file;
-        file.number = static_cast<uint16_t>(files_.size() + 1);
+        file.number = static_cast<uint16_t>(files.size() + 1);
         file.parent = number;
         file.name = child.name;
         file.type = child.type;
         file.durationSeconds = child.durationSeconds;
-        if (folders_[owner].fileCount == 0)
-            folders_[owner].firstFile = file.number;
-        ++folders_[owner].fileCount;
-        files_.push_back(std::move(file));
+        if (folders[owner].fileCount == 0)
+            folders[owner].firstFile = file.number;
+        ++folders[owner].fileCount;
+        files.push_back(std::move(file));
     }
 }
 
 const FolderInfo* ContentTree::folder(uint32_t number) const
 {
-    if (number == 0 || number > folders_.size())
+    if (number == 0 || number > folders.size())
         return nullptr;
-    return &folders_[number - 1];
+    return &folders[number - 1];
 }
 
 const FileInfo* ContentTree::file(uint32_t number) const
 {
-    if (number == 0 || number > files_.size())
+    if (number == 0 || number > files.size())
         return nullptr;
-    return &files_[number - 1];
+    return &files[number - 1];
 }
 
 std::vector<uint16_t> ContentTree::pathTo(uint32_t folderNumber) const

@@ -24,12 +24,12 @@ struct ExtensionRow
     MediaType type;
 };
 
-const ExtensionRow kExtensions[] = {
-    {".mp3", MediaType::Mp3Audio},  {".mp2", MediaType::Mp3Audio}, {".m4a", MediaType::AacAudio},
-    {".aac", MediaType::AacAudio},  {".m4b", MediaType::AacAudio}, {".m4p", MediaType::AacAudio},
-    {".wav", MediaType::PcmAudio},  {".aif", MediaType::PcmAudio}, {".aiff", MediaType::PcmAudio},
-    {".flac", MediaType::PcmAudio}, {".mp4", MediaType::Video},    {".m4v", MediaType::Video},
-    {".mov", MediaType::Video},
+const ExtensionRow extensions[] = {
+    {".mp3", MediaType::mp3Audio},  {".mp2", MediaType::mp3Audio}, {".m4a", MediaType::aacAudio},
+    {".aac", MediaType::aacAudio},  {".m4b", MediaType::aacAudio}, {".m4p", MediaType::aacAudio},
+    {".wav", MediaType::pcmAudio},  {".aif", MediaType::pcmAudio}, {".aiff", MediaType::pcmAudio},
+    {".flac", MediaType::pcmAudio}, {".mp4", MediaType::video},    {".m4v", MediaType::video},
+    {".mov", MediaType::video},
 };
 
 /** A playing time from 2:30 to 5:29 derived from the name, so that it is stable. */
@@ -81,7 +81,7 @@ void readFolder(const fs::path& dir, int depth, LibraryEntry& out)
         const bool isLink = entry.is_symlink(ec);
         if (entry.is_directory(ec))
         {
-            if (isLink || depth >= DirectoryLibrary::kMaxDepth)
+            if (isLink || depth >= DirectoryLibrary::maxDepth)
                 continue;
             LibraryEntry sub;
             sub.name = TextCodec::fromUtf8(name);
@@ -93,7 +93,7 @@ void readFolder(const fs::path& dir, int depth, LibraryEntry& out)
         {
             const MediaType type =
                 DirectoryLibrary::typeForExtension(entry.path().extension().string());
-            if (type == MediaType::Other)
+            if (type == MediaType::other)
                 continue; // an iPod plays audio and video only
             LibraryEntry file;
             const std::string stem = entry.path().stem().string();
@@ -112,10 +112,10 @@ MediaType DirectoryLibrary::typeForExtension(const std::string& extension)
     std::string lower = extension;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (const ExtensionRow& row : kExtensions)
+    for (const ExtensionRow& row : extensions)
         if (lower == row.extension)
             return row.type;
-    return MediaType::Other;
+    return MediaType::other;
 }
 
 std::string DirectoryLibrary::libraryName(const std::string& path)

@@ -5,27 +5,27 @@
 namespace boardsim
 {
 
-FaultInjector::FaultInjector(const FaultConfig& config) : config_(config), random_(config.seed)
+FaultInjector::FaultInjector(const FaultConfig& config) : faultConfig(config), random(config.seed)
 {
-    config_.dropPercent = std::min<uint32_t>(config_.dropPercent, 100);
-    config_.corruptPercent = std::min<uint32_t>(config_.corruptPercent, 100);
+    faultConfig.dropPercent = std::min<uint32_t>(faultConfig.dropPercent, 100);
+    faultConfig.corruptPercent = std::min<uint32_t>(faultConfig.corruptPercent, 100);
 }
 
 FrameFate FaultInjector::apply(std::vector<uint8_t>& frame)
 {
     // Four draws per frame, always, so that one decision never shifts the next.
-    const uint32_t dropRoll = random_() % 100;
-    const uint32_t corruptRoll = random_() % 100;
-    const uint32_t where = random_();
-    const uint32_t flip = 1 + random_() % 255;
+    const uint32_t dropRoll = random() % 100;
+    const uint32_t corruptRoll = random() % 100;
+    const uint32_t where = random();
+    const uint32_t flip = 1 + random() % 255;
 
     FrameFate fate;
-    if (dropRoll < config_.dropPercent)
+    if (dropRoll < faultConfig.dropPercent)
     {
         fate.dropped = true;
         return fate;
     }
-    if (corruptRoll < config_.corruptPercent && !frame.empty())
+    if (corruptRoll < faultConfig.corruptPercent && !frame.empty())
     {
         fate.corrupted = true;
         fate.corruptedIndex = where % frame.size();
@@ -36,10 +36,10 @@ FrameFate FaultInjector::apply(std::vector<uint8_t>& frame)
 
 bool FaultInjector::countRecordAnswer()
 {
-    if (config_.resetAfterRecords == 0)
+    if (faultConfig.resetAfterRecords == 0)
         return false;
-    ++recordAnswers_;
-    return recordAnswers_ == config_.resetAfterRecords;
+    ++recordAnswers;
+    return recordAnswers == faultConfig.resetAfterRecords;
 }
 
 } // namespace boardsim

@@ -14,11 +14,11 @@ uint64_t microseconds(uint64_t timeMs)
 
 void FrameTrace::hostFrame(uint64_t timeMs, const std::vector<uint8_t>& frame)
 {
-    if (out_ == nullptr)
+    if (out == nullptr)
         return;
     std::vector<qvtrace::TraceLine> lines;
-    composer_.frame(microseconds(timeMs), qvtrace::Direction::hostToBoard, frame.data(),
-                    frame.size(), lines);
+    composer.frame(microseconds(timeMs), qvtrace::Direction::hostToBoard, frame.data(),
+                   frame.size(), lines);
     lines.back().comment = commentOf(lines.back());
     write(lines);
 }
@@ -26,25 +26,24 @@ void FrameTrace::hostFrame(uint64_t timeMs, const std::vector<uint8_t>& frame)
 void FrameTrace::hostDamage(uint64_t timeMs, const uint8_t* bytes, std::size_t size,
                             qvwire::Damage why)
 {
-    if (out_ == nullptr)
+    if (out == nullptr)
         return;
     std::vector<qvtrace::TraceLine> lines;
-    composer_.damage(microseconds(timeMs), qvtrace::Direction::hostToBoard, bytes, size, why,
-                     lines);
+    composer.damage(microseconds(timeMs), qvtrace::Direction::hostToBoard, bytes, size, why, lines);
     write(lines);
 }
 
 void FrameTrace::endOfInput()
 {
     std::vector<qvtrace::TraceLine> lines;
-    composer_.flush(lines);
+    composer.flush(lines);
     write(lines);
 }
 
 void FrameTrace::boardFrame(uint64_t timeMs, const std::vector<uint8_t>& frame,
                             const FrameFate& fate)
 {
-    if (out_ == nullptr)
+    if (out == nullptr)
         return;
     const qvtrace::TraceLine line = qvtrace::TraceLine::frameLine(
         microseconds(timeMs), qvtrace::Direction::boardToHost, frame.data(), frame.size());
@@ -55,8 +54,8 @@ void FrameTrace::boardFrame(uint64_t timeMs, const std::vector<uint8_t>& frame,
         const std::string comment = commentOf(line);
         if (!comment.empty())
             text += " (" + comment + ")";
-        composer_.line(qvtrace::TraceLine::textLine(line.timeUs, qvtrace::LineKind::note, text),
-                       lines);
+        composer.line(qvtrace::TraceLine::textLine(line.timeUs, qvtrace::LineKind::note, text),
+                      lines);
     }
     else
     {
@@ -67,33 +66,33 @@ void FrameTrace::boardFrame(uint64_t timeMs, const std::vector<uint8_t>& frame,
                        std::to_string(fate.corruptedIndex) + ")";
         qvtrace::TraceLine commented = line;
         commented.comment = comment;
-        composer_.line(commented, lines);
+        composer.line(commented, lines);
     }
     write(lines);
 }
 
 void FrameTrace::note(uint64_t timeMs, const std::string& text)
 {
-    if (out_ == nullptr)
+    if (out == nullptr)
         return;
     std::vector<qvtrace::TraceLine> lines;
-    composer_.line(
-        qvtrace::TraceLine::textLine(microseconds(timeMs), qvtrace::LineKind::note, text), lines);
+    composer.line(qvtrace::TraceLine::textLine(microseconds(timeMs), qvtrace::LineKind::note, text),
+                  lines);
     write(lines);
 }
 
 std::string FrameTrace::commentOf(const qvtrace::TraceLine& frame) const
 {
-    return commenter_ ? commenter_(frame) : std::string();
+    return lineCommenter ? lineCommenter(frame) : std::string();
 }
 
 void FrameTrace::write(std::vector<qvtrace::TraceLine>& lines)
 {
-    if (out_ == nullptr || lines.empty())
+    if (out == nullptr || lines.empty())
         return;
     for (const qvtrace::TraceLine& line : lines)
-        *out_ << qvtrace::formatLine(line) << '\n';
-    out_->flush();
+        *out << qvtrace::formatLine(line) << '\n';
+    out->flush();
 }
 
 } // namespace boardsim

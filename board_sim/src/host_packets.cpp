@@ -3,14 +3,14 @@
 namespace boardsim
 {
 
-HostPacketView::HostPacketView(const std::vector<uint8_t>& frame) : bytes_(frame)
+HostPacketView::HostPacketView(const std::vector<uint8_t>& frame) : bytes(frame)
 {
-    if (bytes_.size() < 7)
+    if (bytes.size() < 7)
         return;
-    length_ = bytes_[4];
-    definition_ = qvlayer::packets::identify(bytes_.data(), bytes_.size());
-    if (definition_ != nullptr)
-        id_ = qvlayer::packets::idOf(*definition_);
+    length = bytes[4];
+    definition = qvlayer::packets::identify(bytes.data(), bytes.size());
+    if (definition != nullptr)
+        packetId = qvlayer::packets::idOf(*definition);
 }
 
 const char* HostPacketView::nameOf(HostPacket id)

@@ -5,27 +5,27 @@ namespace boardsim
 
 void PlayState::select(uint16_t file, uint64_t nowMs)
 {
-    file_ = file;
-    playedSeconds_ = 0;
-    nextTickMs_ = nowMs + kTickMs;
+    selectedFile = file;
+    secondsPlayed = 0;
+    tickDueMs = nowMs + tickMs;
 }
 
 void PlayState::play(uint64_t nowMs)
 {
-    if (state_ != PlayerState::Playing)
-        nextTickMs_ = nowMs + kTickMs;
-    state_ = PlayerState::Playing;
+    if (playerState != PlayerState::playing)
+        tickDueMs = nowMs + tickMs;
+    playerState = PlayerState::playing;
 }
 
 void PlayState::pause()
 {
-    state_ = PlayerState::Paused;
+    playerState = PlayerState::paused;
 }
 
 void PlayState::stop()
 {
-    state_ = PlayerState::Stopped;
-    playedSeconds_ = 0;
+    playerState = PlayerState::stopped;
+    secondsPlayed = 0;
 }
 
 void PlayState::toggle(uint64_t nowMs)
@@ -38,8 +38,8 @@ void PlayState::toggle(uint64_t nowMs)
 
 void PlayState::tick()
 {
-    ++playedSeconds_;
-    nextTickMs_ += kTickMs;
+    ++secondsPlayed;
+    tickDueMs += tickMs;
 }
 
 } // namespace boardsim

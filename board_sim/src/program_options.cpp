@@ -20,7 +20,7 @@ struct NumberOption
     const char* expected;
 };
 
-const NumberOption kNumberOptions[] = {
+const NumberOption numberOptions[] = {
     {"--seed", &FaultConfig::seed, std::numeric_limits<uint32_t>::max(), false,
      "a whole number from 0 to 4294967295"},
     {"--drop", &FaultConfig::dropPercent, 100, true,
@@ -34,7 +34,7 @@ const NumberOption kNumberOptions[] = {
 };
 
 /** The options that take a text value. */
-const char* const kTextOptions[] = {"--device", "--library", "--trace"};
+const char* const textOptions[] = {"--device", "--library", "--trace"};
 
 bool toNumber(std::string text, const NumberOption& option, uint32_t& out)
 {
@@ -53,7 +53,7 @@ bool toNumber(std::string text, const NumberOption& option, uint32_t& out)
 
 const NumberOption* findNumberOption(const std::string& name)
 {
-    for (const NumberOption& option : kNumberOptions)
+    for (const NumberOption& option : numberOptions)
         if (name == option.name)
             return &option;
     return nullptr;
@@ -61,7 +61,7 @@ const NumberOption* findNumberOption(const std::string& name)
 
 bool isTextOption(const std::string& name)
 {
-    for (const char* option : kTextOptions)
+    for (const char* option : textOptions)
         if (name == option)
             return true;
     return false;

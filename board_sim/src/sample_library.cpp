@@ -16,7 +16,7 @@ struct ArtistRow
     int singles; ///< tracks directly in the artist folder
 };
 
-const ArtistRow kArtists[] = {
+const ArtistRow artists[] = {
     {u"Zoë Ångström", 3, 0},       {u"Les Garçons Déçus", 2, 0}, {u"Mötley Façade", 4, 0},
     {u"Björn & the Fjörds", 3, 0}, {u"東京エコー", 2, 0},        {u"林中鸟乐队", 3, 0},
     {u"서울 나이트", 2, 0},        {u"Ærøskøbing Brass", 4, 0},  {u"Señor Niño", 3, 0},
@@ -26,14 +26,14 @@ const ArtistRow kArtists[] = {
     {u"Jürgen Straße", 2, 0},      {u"Amélie et Moi", 4, 0},
 };
 
-const char16_t* const kAlbumNames[] = {
+const char16_t* const albumTitles[] = {
     u"Première",    u"Nocturnes",     u"Sommernächte",  u"夜明け",
     u"Rêves d'été", u"Ünder the Ice", u"Café Sessions", u"Live à Montréal",
     u"Σκιές",       u"첫 번째 앨범",  u"Live 𝄢 Bass",   u"Greatest Hits",
     u"Тишина",      u"Ça continue",   u"北の空",        u"Smörgåsbord",
 };
 
-const char16_t* const kTrackTitles[] = {
+const char16_t* const trackTitles[] = {
     u"Intro",     u"Déjà vu",     u"Über alles",   u"Mañana",     u"さくら",
     u"春の雨",    u"Naïve",       u"Crème brûlée", u"Smørrebrød", u"Ça va",
     u"Fiancée",   u"Jalapeño",    u"Zürich",       u"Ελπίδα",     u"Любовь",
@@ -41,16 +41,16 @@ const char16_t* const kTrackTitles[] = {
     u"Año nuevo", u"Żółw",        u"Ölfeld",       u"月光",       u"Outro",
 };
 
-const char16_t* const kVideos[] = {
+const char16_t* const videoTitles[] = {
     u"Making of « Rêves »", u"Live at the Olympia", u"東京エコー — 武道館",
     u"Tour Diary 🎥",        u"Interview (Björn)",
 };
 
 /** A long name, beyond what one record can carry, to exercise the cut. */
-const char16_t kLongTitle[] =
+const char16_t longTitle[] =
     u"A Remarkably Long Track Title That Goes On And On — Déjà Vu, Mañana, Über Alles, 夜明けの歌, "
     u"𝄞 and Many More Words Than Any Record Can Carry In One Single Answer Frame";
-const char16_t kLongFolder[] =
+const char16_t longFolder[] =
     u"Compilations — A Folder Whose Name Is Far Too Long For One Folder Record Of The Decoder "
     u"Board: Ελληνικά, Русский, 한국어, 中文, 𝄞𝄢";
 
@@ -91,28 +91,28 @@ LibraryEntry folder(std::u16string name)
 
 LibraryEntry album(int artist, int index, int& seed)
 {
-    constexpr int albumNames = sizeof(kAlbumNames) / sizeof(kAlbumNames[0]);
-    constexpr int titles = sizeof(kTrackTitles) / sizeof(kTrackTitles[0]);
-    LibraryEntry a = folder(kAlbumNames[(artist * 3 + index) % albumNames]);
+    constexpr int albumNames = sizeof(albumTitles) / sizeof(albumTitles[0]);
+    constexpr int titles = sizeof(trackTitles) / sizeof(trackTitles[0]);
+    LibraryEntry a = folder(albumTitles[(artist * 3 + index) % albumNames]);
     const int tracks = 7 + (artist * 5 + index * 3) % 8;
     for (int t = 1; t <= tracks; ++t)
     {
         const int title = (artist * 7 + index * 5 + t) % titles;
-        a.children.push_back(track(twoDigits(t) + u" " + kTrackTitles[title], seed++));
+        a.children.push_back(track(twoDigits(t) + u" " + trackTitles[title], seed++));
     }
     return a;
 }
 
 LibraryEntry artist(int index, int& seed)
 {
-    constexpr int titles = sizeof(kTrackTitles) / sizeof(kTrackTitles[0]);
-    const ArtistRow& row = kArtists[index];
+    constexpr int titles = sizeof(trackTitles) / sizeof(trackTitles[0]);
+    const ArtistRow& row = artists[index];
     LibraryEntry a = folder(row.name);
     for (int i = 0; i < row.albums; ++i)
         a.children.push_back(album(index, i, seed));
     for (int s = 1; s <= row.singles; ++s)
         a.children.push_back(
-            track(std::u16string(u"Single ") + kTrackTitles[(index + s * 3) % titles], seed++));
+            track(std::u16string(u"Single ") + trackTitles[(index + s * 3) % titles], seed++));
     return a;
 }
 
@@ -122,27 +122,27 @@ LibraryEntry SampleLibrary::build()
 {
     int seed = 1;
     LibraryEntry root = folder(u"");
-    for (std::size_t i = 0; i < sizeof(kArtists) / sizeof(kArtists[0]); ++i)
+    for (std::size_t i = 0; i < sizeof(artists) / sizeof(artists[0]); ++i)
         root.children.push_back(artist(static_cast<int>(i), seed));
 
     LibraryEntry videos = folder(u"Videos");
-    for (const char16_t* name : kVideos)
+    for (const char16_t* name : videoTitles)
     {
         LibraryEntry v = track(name, seed++);
-        v.type = MediaType::Video;
+        v.type = MediaType::video;
         videos.children.push_back(std::move(v));
     }
     root.children.push_back(std::move(videos));
 
     root.children.push_back(folder(u"Podcasts"));
 
-    LibraryEntry compilation = folder(kLongFolder);
+    LibraryEntry compilation = folder(longFolder);
     for (int t = 1; t <= 4; ++t)
         compilation.children.push_back(track(u"Compilation Track " + twoDigits(t), seed++));
     root.children.push_back(std::move(compilation));
 
     root.children.push_back(track(u"Welcome — Bienvenue — ようこそ", seed++));
-    root.children.push_back(track(kLongTitle, seed++));
+    root.children.push_back(track(longTitle, seed++));
     return root;
 }
 

@@ -5,10 +5,10 @@ namespace boardsim
 namespace
 {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t replacement = 0xFFFD;
 
 /** The characters of windows-1252's bytes 0x80 to 0x9F (0: no character). */
-constexpr char16_t kWindows1252High[32] = {
+constexpr char16_t windows1252High[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
@@ -92,16 +92,16 @@ char32_t decodeUtf8(std::string_view text, std::size_t& pos)
     }
     else
     {
-        return kReplacement;
+        return replacement;
     }
     for (int i = 0; i < extra; ++i)
     {
         if (pos >= text.size() || (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80)
-            return kReplacement;
+            return replacement;
         cp = (cp << 6) | (static_cast<unsigned char>(text[pos++]) & 0x3F);
     }
     if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return kReplacement;
+        return replacement;
     return cp;
 }
 
@@ -131,7 +131,7 @@ std::string TextCodec::toUtf8(std::u16string_view text)
         }
         else if (isHighSurrogate(unit) || isLowSurrogate(unit))
         {
-            appendUtf8(out, kReplacement);
+            appendUtf8(out, replacement);
         }
         else
         {
@@ -167,7 +167,7 @@ std::string TextCodec::toWindows1252(std::u16string_view text)
             ++i;
         char byte = '?';
         for (int j = 0; j < 32; ++j)
-            if (kWindows1252High[j] == unit)
+            if (windows1252High[j] == unit)
                 byte = static_cast<char>(0x80 + j);
         out.push_back(byte);
     }
@@ -180,8 +180,8 @@ std::u16string TextCodec::fromWindows1252(std::string_view bytes)
     for (const char c : bytes)
     {
         const auto byte = static_cast<unsigned char>(c);
-        const bool high = byte >= 0x80 && byte < 0xA0 && kWindows1252High[byte - 0x80] != 0;
-        out.push_back(high ? kWindows1252High[byte - 0x80] : static_cast<char16_t>(byte));
+        const bool high = byte >= 0x80 && byte < 0xA0 && windows1252High[byte - 0x80] != 0;
+        out.push_back(high ? windows1252High[byte - 0x80] : static_cast<char16_t>(byte));
     }
     return out;
 }

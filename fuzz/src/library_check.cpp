@@ -23,11 +23,11 @@ using boardsim::MediaType;
 
 /** The media types by extension, in lower case. */
 const std::pair<const char*, MediaType> kMediaTypes[] = {
-    {"mp3", MediaType::Mp3Audio},  {"mp2", MediaType::Mp3Audio}, {"m4a", MediaType::AacAudio},
-    {"aac", MediaType::AacAudio},  {"m4b", MediaType::AacAudio}, {"m4p", MediaType::AacAudio},
-    {"wav", MediaType::PcmAudio},  {"aif", MediaType::PcmAudio}, {"aiff", MediaType::PcmAudio},
-    {"flac", MediaType::PcmAudio}, {"mp4", MediaType::Video},    {"m4v", MediaType::Video},
-    {"mov", MediaType::Video},
+    {"mp3", MediaType::mp3Audio},  {"mp2", MediaType::mp3Audio}, {"m4a", MediaType::aacAudio},
+    {"aac", MediaType::aacAudio},  {"m4b", MediaType::aacAudio}, {"m4p", MediaType::aacAudio},
+    {"wav", MediaType::pcmAudio},  {"aif", MediaType::pcmAudio}, {"aiff", MediaType::pcmAudio},
+    {"flac", MediaType::pcmAudio}, {"mp4", MediaType::video},    {"m4v", MediaType::video},
+    {"mov", MediaType::video},
 };
 
 /** The type for a file name, by what follows its last dot (a dot at the front
@@ -36,7 +36,7 @@ MediaType typeOfName(const std::string& name)
 {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0)
-        return MediaType::Other;
+        return MediaType::other;
     std::string extension = name.substr(dot + 1);
     for (char& c : extension)
         if (c >= 'A' && c <= 'Z')
@@ -44,7 +44,7 @@ MediaType typeOfName(const std::string& name)
     for (const auto& [known, type] : kMediaTypes)
         if (extension == known)
             return type;
-    return MediaType::Other;
+    return MediaType::other;
 }
 
 /** The name without its extension. */
@@ -66,7 +66,7 @@ LibraryEntry expectedFolder(const DiskEntry& folder, int depth)
             continue;
         if (child.kind == DiskEntry::Kind::folder)
         {
-            if (depth < boardsim::DirectoryLibrary::kMaxDepth)
+            if (depth < boardsim::DirectoryLibrary::maxDepth)
                 listed.emplace_back(child.name, expectedFolder(child, depth + 1));
         }
         else if (child.kind == DiskEntry::Kind::file || child.kind == DiskEntry::Kind::linkToFile)
@@ -74,7 +74,7 @@ LibraryEntry expectedFolder(const DiskEntry& folder, int depth)
             LibraryEntry file;
             file.type = typeOfName(child.name);
             file.name = boardsim::TextCodec::fromUtf8(stemOfName(child.name));
-            if (file.type != MediaType::Other)
+            if (file.type != MediaType::other)
                 listed.emplace_back(child.name, std::move(file));
         }
     }
@@ -135,7 +135,7 @@ void checkFolderAnswers(const boardsim::ContentTree& tree, const boardsim::Folde
         const boardsim::BoardAnswer answer = BoardAnswers::folderRecord(folder, queued);
         checkFrame(answer);
         checkCutName(recordName(answer.packet, 7 + 14), folder.name,
-                     BoardAnswers::kMaxFolderNameUnits);
+                     BoardAnswers::maxFolderNameUnits);
     }
     const std::vector<uint16_t> path = tree.pathTo(folder.number);
     require(path.size() == depth + 1 && path.back() == folder.number && path.front() == 1,
@@ -148,7 +148,7 @@ void checkFileAnswer(const boardsim::FileInfo& file)
     const boardsim::BoardAnswer answer = boardsim::BoardAnswers::fileRecord(file, file.parent);
     checkFrame(answer);
     checkCutName(recordName(answer.packet, 7 + 5), file.name,
-                 boardsim::BoardAnswers::kMaxFileNameUnits);
+                 boardsim::BoardAnswers::maxFileNameUnits);
 }
 
 } // namespace
@@ -218,8 +218,8 @@ void checkNumberedLibrary(const LibraryEntry& library)
                     folder->fileCount == nextFile - firstFile,
                 "a folder counts its sub-folders and files");
         require(folder->firstFolder ==
-                        (folder->folderCount == 0 ? boardsim::kNoNumber : firstFolder) &&
-                    folder->firstFile == (folder->fileCount == 0 ? boardsim::kNoNumber : firstFile),
+                        (folder->folderCount == 0 ? boardsim::noNumber : firstFolder) &&
+                    folder->firstFile == (folder->fileCount == 0 ? boardsim::noNumber : firstFile),
                 "a folder names its first sub-folder and first file");
     }
     require(tree.folderTotal() == nextFolder - 1 && tree.fileTotal() == nextFile - 1,

@@ -115,7 +115,7 @@ void writeFolder(ScriptWriter& out, const boardsim::FolderInfo& folder)
     out.byte(1).byte(0);
     qvfuzz::writeNumber(out, folder.childCount());
     qvfuzz::writeNumber(out, folder.folderCount);
-    qvfuzz::writeNumber(out, folder.firstFolder == boardsim::kNoNumber ? 0 : folder.firstFolder);
+    qvfuzz::writeNumber(out, folder.firstFolder == boardsim::noNumber ? 0 : folder.firstFolder);
     qvfuzz::writeNumber(out, folder.firstFile);
     qvfuzz::writeNumber(out, folder.lastFile());
     qvfuzz::writeName(out, folder.name.substr(0, 60));
@@ -330,15 +330,15 @@ uint8_t endingFor(boardsim::MediaType type)
 {
     switch (type)
     {
-    case boardsim::MediaType::Mp3Audio:
+    case boardsim::MediaType::mp3Audio:
         return endingIndex(".mp3");
-    case boardsim::MediaType::AacAudio:
+    case boardsim::MediaType::aacAudio:
         return endingIndex(".m4a");
-    case boardsim::MediaType::PcmAudio:
+    case boardsim::MediaType::pcmAudio:
         return endingIndex(".flac");
-    case boardsim::MediaType::Video:
+    case boardsim::MediaType::video:
         return endingIndex(".mp4");
-    case boardsim::MediaType::Other:
+    case boardsim::MediaType::other:
         break;
     }
     return endingIndex(".txt");

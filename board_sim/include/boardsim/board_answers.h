@@ -30,13 +30,13 @@ struct BoardAnswer
     to. */
 struct FolderRecordFields
 {
-    uint16_t number = kNoNumber;    ///< the folder's number
+    uint16_t number = noNumber;     ///< the folder's number
     uint16_t parent = 0;            ///< the folder holding it; 0 for the root
     uint16_t childCount = 0;        ///< sub-folders and files
     uint16_t folderCount = 0;       ///< sub-folders
     uint16_t firstFolder = 0;       ///< number of the first sub-folder
-    uint16_t firstFile = kNoNumber; ///< number of the first file, or none
-    uint16_t lastFile = kNoNumber;  ///< number of the last file, or none
+    uint16_t firstFile = noNumber;  ///< number of the first file, or none
+    uint16_t lastFile = noNumber;   ///< number of the last file, or none
     std::u16string name;            ///< display name
 
     /** The fields of a numbered folder's record. */
@@ -53,13 +53,13 @@ class BoardAnswers
 {
 public:
     /** Most UTF-16 units of a folder record name. */
-    static constexpr std::size_t kMaxFolderNameUnits = 115;
+    static constexpr std::size_t maxFolderNameUnits = 115;
     /** Most UTF-16 units of a file record name. */
-    static constexpr std::size_t kMaxFileNameUnits = 120;
+    static constexpr std::size_t maxFileNameUnits = 120;
     /** Most UTF-16 units of a track text or playing title. */
-    static constexpr std::size_t kMaxTrackTextUnits = 121;
+    static constexpr std::size_t maxTrackTextUnits = 121;
     /** Most folder numbers in one folder path. */
-    static constexpr std::size_t kMaxPathFolders = 122;
+    static constexpr std::size_t maxPathFolders = 122;
 
     /** `CurrentItemAnswer` (0x24): the playing file and the folder that holds it. */
     static BoardAnswer currentItem(uint16_t file, uint16_t folder);

@@ -48,9 +48,9 @@ public:
     /** Moves the simulated clock forward to nowMs (never backwards). */
     void advanceTo(uint64_t nowMs);
     /** Moves the simulated clock forward by ms. */
-    void advanceBy(uint64_t ms) { advanceTo(nowMs_ + ms); }
+    void advanceBy(uint64_t ms) { advanceTo(clockMs + ms); }
     /** The simulated time in milliseconds. */
-    uint64_t nowMs() const { return nowMs_; }
+    uint64_t nowMs() const { return clockMs; }
     /** The earliest time at which something will happen without input; max() when none. */
     uint64_t nextEventMs() const;
 
@@ -58,24 +58,24 @@ public:
     std::vector<std::vector<uint8_t>> takeFrames();
 
     /** The content the board serves. */
-    const ContentTree& tree() const { return tree_; }
+    const ContentTree& tree() const { return content; }
     /** The player. */
-    const PlayState& player() const { return player_; }
+    const PlayState& player() const { return playState; }
     /** The stored settings. */
-    const DeviceSettings& settings() const { return settings_; }
+    const DeviceSettings& settings() const { return deviceSettings; }
     /** True between activation and the stop packet. */
-    bool isActive() const { return active_; }
+    bool isActive() const { return active; }
     /** True while file records name the root as every file's folder (after the flat list
         request). */
-    bool isFlatList() const { return flatList_; }
+    bool isFlatList() const { return flatList; }
     /** Comments every frame line of the trace (the program names packets and answers). */
     void setTraceCommenter(FrameTrace::Commenter commenter)
     {
-        trace_.setCommenter(std::move(commenter));
+        trace.setCommenter(std::move(commenter));
     }
 
     /** Damaged or false frame starts dropped from the head unit's bytes. */
-    uint64_t droppedHostFrames() const { return droppedFrames(decoder_.counts()); }
+    uint64_t droppedHostFrames() const { return droppedFrames(decoder.counts()); }
 
 private:
     using Handler = void (BoardModel::*)(const HostPacketView&);
@@ -101,7 +101,7 @@ private:
         int resendsLeft;
     };
 
-    static const HandlerRow kHandlers[];
+    static const HandlerRow handlers[];
 
     void handleFrame(const std::vector<uint8_t>& frame);
 
@@ -156,18 +156,18 @@ private:
     /** The earliest play time report or repeat; max() when none. */
     uint64_t nextTimedEventMs() const;
 
-    ContentTree tree_;
-    BoardConfig config_;
-    FrameTrace trace_;
-    FaultInjector faults_;
-    qvwire::FrameDecoder decoder_;
-    DeviceSettings settings_;
-    PlayState player_;
-    bool active_ = false;
-    bool flatList_ = false;
-    uint64_t nowMs_ = 0;
-    std::deque<QueuedFrame> queue_;
-    std::deque<PendingAck> pendingAcks_;
+    ContentTree content;
+    BoardConfig config;
+    FrameTrace trace;
+    FaultInjector faults;
+    qvwire::FrameDecoder decoder;
+    DeviceSettings deviceSettings;
+    PlayState playState;
+    bool active = false;
+    bool flatList = false;
+    uint64_t clockMs = 0;
+    std::deque<QueuedFrame> queue;
+    std::deque<PendingAck> pendingAcks;
 };
 
 } // namespace boardsim

@@ -10,21 +10,21 @@ namespace boardsim
 {
 
 /** Number meaning "none" in folder and file fields. */
-constexpr uint16_t kNoNumber = 0xFFFF;
+constexpr uint16_t noNumber = 0xFFFF;
 /** The root folder's number. */
-constexpr uint16_t kRootFolder = 1;
+constexpr uint16_t rootFolder = 1;
 /** Highest folder or file number the 16-bit fields can carry besides "none". */
-constexpr uint16_t kHighestNumber = 0xFFFE;
+constexpr uint16_t highestNumber = 0xFFFE;
 
 /** A numbered folder: its own number, its parent and how its children are numbered. */
 struct FolderInfo
 {
-    uint16_t number = kNoNumber;      ///< this folder's number
+    uint16_t number = noNumber;       ///< this folder's number
     uint16_t parent = 0;              ///< the folder holding it; 0 for the root
     std::u16string name;              ///< display name
-    uint16_t firstFolder = kNoNumber; ///< number of the first sub-folder, or none
+    uint16_t firstFolder = noNumber;  ///< number of the first sub-folder, or none
     uint16_t folderCount = 0;         ///< number of sub-folders
-    uint16_t firstFile = kNoNumber;   ///< number of the first file, or none
+    uint16_t firstFile = noNumber;    ///< number of the first file, or none
     uint16_t fileCount = 0;           ///< number of files
 
     /** Number of children: sub-folders and files. */
@@ -32,17 +32,17 @@ struct FolderInfo
     /** Number of the last file, or none. */
     uint16_t lastFile() const
     {
-        return fileCount == 0 ? kNoNumber : static_cast<uint16_t>(firstFile + fileCount - 1);
+        return fileCount == 0 ? noNumber : static_cast<uint16_t>(firstFile + fileCount - 1);
     }
 };
 
 /** A numbered file. */
 struct FileInfo
 {
-    uint16_t number = kNoNumber;       ///< this file's number
-    uint16_t parent = kNoNumber;       ///< the folder holding it
+    uint16_t number = noNumber;        ///< this file's number
+    uint16_t parent = noNumber;        ///< the folder holding it
     std::u16string name;               ///< display name
-    MediaType type = MediaType::Other; ///< type byte of its record
+    MediaType type = MediaType::other; ///< type byte of its record
     uint32_t durationSeconds = 0;      ///< playing time
 };
 
@@ -58,9 +58,9 @@ public:
     explicit ContentTree(const LibraryEntry& root);
 
     /** Number of folders, the root included; folders are numbered 1 .. folderTotal(). */
-    uint16_t folderTotal() const { return static_cast<uint16_t>(folders_.size()); }
+    uint16_t folderTotal() const { return static_cast<uint16_t>(folders.size()); }
     /** Number of files; files are numbered 1 .. fileTotal(). */
-    uint16_t fileTotal() const { return static_cast<uint16_t>(files_.size()); }
+    uint16_t fileTotal() const { return static_cast<uint16_t>(files.size()); }
 
     /** The folder of that number, or nullptr. */
     const FolderInfo* folder(uint32_t number) const;
@@ -76,8 +76,8 @@ private:
     void numberChildren(const LibraryEntry& entry, uint16_t number,
                         std::vector<std::pair<const LibraryEntry*, uint16_t>>& next);
 
-    std::vector<FolderInfo> folders_;
-    std::vector<FileInfo> files_;
+    std::vector<FolderInfo> folders;
+    std::vector<FileInfo> files;
 };
 
 } // namespace boardsim

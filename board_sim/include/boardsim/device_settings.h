@@ -10,11 +10,11 @@ namespace boardsim
 /** What a group-5 query answers with. */
 enum class Group5Kind : uint8_t
 {
-    Word,    ///< a 16-bit value behind the sub-command byte
-    Empty,   ///< nothing but the header
-    SubByte, ///< a value in the sub-command byte
-    Text,    ///< a narrow text whose length is the sub-command byte
-    Name,    ///< the iPod's name, as Text; the board's configuration holds it
+    word,    ///< a 16-bit value behind the sub-command byte
+    empty,   ///< nothing but the header
+    subByte, ///< a value in the sub-command byte
+    text,    ///< a narrow text whose length is the sub-command byte
+    name,    ///< the iPod's name, as text; the board's configuration holds it
 };
 
 /** The answer to one group-5 query. */
@@ -32,26 +32,26 @@ struct Group5Entry
 class DeviceSettings
 {
 public:
-    /** Number of device settings; they are numbered 1 to kCount. */
-    static constexpr int kCount = 24;
+    /** Number of device settings; they are numbered 1 to count. */
+    static constexpr int count = 24;
 
     /** Settings with their power-on values. */
     DeviceSettings();
 
     /** True when number names a stored setting (1 to 24). */
-    static bool exists(uint32_t number) { return number >= 1 && number <= kCount; }
+    static bool exists(uint32_t number) { return number >= 1 && number <= count; }
     /** The value of setting number (1 to 24); 0 for any other number. */
     uint8_t get(uint32_t number) const;
     /** Stores a value; false (and nothing stored) when the setting does not exist. */
     bool set(uint32_t number, uint8_t value);
     /** All settings, setting 1 first. */
-    const std::array<uint8_t, kCount>& all() const { return values_; }
+    const std::array<uint8_t, count>& all() const { return values; }
 
     /** The answer to group-5 query command, or nullptr when the board does not know it. */
     static const Group5Entry* group5(uint8_t command);
 
 private:
-    std::array<uint8_t, kCount> values_;
+    std::array<uint8_t, count> values;
 };
 
 } // namespace boardsim

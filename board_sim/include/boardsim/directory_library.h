@@ -16,7 +16,7 @@ class DirectoryLibrary
 {
 public:
     /** Deepest folder level that is read; deeper folders are left out. */
-    static constexpr int kMaxDepth = 32;
+    static constexpr int maxDepth = 32;
 
     /** Reads the directory. On failure returns false and describes the problem in error. */
     static bool load(const std::string& path, LibraryEntry& root, std::string& error);

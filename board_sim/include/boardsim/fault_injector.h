@@ -38,15 +38,15 @@ public:
     FrameFate apply(std::vector<uint8_t>& frame);
 
     /** How long every frame is held back. */
-    uint32_t delayMs() const { return config_.delayMs; }
+    uint32_t delayMs() const { return faultConfig.delayMs; }
 
     /** Counts one record answer; true exactly once, when the configured count is reached. */
     bool countRecordAnswer();
 
 private:
-    FaultConfig config_;
-    std::mt19937 random_;
-    uint32_t recordAnswers_ = 0;
+    FaultConfig faultConfig;
+    std::mt19937 random;
+    uint32_t recordAnswers = 0;
 };
 
 } // namespace boardsim

@@ -26,10 +26,10 @@ public:
     using Commenter = std::function<std::string(const qvtrace::TraceLine& frame)>;
 
     /** A trace into out; nullptr traces nothing. The stream must outlive the trace. */
-    explicit FrameTrace(std::ostream* out = nullptr) : out_(out) {}
+    explicit FrameTrace(std::ostream* out = nullptr) : out(out) {}
 
     /** Comments every frame line from now on. */
-    void setCommenter(Commenter commenter) { commenter_ = std::move(commenter); }
+    void setCommenter(Commenter commenter) { lineCommenter = std::move(commenter); }
 
     /** A good frame received from the head unit. */
     void hostFrame(uint64_t timeMs, const std::vector<uint8_t>& frame);
@@ -51,9 +51,9 @@ private:
     void write(std::vector<qvtrace::TraceLine>& lines);
     std::string commentOf(const qvtrace::TraceLine& frame) const;
 
-    std::ostream* out_;
-    Commenter commenter_;
-    qvtrace::TraceComposer composer_;
+    std::ostream* out;
+    Commenter lineCommenter;
+    qvtrace::TraceComposer composer;
 };
 
 } // namespace boardsim

@@ -22,14 +22,11 @@ public:
     explicit HostPacketView(const std::vector<uint8_t>& frame);
 
     /** Whether some row of the catalogue has these bytes. */
-    bool known() const { return definition_ != nullptr; }
+    bool known() const { return definition != nullptr; }
     /** The packet's identity; meaningful only when known(). */
-    HostPacket id() const { return id_; }
+    HostPacket id() const { return packetId; }
     /** The packet's name as the protocol layer calls it, or "UnknownPacket". */
-    const char* name() const
-    {
-        return definition_ != nullptr ? definition_->name : "UnknownPacket";
-    }
+    const char* name() const { return definition != nullptr ? definition->name : "UnknownPacket"; }
     /** Group byte [3]. */
     uint8_t group() const { return byteAt(3); }
     /** Command byte [5]. */
@@ -44,7 +41,7 @@ public:
         return static_cast<uint16_t>(param(i) | (param(i + 1) << 8));
     }
     /** Number of parameter bytes. */
-    std::size_t paramCount() const { return length_ > 4 ? length_ - 4u : 0u; }
+    std::size_t paramCount() const { return length > 4 ? length - 4u : 0u; }
 
     /** The name of a packet identity. */
     static const char* nameOf(HostPacket id);
@@ -52,13 +49,13 @@ public:
 private:
     uint8_t byteAt(std::size_t i) const
     {
-        return i < bytes_.size() && i < length_ + 3u ? bytes_[i] : 0;
+        return i < bytes.size() && i < length + 3u ? bytes[i] : 0;
     }
 
-    std::vector<uint8_t> bytes_;
-    uint8_t length_ = 0;
-    const qvlayer::packets::PacketDefinition* definition_ = nullptr;
-    HostPacket id_{};
+    std::vector<uint8_t> bytes;
+    uint8_t length = 0;
+    const qvlayer::packets::PacketDefinition* definition = nullptr;
+    HostPacket packetId{};
 };
 
 } // namespace boardsim

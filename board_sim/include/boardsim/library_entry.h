@@ -10,11 +10,11 @@ namespace boardsim
 /** Type byte of a file record: what kind of media the file holds. */
 enum class MediaType : uint8_t
 {
-    Other = 0,    ///< not a playable media file
-    Mp3Audio = 1, ///< MPEG audio
-    AacAudio = 2, ///< AAC / Apple audio
-    PcmAudio = 3, ///< uncompressed or lossless audio
-    Video = 4,    ///< a video
+    other = 0,    ///< not a playable media file
+    mp3Audio = 1, ///< MPEG audio
+    aacAudio = 2, ///< AAC / Apple audio
+    pcmAudio = 3, ///< uncompressed or lossless audio
+    video = 4,    ///< a video
 };
 
 /** One folder or file of a library before it is numbered: a plain tree in display order. */
@@ -25,7 +25,7 @@ struct LibraryEntry
     /** True for a folder, false for a file. */
     bool isFolder = false;
     /** For a file: its media type. */
-    MediaType type = MediaType::Other;
+    MediaType type = MediaType::other;
     /** For a file: its playing time in seconds. */
     uint32_t durationSeconds = 0;
     /** For a folder: its folders and files, in the order they are listed. */

@@ -8,9 +8,9 @@ namespace boardsim
 /** The play state byte of the play status. */
 enum class PlayerState : uint8_t
 {
-    Stopped = 0,
-    Playing = 1,
-    Paused = 2,
+    stopped = 0,
+    playing = 1,
+    paused = 2,
 };
 
 /** The iPod's player: which file is selected, whether it plays, and how far it has played.
@@ -19,7 +19,7 @@ class PlayState
 {
 public:
     /** Interval between two play time reports. */
-    static constexpr uint64_t kTickMs = 1000;
+    static constexpr uint64_t tickMs = 1000;
 
     /** Selects a file from its start, keeping the state (a playing player goes on playing). */
     void select(uint16_t file, uint64_t nowMs);
@@ -33,23 +33,23 @@ public:
     void toggle(uint64_t nowMs);
 
     /** The selected file; 0xFFFF before any. */
-    uint16_t file() const { return file_; }
+    uint16_t file() const { return selectedFile; }
     /** The current state. */
-    PlayerState state() const { return state_; }
+    PlayerState state() const { return playerState; }
     /** Whole seconds played of the selected file. */
-    uint32_t playedSeconds() const { return playedSeconds_; }
+    uint32_t playedSeconds() const { return secondsPlayed; }
     /** True when the state is Playing. */
-    bool isPlaying() const { return state_ == PlayerState::Playing; }
+    bool isPlaying() const { return playerState == PlayerState::playing; }
     /** Time of the next second boundary while playing. */
-    uint64_t nextTickMs() const { return nextTickMs_; }
+    uint64_t nextTickMs() const { return tickDueMs; }
     /** Counts one second played and schedules the next one. */
     void tick();
 
 private:
-    uint16_t file_ = 0xFFFF;
-    PlayerState state_ = PlayerState::Paused;
-    uint32_t playedSeconds_ = 0;
-    uint64_t nextTickMs_ = 0;
+    uint16_t selectedFile = 0xFFFF;
+    PlayerState playerState = PlayerState::paused;
+    uint32_t secondsPlayed = 0;
+    uint64_t tickDueMs = 0;
 };
 
 } // namespace boardsim

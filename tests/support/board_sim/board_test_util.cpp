@@ -66,7 +66,7 @@ boardsim::LibraryEntry entry(std::u16string name, bool isFolder,
     boardsim::LibraryEntry e;
     e.name = std::move(name);
     e.isFolder = isFolder;
-    e.type = isFolder ? boardsim::MediaType::Other : boardsim::MediaType::Mp3Audio;
+    e.type = isFolder ? boardsim::MediaType::other : boardsim::MediaType::mp3Audio;
     e.durationSeconds = isFolder ? 0 : 3;
     e.children = std::move(children);
     return e;

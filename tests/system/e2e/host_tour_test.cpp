@@ -135,7 +135,7 @@ TEST_F(HostTour, FolderPlayTextsSkipsPlayingItemAndShutDown)
     ASSERT_NO_FATAL_FAILURE(startAtTheRoot());
     const uint32_t artist = content.subFolderNamed(root, u"Mötley Façade");
     const uint32_t album = content.subFolderNamed(artist, u"Live à Montréal");
-    ASSERT_NE(album, boardsim::kNoNumber);
+    ASSERT_NE(album, boardsim::noNumber);
     const boardsim::FolderInfo& albumInfo = content.folder(album);
     ASSERT_EQ(albumInfo.fileCount, 12) << "the album pages as the steps below expect";
 

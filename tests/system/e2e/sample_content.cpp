@@ -17,13 +17,13 @@ uint32_t fileItemType(boardsim::MediaType type)
 {
     switch (type)
     {
-    case boardsim::MediaType::Mp3Audio:
-    case boardsim::MediaType::AacAudio:
-    case boardsim::MediaType::PcmAudio:
+    case boardsim::MediaType::mp3Audio:
+    case boardsim::MediaType::aacAudio:
+    case boardsim::MediaType::pcmAudio:
         return 2;
-    case boardsim::MediaType::Video:
+    case boardsim::MediaType::video:
         return 4;
-    case boardsim::MediaType::Other:
+    case boardsim::MediaType::other:
         break;
     }
     return 3;
@@ -57,7 +57,7 @@ uint32_t SampleContent::subFolderNamed(uint32_t parent, const std::u16string& na
     for (uint32_t i = 0; i < level.folderCount; ++i)
         if (folder(level.firstFolder + i).name == name)
             return level.firstFolder + i;
-    return boardsim::kNoNumber;
+    return boardsim::noNumber;
 }
 
 std::vector<std::string> SampleContent::page(uint32_t folderNumber, uint32_t first,

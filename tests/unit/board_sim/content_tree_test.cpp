@@ -17,7 +17,7 @@
 using boardsim::ContentTree;
 using boardsim::FileInfo;
 using boardsim::FolderInfo;
-using boardsim::kNoNumber;
+using boardsim::noNumber;
 
 namespace
 {
@@ -36,12 +36,12 @@ void expectConsistentNumbering(const ContentTree& tree)
         EXPECT_EQ(f.childCount(), f.folderCount + f.fileCount);
         if (f.folderCount == 0)
         {
-            EXPECT_EQ(kNoNumber, f.firstFolder);
+            EXPECT_EQ(noNumber, f.firstFolder);
         }
         if (f.fileCount == 0)
         {
-            EXPECT_EQ(kNoNumber, f.firstFile);
-            EXPECT_EQ(kNoNumber, f.lastFile());
+            EXPECT_EQ(noNumber, f.firstFile);
+            EXPECT_EQ(noNumber, f.lastFile());
         }
         else
         {
@@ -103,8 +103,8 @@ TEST(ContentTree, SmallLibraryIsNumberedFolderByFolder)
     const Row expected[] = {
         {1, 0, 2, 2, 1, 2, 4, u""},
         {2, 1, 4, 1, 3, 4, 3, u"A"},
-        {3, 1, kNoNumber, 0, kNoNumber, kNoNumber, 0, u"B"},
-        {4, 2, kNoNumber, 0, 5, 5, 1, u"AA"},
+        {3, 1, noNumber, 0, noNumber, noNumber, 0, u"B"},
+        {4, 2, noNumber, 0, 5, 5, 1, u"AA"},
     };
     for (const Row& row : expected)
     {
@@ -155,7 +155,7 @@ TEST(ContentTree, SampleLibraryHasEveryKindOfNameAndVideos)
         tooLongForARecord |= f.name.size() > 115;
     }
     for (uint32_t n = 1; n <= tree.fileTotal(); ++n)
-        videos += tree.file(n)->type == boardsim::MediaType::Video;
+        videos += tree.file(n)->type == boardsim::MediaType::video;
     EXPECT_TRUE(accents);
     EXPECT_TRUE(cjk);
     EXPECT_TRUE(outsideBasicPlane);
@@ -204,12 +204,12 @@ TEST(ContentTree, DirectoryLibraryReadsFoldersAndMediaFilesSortedAsAnIpodSortsTh
         boardsim::MediaType type;
     };
     const Expected files[] = {
-        {u"apple", 1, boardsim::MediaType::Mp3Audio},
-        {u"b", 1, boardsim::MediaType::PcmAudio},
-        {u"clip", 1, boardsim::MediaType::Video},
-        {u"Zed", 1, boardsim::MediaType::Mp3Audio},
-        {u"01 Human Behaviour", 5, boardsim::MediaType::Mp3Audio},
-        {u"02 Crying", 5, boardsim::MediaType::AacAudio},
+        {u"apple", 1, boardsim::MediaType::mp3Audio},
+        {u"b", 1, boardsim::MediaType::pcmAudio},
+        {u"clip", 1, boardsim::MediaType::video},
+        {u"Zed", 1, boardsim::MediaType::mp3Audio},
+        {u"01 Human Behaviour", 5, boardsim::MediaType::mp3Audio},
+        {u"02 Crying", 5, boardsim::MediaType::aacAudio},
     };
     ASSERT_EQ(6, tree.fileTotal());
     for (uint16_t n = 1; n <= 6; ++n)
@@ -233,8 +233,8 @@ TEST(ContentTree, DirectoryLibraryNamesAndOrder)
     EXPECT_TRUE(DirectoryLibrary::sortsBefore("éclair", "Érable")) << "accented capitals too";
     EXPECT_TRUE(DirectoryLibrary::sortsBefore("Abc", "abc")) << "then by the text itself";
     EXPECT_FALSE(DirectoryLibrary::sortsBefore("abc", "abc"));
-    EXPECT_EQ(boardsim::MediaType::Other, DirectoryLibrary::typeForExtension(".txt"));
-    EXPECT_EQ(boardsim::MediaType::Video, DirectoryLibrary::typeForExtension(".MOV"));
+    EXPECT_EQ(boardsim::MediaType::other, DirectoryLibrary::typeForExtension(".txt"));
+    EXPECT_EQ(boardsim::MediaType::video, DirectoryLibrary::typeForExtension(".MOV"));
 }
 
 TEST(ContentTree, Windows1252KeepsItsLettersAndMarksTheRest)
