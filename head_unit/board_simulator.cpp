@@ -19,8 +19,8 @@ namespace headunit
 namespace
 {
 
-constexpr int kStopWaitMilliseconds = 2000;
-constexpr const char* kPtyPrefix = "PTY ";
+constexpr int stopWaitMilliseconds = 2000;
+constexpr const char* ptyPrefix = "PTY ";
 
 long long nowMilliseconds()
 {
@@ -123,12 +123,12 @@ bool BoardSimulator::readPtyLine(int fd, int timeoutMilliseconds, std::string& e
         line.append(buffer, static_cast<std::size_t>(got));
     }
     line.erase(line.find('\n'));
-    if (line.rfind(kPtyPrefix, 0) != 0 || line.size() <= std::strlen(kPtyPrefix))
+    if (line.rfind(ptyPrefix, 0) != 0 || line.size() <= std::strlen(ptyPrefix))
     {
         error = "the simulator printed \"" + line + "\" instead of its pseudo-terminal";
         return false;
     }
-    pty = line.substr(std::strlen(kPtyPrefix));
+    pty = line.substr(std::strlen(ptyPrefix));
     return true;
 }
 
@@ -155,10 +155,10 @@ void BoardSimulator::stop()
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);
-    if (!reap(pid, kStopWaitMilliseconds))
+    if (!reap(pid, stopWaitMilliseconds))
     {
         kill(pid, SIGKILL);
-        reap(pid, kStopWaitMilliseconds);
+        reap(pid, stopWaitMilliseconds);
     }
     pid = -1;
 }

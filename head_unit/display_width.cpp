@@ -19,14 +19,14 @@ struct Range
 
 /** Characters that take no column of their own (combining marks, joiners, variation
     selectors). */
-const Range kZeroWidth[] = {
+const Range zeroWidth[] = {
     {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A},
     {0x064B, 0x065F}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F},
     {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
 };
 
 /** Characters that take two columns (East Asian wide and full-width forms, emoji). */
-const Range kDoubleWidth[] = {
+const Range doubleWidth[] = {
     {0x1100, 0x115F},   {0x2329, 0x232A},   {0x2E80, 0x303E},   {0x3041, 0x33FF},
     {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},
     {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},
@@ -102,9 +102,9 @@ bool isControl(char32_t c)
 
 int DisplayWidth::columnsOf(char32_t c)
 {
-    if (isControl(c) || inRanges(kZeroWidth, c))
+    if (isControl(c) || inRanges(zeroWidth, c))
         return 0;
-    return inRanges(kDoubleWidth, c) ? 2 : 1;
+    return inRanges(doubleWidth, c) ? 2 : 1;
 }
 
 int DisplayWidth::columns(const std::string& text)
@@ -136,7 +136,7 @@ std::string DisplayWidth::ellipsize(const std::string& text, int columns)
         return std::string();
     if (DisplayWidth::columns(text) <= columns)
         return text;
-    return fit(text, columns - 1) + kEllipsis;
+    return fit(text, columns - 1) + ellipsis;
 }
 
 std::string DisplayWidth::ellipsizeFront(const std::string& text, int columns)
@@ -157,7 +157,7 @@ std::string DisplayWidth::ellipsizeFront(const std::string& text, int columns)
     while (first < characters.size() && characters[first].second == 0)
         ++first;
     const std::size_t start = first < characters.size() ? characters[first].first : text.size();
-    return kEllipsis + text.substr(start);
+    return ellipsis + text.substr(start);
 }
 
 std::string DisplayWidth::printable(const std::string& text)

@@ -12,7 +12,7 @@ class DisplayWidth
 {
 public:
     /** The mark of a cut text. */
-    static constexpr const char* kEllipsis = "\u2026";
+    static constexpr const char* ellipsis = "\u2026";
 
     /** The columns that text takes. */
     static int columns(const std::string& text);

@@ -13,15 +13,15 @@ namespace
 {
 
 /** The options that take a value, besides the simulator's fault options. */
-const char* const kValueOptions[] = {"--script", "--port",   "--board-sim", "--library",
-                                     "--trace",  "--record", "--rows",      "--timeout"};
+const char* const valueOptions[] = {"--script", "--port",   "--board-sim", "--library",
+                                    "--trace",  "--record", "--rows",      "--timeout"};
 
 /** The options for the simulator or a board's device, which only the Linux head unit has. */
-const char* const kLinuxBoardOptions[] = {"--port", "--board-sim", "--library", "--trace"};
+const char* const linuxBoardOptions[] = {"--port", "--board-sim", "--library", "--trace"};
 
 bool takesValue(const std::string& arg)
 {
-    for (const char* name : kValueOptions)
+    for (const char* name : valueOptions)
         if (arg == name)
             return true;
     return boardsim::ProgramOptions::isFaultOption(arg);
@@ -29,7 +29,7 @@ bool takesValue(const std::string& arg)
 
 bool isLinuxBoardOption(const std::string& arg)
 {
-    for (const char* name : kLinuxBoardOptions)
+    for (const char* name : linuxBoardOptions)
         if (arg == name)
             return true;
     return boardsim::ProgramOptions::isFaultOption(arg);
@@ -91,7 +91,7 @@ bool HeadUnitOptions::parse(const std::vector<std::string>& args, HeadUnitOption
             error = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg;
             return false;
         }
-        if (system == HostSystem::Windows && isLinuxBoardOption(arg))
+        if (system == HostSystem::windowsHost && isLinuxBoardOption(arg))
         {
             error = arg + " is not for the Windows head unit: it starts no simulator, and the "
                           "board is on COM5:, where the layer opens it";
@@ -158,14 +158,14 @@ namespace
 
 /** The lines both head units' usages share: the script's options, its words and the exit
     status up to its last case. */
-const char* const kScriptOption =
+const char* const scriptOption =
     "  --script FILE   run the commands of FILE (\"-\": standard input) and print each\n";
-const char* const kTimeoutOption =
+const char* const timeoutOption =
     "  --timeout S     how long a scripted command waits for its effect (default 20)\n";
-const char* const kRecordOption =
+const char* const recordOption =
     "  --record FILE   the data layer's trace of the line, with the head unit's calls\n"
     "                  into the layer, for qv-trace (as QV_DATALAYER_TRACE=FILE does)\n";
-const char* const kExitStatus =
+const char* const exitStatus =
     "Exit status: 0 when every command had its effect; 1 when one did not come in time;\n"
     "2 for a mistake on the command line or in the script; ";
 
@@ -189,12 +189,12 @@ std::string linuxUsage()
         "QV_Media_ProtocolLayer.dll (libQV_Media_ProtocolLayer.so), which opens COM5: through\n";
     text += "the data layer.\n";
     text += "\n";
-    text += kScriptOption;
+    text += scriptOption;
     text += "                  screen as plain text, instead of the terminal face\n";
     text += "  --rows N        rows of the list (the scripted face: 8; the terminal face: as\n";
     text += "                  many as the terminal has room for, at most N)\n";
-    text += kTimeoutOption;
-    text += kRecordOption;
+    text += timeoutOption;
+    text += recordOption;
     text += "  --port DEVICE   the decoder board's serial device (COM5: is pointed at it);\n";
     text += "                  without it the head unit starts the board simulator on a\n";
     text += "                  pseudo-terminal\n";
@@ -208,7 +208,7 @@ std::string linuxUsage()
     for (const std::string& line : HostCommand::keyHelp())
         text += "  " + line + "\n";
     text += "\n" + scriptWords() + "\n";
-    text += kExitStatus;
+    text += exitStatus;
     text += "3 when the layer, the port or\n";
     text += "the simulator cannot be started.\n";
     return text;
@@ -224,13 +224,13 @@ std::string windowsUsage()
     text += "the data layer: the decoder board is on COM5:. The board simulator runs on Linux;\n";
     text += "under Wine its pseudo-terminal can stand behind COM5: (see the README).\n";
     text += "\n";
-    text += kScriptOption;
+    text += scriptOption;
     text += "                  screen as plain text\n";
     text += "  --rows N        rows of the list (default 8)\n";
-    text += kTimeoutOption;
-    text += kRecordOption;
+    text += timeoutOption;
+    text += recordOption;
     text += "\n" + scriptWords() + "\n";
-    text += kExitStatus;
+    text += exitStatus;
     text += "3 when the layer cannot be\n";
     text += "loaded or there is no COM5:.\n";
     return text;
@@ -240,7 +240,7 @@ std::string windowsUsage()
 
 std::string HeadUnitOptions::usage(HostSystem system)
 {
-    return system == HostSystem::Windows ? windowsUsage() : linuxUsage();
+    return system == HostSystem::windowsHost ? windowsUsage() : linuxUsage();
 }
 
 std::vector<std::string> HeadUnitOptions::simulatorArguments() const

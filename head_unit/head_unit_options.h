@@ -11,15 +11,15 @@ namespace headunit
     the layer opens it (the simulator runs on Linux, behind Wine's COM port). */
 enum class HostSystem
 {
-    Linux,
-    Windows
+    linuxHost,
+    windowsHost
 };
 
 /** The system of this build. */
 #ifdef _WIN32
-constexpr HostSystem kThisSystem = HostSystem::Windows;
+constexpr HostSystem thisSystem = HostSystem::windowsHost;
 #else
-constexpr HostSystem kThisSystem = HostSystem::Linux;
+constexpr HostSystem thisSystem = HostSystem::linuxHost;
 #endif
 
 /** The head unit's command line. */
@@ -55,10 +55,10 @@ struct HeadUnitOptions
         them. False with a one-line message in error when they are not understood, or name
         what that system's head unit does not have. */
     static bool parse(const std::vector<std::string>& args, HeadUnitOptions& out,
-                      std::string& error, HostSystem system = kThisSystem);
+                      std::string& error, HostSystem system = thisSystem);
 
     /** The usage text of that system's head unit. */
-    static std::string usage(HostSystem system = kThisSystem);
+    static std::string usage(HostSystem system = thisSystem);
 
     /** The arguments for the simulator: --pty, the library, the trace and the faults. */
     std::vector<std::string> simulatorArguments() const;

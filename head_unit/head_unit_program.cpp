@@ -36,7 +36,7 @@ void setEnvironment(const char* name, const std::string& value)
 int HeadUnitProgram::usageError(const std::string& error)
 {
     std::cerr << "head-unit: " << error << " (see head-unit --help)\n";
-    return kUsageError;
+    return badUsage;
 }
 
 bool HeadUnitProgram::openScript(const std::string& name, std::ifstream& file,
@@ -79,7 +79,7 @@ int HeadUnitProgram::runWithHost(const HeadUnitOptions& options, const Face& fac
     if (layer == nullptr)
     {
         std::cerr << "head-unit: " << error << "\n";
-        return kStartFailed;
+        return startFailed;
     }
     // With a trace of the line, every call into the layer goes into it too.
     std::unique_ptr<DataLayerTrace> trace = DataLayerTrace::open(error);

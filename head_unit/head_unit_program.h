@@ -20,15 +20,15 @@ class HeadUnitProgram
 {
 public:
     /** A mistake on the command line or in the script. */
-    static constexpr int kUsageError = 2;
+    static constexpr int badUsage = 2;
     /** The layer, the port or the simulator cannot be started. */
-    static constexpr int kStartFailed = 3;
+    static constexpr int startFailed = 3;
 
     /** What runs once the layer is loaded and the host is made; returns the exit status. */
     using Face = std::function<int(MediaHost& host, NotificationLog& log)>;
 
     /** Says a mistake on the command line in one line on standard error, with a pointer to
-        --help; returns kUsageError. */
+        --help; returns badUsage. */
     static int usageError(const std::string& error);
 
     /** Opens the script named name ("-": standard input) into file, and sets script to what
@@ -40,7 +40,7 @@ public:
     /** Makes this thread JUCE's message thread, loads the layer by its name (with the trace of
         the line that options.record or QV_DATALAYER_TRACE names, every call into the layer in
         it), installs the host services and makes the host with a list of options.rows rows;
-        then runs face. Returns its status, or kStartFailed (with the reason on standard error)
+        then runs face. Returns its status, or startFailed (with the reason on standard error)
         when the layer cannot be loaded. */
     static int runWithHost(const HeadUnitOptions& options, const Face& face);
 

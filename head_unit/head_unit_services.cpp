@@ -13,7 +13,7 @@ struct MaskRow
     void (*take)(InfoBarState&, const InfoMedia&);
 };
 
-const MaskRow kMaskRows[] = {
+const MaskRow maskRows[] = {
     {1,
      [](InfoBarState& s, const InfoMedia& m)
      {
@@ -76,7 +76,7 @@ void HeadUnitServices::sendToInfoBar(const InfoMedia& media)
 {
     state.hasMedia = true;
     state.lastChangeMask = media.changeMask;
-    for (const MaskRow& row : kMaskRows)
+    for (const MaskRow& row : maskRows)
         if ((media.changeMask & row.bit) != 0)
             row.take(state, media);
     ++changes;
@@ -103,7 +103,7 @@ void HeadUnitServices::setSettingString(int settingId, const juce::String& text)
 
 std::string HeadUnitServices::deviceName()
 {
-    return getSettingString(kDeviceNameSetting).toStdString();
+    return getSettingString(deviceNameSetting).toStdString();
 }
 
 } // namespace headunit

@@ -15,7 +15,7 @@ class HeadUnitServices : public HostSettingStore
 {
 public:
     /** Host setting that holds the connected iPod's name. */
-    static constexpr int kDeviceNameSetting = QV_SETTING_REPORT_85_04;
+    static constexpr int deviceNameSetting = QV_SETTING_REPORT_85_04;
 
     /** Records a general info-bar value: 0 the packed play time, 1 source on, 2 source off. */
     void sendGeneralToInfoBar(int kind, int value) override;

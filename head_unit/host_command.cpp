@@ -10,32 +10,32 @@ namespace headunit
 namespace
 {
 
-const CommandInfo kCommands[] = {
-    {CommandId::CursorUp, "up", "Up", "move the cursor up (across the page's top edge)", "up",
+const CommandInfo commands[] = {
+    {CommandId::cursorUp, "up", "Up", "move the cursor up (across the page's top edge)", "up",
      true},
-    {CommandId::CursorDown, "down", "Down", "move the cursor down (across the page's bottom edge)",
+    {CommandId::cursorDown, "down", "Down", "move the cursor down (across the page's bottom edge)",
      "down", true},
-    {CommandId::Open, "enter", "Enter", "open the folder or play the file under the cursor",
+    {CommandId::open, "enter", "Enter", "open the folder or play the file under the cursor",
      "open/play", false},
-    {CommandId::Parent, "back", "Backspace", "go to the parent folder", "back", false},
-    {CommandId::PageUp, "pageup", "PgUp", "previous page (the last from the first)", "page up",
+    {CommandId::parent, "back", "Backspace", "go to the parent folder", "back", false},
+    {CommandId::pageUp, "pageup", "PgUp", "previous page (the last from the first)", "page up",
      true},
-    {CommandId::PageDown, "pagedown", "PgDn", "next page (the first from the last)", "page down",
+    {CommandId::pageDown, "pagedown", "PgDn", "next page (the first from the last)", "page down",
      true},
-    {CommandId::Next, "next", "n", "skip to the next track", "next", true},
-    {CommandId::Previous, "prev", "p", "skip to the previous track", "previous", true},
-    {CommandId::PlayPause, "play", "Space", "play or pause", "play/pause", false},
-    {CommandId::ShowPlaying, "goto", "g", "show the playing item", "playing", false},
-    {CommandId::Home, "home", "Home, h", "go to the top of the library", "top", false},
-    {CommandId::Help, "", "?", "show or hide this help", "help", false},
-    {CommandId::Log, "", "l", "show or hide the notification log", "log", false},
-    {CommandId::Quit, "quit", "q, Ctrl-C", "leave the source, deactivate, disconnect and quit",
+    {CommandId::next, "next", "n", "skip to the next track", "next", true},
+    {CommandId::previous, "prev", "p", "skip to the previous track", "previous", true},
+    {CommandId::playPause, "play", "Space", "play or pause", "play/pause", false},
+    {CommandId::showPlaying, "goto", "g", "show the playing item", "playing", false},
+    {CommandId::home, "home", "Home, h", "go to the top of the library", "top", false},
+    {CommandId::help, "", "?", "show or hide this help", "help", false},
+    {CommandId::log, "", "l", "show or hide the notification log", "log", false},
+    {CommandId::quit, "quit", "q, Ctrl-C", "leave the source, deactivate, disconnect and quit",
      "quit", false},
-    {CommandId::Show, "show", "", "print the screen as it is", "", false},
-    {CommandId::Wait, "wait", "", "let N seconds pass, then print the screen", "", true},
+    {CommandId::show, "show", "", "print the screen as it is", "", false},
+    {CommandId::wait, "wait", "", "let N seconds pass, then print the screen", "", true},
 };
 
-/** A count from 1 to kMaxCount. */
+/** A count from 1 to maxCount. */
 bool toCount(const std::string& text, int& count)
 {
     if (text.empty() || text.size() > 2)
@@ -44,7 +44,7 @@ bool toCount(const std::string& text, int& count)
         if (!std::isdigit(static_cast<unsigned char>(c)))
             return false;
     count = std::stoi(text);
-    return count >= 1 && count <= HostCommand::kMaxCount;
+    return count >= 1 && count <= HostCommand::maxCount;
 }
 
 std::string trimmed(const std::string& text)
@@ -62,7 +62,7 @@ const CommandInfo* HostCommand::findWord(const std::string& word)
 {
     if (word.empty())
         return nullptr;
-    for (const CommandInfo& row : kCommands)
+    for (const CommandInfo& row : commands)
         if (word == row.word)
             return &row;
     return nullptr;
@@ -70,10 +70,10 @@ const CommandInfo* HostCommand::findWord(const std::string& word)
 
 const CommandInfo& HostCommand::info(CommandId id)
 {
-    for (const CommandInfo& row : kCommands)
+    for (const CommandInfo& row : commands)
         if (row.id == id)
             return row;
-    return kCommands[size() - 1];
+    return commands[size() - 1];
 }
 
 HostCommand::LineKind HostCommand::parseLine(const std::string& line, ScriptStep& step,
@@ -81,7 +81,7 @@ HostCommand::LineKind HostCommand::parseLine(const std::string& line, ScriptStep
 {
     const std::string text = trimmed(line.substr(0, line.find('#')));
     if (text.empty())
-        return LineKind::Blank;
+        return LineKind::blank;
 
     std::istringstream words(text);
     std::string word;
@@ -93,7 +93,7 @@ HostCommand::LineKind HostCommand::parseLine(const std::string& line, ScriptStep
     if (command == nullptr)
     {
         error = "unknown command \"" + word + "\"";
-        return LineKind::Error;
+        return LineKind::error;
     }
     int count = 1;
     if (!countText.empty())
@@ -101,24 +101,24 @@ HostCommand::LineKind HostCommand::parseLine(const std::string& line, ScriptStep
         if (!command->takesCount)
         {
             error = "\"" + word + "\" takes no count";
-            return LineKind::Error;
+            return LineKind::error;
         }
         if (!toCount(countText, count))
         {
             error = "the count of \"" + word + "\" must be a number from 1 to " +
-                    std::to_string(kMaxCount);
-            return LineKind::Error;
+                    std::to_string(maxCount);
+            return LineKind::error;
         }
     }
     if (!extra.empty())
     {
         error = "unexpected \"" + extra + "\" after \"" + word + " " + countText + "\"";
-        return LineKind::Error;
+        return LineKind::error;
     }
     step.id = command->id;
     step.count = count;
     step.text = text;
-    return LineKind::Step;
+    return LineKind::step;
 }
 
 bool HostCommand::parseScript(const std::string& text, std::vector<ScriptStep>& steps,
@@ -133,12 +133,12 @@ bool HostCommand::parseScript(const std::string& text, std::vector<ScriptStep>& 
         std::string lineError;
         switch (parseLine(line, step, lineError))
         {
-        case LineKind::Blank:
+        case LineKind::blank:
             break;
-        case LineKind::Step:
+        case LineKind::step:
             steps.push_back(step);
             break;
-        case LineKind::Error:
+        case LineKind::error:
             error = "line " + std::to_string(number) + ": " + lineError;
             return false;
         }
@@ -149,10 +149,10 @@ bool HostCommand::parseScript(const std::string& text, std::vector<ScriptStep>& 
 std::vector<std::string> HostCommand::keyHelp()
 {
     std::size_t width = 0;
-    for (const CommandInfo& row : kCommands)
+    for (const CommandInfo& row : commands)
         width = std::max(width, std::string(row.key).size());
     std::vector<std::string> lines;
-    for (const CommandInfo& row : kCommands)
+    for (const CommandInfo& row : commands)
     {
         const std::string key = row.key;
         if (!key.empty())
@@ -164,7 +164,7 @@ std::vector<std::string> HostCommand::keyHelp()
 std::vector<std::string> HostCommand::briefKeyHelp()
 {
     std::vector<std::string> pairs;
-    for (const CommandInfo& row : kCommands)
+    for (const CommandInfo& row : commands)
         if (*row.key != '\0')
             pairs.push_back(std::string(row.key) + " " + row.brief);
     return pairs;
@@ -173,7 +173,7 @@ std::vector<std::string> HostCommand::briefKeyHelp()
 std::string HostCommand::scriptWords()
 {
     std::string words;
-    for (const CommandInfo& row : kCommands)
+    for (const CommandInfo& row : commands)
     {
         if (*row.word == '\0')
             continue;
@@ -184,12 +184,12 @@ std::string HostCommand::scriptWords()
 
 std::size_t HostCommand::size()
 {
-    return sizeof(kCommands) / sizeof(kCommands[0]);
+    return sizeof(commands) / sizeof(commands[0]);
 }
 
 const CommandInfo& HostCommand::row(std::size_t index)
 {
-    return kCommands[index];
+    return commands[index];
 }
 
 } // namespace headunit

@@ -10,22 +10,22 @@ namespace headunit
 /** The head unit's user commands; the terminal keys and the script words map to these. */
 enum class CommandId
 {
-    CursorUp,
-    CursorDown,
-    Open,
-    Parent,
-    PageUp,
-    PageDown,
-    Next,
-    Previous,
-    PlayPause,
-    ShowPlaying,
-    Home,
-    Help,
-    Log,
-    Quit,
-    Show,
-    Wait,
+    cursorUp,
+    cursorDown,
+    open,
+    parent,
+    pageUp,
+    pageDown,
+    next,
+    previous,
+    playPause,
+    showPlaying,
+    home,
+    help,
+    log,
+    quit,
+    show,
+    wait,
 };
 
 /** One command: its script word, its key in the terminal face and a line of help. */
@@ -48,7 +48,7 @@ struct CommandInfo
 /** One line of a script: a command and how many times to give it (for wait: seconds). */
 struct ScriptStep
 {
-    CommandId id = CommandId::Show;
+    CommandId id = CommandId::show;
     int count = 1;
     /** The line as written, without comment and surrounding blanks. */
     std::string text;
@@ -61,13 +61,13 @@ public:
     /** What parseLine found. */
     enum class LineKind
     {
-        Step,
-        Blank,
-        Error,
+        step,
+        blank,
+        error,
     };
 
     /** The highest count a script line may give. */
-    static constexpr int kMaxCount = 99;
+    static constexpr int maxCount = 99;
 
     /** The row of a script word, or null. */
     static const CommandInfo* findWord(const std::string& word);

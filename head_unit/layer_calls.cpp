@@ -100,7 +100,7 @@ bool readArgument(std::string_view& text, CallArgument& out, std::string& error)
 
 const LayerExport* findExport(const std::string& name)
 {
-    for (int i = 0; i < ProtocolLayerLibrary::kExportCount; ++i)
+    for (int i = 0; i < ProtocolLayerLibrary::exportCount; ++i)
         if (name == ProtocolLayerLibrary::exportRow(i).name)
             return &ProtocolLayerLibrary::exportRow(i);
     return nullptr;
@@ -175,10 +175,10 @@ bool makeCall(const LayerEntryPoints& layer, const LayerCall& call, CallHost& ho
         call.arguments[0].kind == CallArgument::Kind::number)
     {
         const int64_t rows = call.arguments[0].number;
-        if (rows > kMostReplayedRows)
+        if (rows > mostReplayedRows)
         {
-            error = "a list of more than " + std::to_string(kMostReplayedRows) +
-                    " rows is not replayed";
+            error =
+                "a list of more than " + std::to_string(mostReplayedRows) + " rows is not replayed";
             return false;
         }
         host.rows.assign(rows > 0 ? static_cast<size_t>(rows) : 0, ListEntry{});
@@ -192,7 +192,7 @@ LayerEntryPoints traceCalls(const LayerEntryPoints& layer, CallSink sink)
     target.layer = layer;
     target.sink = std::move(sink);
     LayerEntryPoints traced;
-    for (int i = 0; i < ProtocolLayerLibrary::kExportCount; ++i)
+    for (int i = 0; i < ProtocolLayerLibrary::exportCount; ++i)
     {
         const LayerExport& row = ProtocolLayerLibrary::exportRow(i);
         row.installTrace(traced, row.name);

@@ -65,7 +65,7 @@ struct CallHost
 };
 
 /** The most rows a replayed QV_SetListInfo may ask for. */
-constexpr int kMostReplayedRows = 65536;
+constexpr int mostReplayedRows = 65536;
 
 /** Reads a call's text; false, with the reason in error, when it is not one of the 24 exports
     with its arguments. */

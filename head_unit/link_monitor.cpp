@@ -18,7 +18,7 @@ void LinkMonitor::heard(uint32_t now)
 
 bool LinkMonitor::askNow(uint32_t now)
 {
-    if (now - lastHeard < kAskAfterMs || now - lastAsked < kAskAfterMs)
+    if (now - lastHeard < askAfterMs || now - lastAsked < askAfterMs)
         return false;
     lastAsked = now;
     return true;
@@ -27,7 +27,7 @@ bool LinkMonitor::askNow(uint32_t now)
 int LinkMonitor::lostForSeconds(uint32_t now) const
 {
     const uint32_t quiet = now - lastHeard;
-    return quiet < kLostAfterMs ? 0 : static_cast<int>(quiet / 1000);
+    return quiet < lostAfterMs ? 0 : static_cast<int>(quiet / 1000);
 }
 
 } // namespace headunit

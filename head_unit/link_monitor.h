@@ -13,9 +13,9 @@ class LinkMonitor
 {
 public:
     /** Quiet this long, the head unit asks the board something. */
-    static constexpr uint32_t kAskAfterMs = 2000;
+    static constexpr uint32_t askAfterMs = 2000;
     /** Quiet this long, the board counts as lost. */
-    static constexpr uint32_t kLostAfterMs = 6000;
+    static constexpr uint32_t lostAfterMs = 6000;
 
     /** Starts watching at now, as if the board had just been heard. */
     void start(uint32_t now);

@@ -25,12 +25,12 @@ namespace
 using namespace headunit;
 
 /** The terminal face shows at most this many rows unless --rows says fewer. */
-constexpr int kMostTerminalRows = 100;
+constexpr int mostTerminalRows = 100;
 
 /** How long the simulator may take to name its line. */
-constexpr int kSimulatorStartMilliseconds = 10000;
+constexpr int simulatorStartMilliseconds = 10000;
 /** How often the head unit looks whether the simulator still runs. */
-constexpr int kSimulatorWatchMilliseconds = 500;
+constexpr int simulatorWatchMilliseconds = 500;
 
 /** Reaps the simulator should it end while the head unit runs, and tells the host why the
     board has gone quiet. */
@@ -40,7 +40,7 @@ public:
     SimulatorWatch(BoardSimulator& simulator, MediaHost& host) : simulator(simulator), host(host)
     {
         if (simulator.processId() > 0)
-            startTimer(kSimulatorWatchMilliseconds);
+            startTimer(simulatorWatchMilliseconds);
     }
 
     ~SimulatorWatch() override { stopTimer(); }
@@ -88,8 +88,8 @@ bool connectBoard(const HeadUnitOptions& options, bool scripted, BoardSimulator&
         // Should the head unit end without closing the line properly, the simulator ends too.
         args.push_back("--exit-on-close");
         std::string error;
-        if (!simulator.start(simulatorProgram(options), args, !scripted,
-                             kSimulatorStartMilliseconds, error))
+        if (!simulator.start(simulatorProgram(options), args, !scripted, simulatorStartMilliseconds,
+                             error))
         {
             std::cerr << "head-unit: " << error << "\n";
             return false;
@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     BoardSimulator simulator;
     std::string board;
     if (!connectBoard(options, scripted, simulator, board))
-        return HeadUnitProgram::kStartFailed;
+        return HeadUnitProgram::startFailed;
     return HeadUnitProgram::runWithHost(
         options,
         [&](MediaHost& host, NotificationLog& log)
@@ -137,7 +137,6 @@ int main(int argc, char** argv)
             SimulatorWatch watch(simulator, host);
             if (script != nullptr)
                 return HeadUnitProgram::runScript(host, log, *script, options, board);
-            return TerminalUi(host, log, options.rowsGiven ? options.rows : kMostTerminalRows)
-                .run();
+            return TerminalUi(host, log, options.rowsGiven ? options.rows : mostTerminalRows).run();
         });
 }

@@ -17,21 +17,21 @@ namespace
 {
 
 /** Option 76: the list follows the playing item only after the host has left it alone. */
-constexpr int kFollowWhenLeftAlone = 2;
+constexpr int followWhenLeftAlone = 2;
 /** The device setting asked for while the line is quiet: its answer goes no further than the
     layer, but it is a packet from the board. */
-constexpr int kQuietLineSetting = 1;
+constexpr int quietLineSetting = 1;
 /** List commands that wait for the list to stop moving. */
-constexpr std::size_t kMostQueued = 8;
+constexpr std::size_t mostQueued = 8;
 
 constexpr uint32_t noNumber = 0xFFFF;
 constexpr uint32_t rootFolder = 1;
 /** A caption buffer holds 256 wide characters. */
-constexpr std::size_t kCaptionLength = 256;
+constexpr std::size_t captionLength = 256;
 /** A row name holds 256 wide characters. */
-constexpr std::size_t kNameLength = sizeof(ListEntry::name) / sizeof(ListEntry::name[0]);
+constexpr std::size_t nameLength = sizeof(ListEntry::name) / sizeof(ListEntry::name[0]);
 
-constexpr const char* kUnknownFolders = "\u2026";
+constexpr const char* unknownFolders = "\u2026";
 
 /** The text of a UTF-16 buffer of at most length units, stopping at its first zero. */
 std::string utf8FromBuffer(const WCHAR* text, std::size_t length)
@@ -71,8 +71,8 @@ MediaHost::MediaHost(const LayerEntryPoints& layer, HeadUnitServices& services,
       rowBuffer(static_cast<std::size_t>(this->rowCount), emptyEntry())
 {
     model.status = "not connected";
-    model.list.title = kDefaultRootTitle;
-    model.list.path = {kDefaultRootTitle};
+    model.list.title = defaultRootTitle;
+    model.list.path = {defaultRootTitle};
     model.list.pageSize = this->rowCount;
 }
 
@@ -86,7 +86,7 @@ MediaHost::~MediaHost()
 
 void MediaHost::start()
 {
-    if (phase != Phase::Idle)
+    if (phase != Phase::idle)
         return;
     setHostServiceBackend(&services);
     qvwin::setDebugOutputHook([this](const std::string& text)
@@ -96,17 +96,17 @@ void MediaHost::start()
 
     layer.setDeviceType(0);
     layer.setListInfo(rowCount, 1);
-    layer.setApplicationInfor(window->handle(), kDataMessage, kNotifyMessage, 0);
-    layer.activeDevice(kDeviceId, 1);
-    phase = Phase::WaitingForList;
+    layer.setApplicationInfor(window->handle(), dataMessage, notifyMessage, 0);
+    layer.activeDevice(deviceId, 1);
+    phase = Phase::waitingForList;
     command(QV_CMD_START_SOURCE);
     // Activation set the option back to its default; the start counts as the user's last
     // action, so the list follows the playing item once it has been left alone from here on.
-    command(QV_CMD_SET_OPTION_76, kFollowWhenLeftAlone);
+    command(QV_CMD_SET_OPTION_76, followWhenLeftAlone);
     stampUserAction();
     link.start(now());
     lastStartTry = now();
-    trail = {TrailEntry{kDefaultRootTitle, rootFolder, false, {}}};
+    trail = {TrailEntry{defaultRootTitle, rootFolder, false, {}}};
     model.list.loading = true;
     updatePath();
     updateStatus();
@@ -125,12 +125,12 @@ void MediaHost::shutDown()
     queued.clear();
     itemEffectCodes.clear();
     layer.ifInDiscSrc(0);
-    layer.activeDevice(kDeviceId, 0);
+    layer.activeDevice(deviceId, 0);
     layer.disconnectDevice();
     window.reset();
     qvwin::setDebugOutputHook(nullptr);
     setHostServiceBackend(nullptr);
-    phase = Phase::ShutDown;
+    phase = Phase::shutDown;
     model.list.loading = false;
     updateStatus();
     ++changes;
@@ -153,12 +153,12 @@ void MediaHost::perform(CommandId id)
         return;
     switch (id)
     {
-    case CommandId::Show:
-    case CommandId::Wait:
-    case CommandId::Help:
-    case CommandId::Log:
+    case CommandId::show:
+    case CommandId::wait:
+    case CommandId::help:
+    case CommandId::log:
         return;
-    case CommandId::Quit:
+    case CommandId::quit:
         shutDown();
         return;
     default:
@@ -169,13 +169,13 @@ void MediaHost::perform(CommandId id)
     {
         if (trip || !queued.empty() || layerMovePending)
         {
-            if (queued.size() < kMostQueued)
+            if (queued.size() < mostQueued)
                 queued.push_back(id);
             // The layer has moved the list on its own: back to the user's page first.
             if (!trip && layerMovePending)
             {
                 layerMovePending = false;
-                startTrip(tripToShownPlace(TripKind::Restore));
+                startTrip(tripToShownPlace(TripKind::restore));
             }
             return;
         }
@@ -184,17 +184,17 @@ void MediaHost::perform(CommandId id)
     }
     switch (id)
     {
-    case CommandId::Next:
+    case CommandId::next:
         command(QV_CMD_SKIP_FORWARD);
         expectItemEffect({QV_NOTIFY_PLAYING_ITEM, QV_NOTIFY_PLAY_STATUS, QV_NOTIFY_TRACK_NUMBERS},
                          "new item");
         break;
-    case CommandId::Previous:
+    case CommandId::previous:
         command(QV_CMD_SKIP_BACKWARD);
         expectItemEffect({QV_NOTIFY_PLAYING_ITEM, QV_NOTIFY_PLAY_STATUS, QV_NOTIFY_TRACK_NUMBERS},
                          "new item");
         break;
-    case CommandId::PlayPause:
+    case CommandId::playPause:
         // The board's play/pause toggle.
         command(QV_CMD_SEND_CMD1_SUB4);
         expectItemEffect({QV_NOTIFY_PLAY_STATUS}, "play status");
@@ -209,14 +209,14 @@ bool MediaHost::isListCommand(CommandId id) const
 {
     switch (id)
     {
-    case CommandId::CursorUp:
-    case CommandId::CursorDown:
-    case CommandId::Open:
-    case CommandId::Parent:
-    case CommandId::PageUp:
-    case CommandId::PageDown:
-    case CommandId::ShowPlaying:
-    case CommandId::Home:
+    case CommandId::cursorUp:
+    case CommandId::cursorDown:
+    case CommandId::open:
+    case CommandId::parent:
+    case CommandId::pageUp:
+    case CommandId::pageDown:
+    case CommandId::showPlaying:
+    case CommandId::home:
         return true;
     default:
         return false;
@@ -227,36 +227,36 @@ void MediaHost::performListCommand(CommandId id)
 {
     model.list.note.clear();
     // Before the first page there is nothing to move through.
-    if (!shown.valid && id != CommandId::Home && id != CommandId::ShowPlaying)
+    if (!shown.valid && id != CommandId::home && id != CommandId::showPlaying)
         return;
     switch (id)
     {
-    case CommandId::CursorUp:
+    case CommandId::cursorUp:
         moveCursor(-1, id);
         break;
-    case CommandId::CursorDown:
+    case CommandId::cursorDown:
         moveCursor(1, id);
         break;
-    case CommandId::Open:
+    case CommandId::open:
         openUnderCursor();
         break;
-    case CommandId::Parent:
+    case CommandId::parent:
         goBack();
         break;
-    case CommandId::Home:
+    case CommandId::home:
         goHome();
         break;
-    case CommandId::PageUp:
-    case CommandId::PageDown:
+    case CommandId::pageUp:
+    case CommandId::pageDown:
         if (!model.list.emptyFolder.empty())
             break;
         if (shown.total <= rowCount)
             setNote("The folder fits on one page");
         else
-            startTrip(pageTrip(id == CommandId::PageDown, CursorRule::FirstRow, id));
+            startTrip(pageTrip(id == CommandId::pageDown, CursorRule::firstRow, id));
         break;
-    case CommandId::ShowPlaying:
-        showPlaying(TripKind::Goto);
+    case CommandId::showPlaying:
+        showPlaying(TripKind::goTo);
         break;
     default:
         break;
@@ -278,7 +278,7 @@ void MediaHost::moveCursor(int step, CommandId id)
     // Across the page's edge: the next or previous page, with the cursor on its first or
     // last row; a folder of one page wraps on the page.
     if (shown.total > rowCount)
-        startTrip(pageTrip(step > 0, step > 0 ? CursorRule::FirstRow : CursorRule::LastRow, id));
+        startTrip(pageTrip(step > 0, step > 0 ? CursorRule::firstRow : CursorRule::lastRow, id));
     else
         list.cursor = step > 0 ? 0 : static_cast<int>(list.rows.size()) - 1;
 }
@@ -298,11 +298,11 @@ void MediaHost::openUnderCursor()
         return;
     }
     Trip t;
-    t.kind = TripKind::Enter;
-    t.first = LayerMove{LayerMove::Kind::EnterFolder, ItemRef{row.number, true}};
-    t.cursor = CursorRule::Highlight;
+    t.kind = TripKind::enter;
+    t.first = LayerMove{LayerMove::Kind::enterFolder, ItemRef{row.number, true}};
+    t.cursor = CursorRule::highlight;
     t.title = row.name;
-    t.command = CommandId::Open;
+    t.command = CommandId::open;
     t.folder = row.number;
     t.leftPlace = shownPlace();
     startTrip(t);
@@ -323,28 +323,28 @@ void MediaHost::goBack()
         return;
     }
     Trip t;
-    t.kind = TripKind::Back;
-    t.first = LayerMove{LayerMove::Kind::Parent, {}};
-    t.command = CommandId::Parent;
+    t.kind = TripKind::back;
+    t.first = LayerMove{LayerMove::Kind::parent, {}};
+    t.command = CommandId::parent;
     const std::size_t depth = trail.size();
     const TrailEntry* left = depth >= 2 ? &trail[depth - 1] : nullptr;
     const TrailEntry* parent = depth >= 2 ? &trail[depth - 2] : nullptr;
     if (parent != nullptr && !parent->unknown && parent->place.valid)
     {
         t.goalPlace = parent->place.start;
-        t.cursor = CursorRule::Item;
+        t.cursor = CursorRule::item;
         t.cursorItem = parent->place.cursor;
         t.title = depth == 2 ? rootTitle() : parent->title;
     }
     else if (left != nullptr && !left->unknown && left->folder != 0)
     {
         t.goalItem = ItemRef{left->folder, true};
-        t.cursor = CursorRule::Item;
+        t.cursor = CursorRule::item;
         t.cursorItem = *t.goalItem;
     }
     else
     {
-        t.cursor = CursorRule::Highlight;
+        t.cursor = CursorRule::highlight;
         t.note = "Back: the folder left is not known here, as the list had followed the "
                  "playing item";
     }
@@ -355,11 +355,11 @@ void MediaHost::goHome()
 {
     model.list.emptyFolder.clear();
     Trip t;
-    t.kind = TripKind::Home;
-    t.first = LayerMove{LayerMove::Kind::Root, {}};
-    t.cursor = CursorRule::FirstRow;
+    t.kind = TripKind::home;
+    t.first = LayerMove{LayerMove::Kind::root, {}};
+    t.cursor = CursorRule::firstRow;
     t.title = rootTitle();
-    t.command = CommandId::Home;
+    t.command = CommandId::home;
     startTrip(t);
 }
 
@@ -368,19 +368,19 @@ void MediaHost::showPlaying(TripKind kind)
     const int playing = model.playing.playingItem;
     if (playing < 0)
     {
-        if (kind == TripKind::Goto)
+        if (kind == TripKind::goTo)
             setNote("Nothing is playing yet");
         return;
     }
     model.list.emptyFolder.clear();
     Trip t;
     t.kind = kind;
-    t.first = LayerMove{LayerMove::Kind::PlayingItem, {}};
+    t.first = LayerMove{LayerMove::Kind::playingItem, {}};
     t.goalItem = ItemRef{static_cast<uint32_t>(playing), false};
-    t.cursor = CursorRule::Item;
+    t.cursor = CursorRule::item;
     t.cursorItem = *t.goalItem;
-    if (kind == TripKind::Goto)
-        t.command = CommandId::ShowPlaying;
+    if (kind == TripKind::goTo)
+        t.command = CommandId::showPlaying;
     startTrip(t);
 }
 
@@ -406,7 +406,7 @@ void MediaHost::stampUserAction()
 
 bool MediaHost::userIsBrowsing() const
 {
-    return now() - lastActionMs < kLeftAloneMs;
+    return now() - lastActionMs < leftAloneMs;
 }
 
 bool MediaHost::isBusy() const
@@ -442,13 +442,13 @@ void MediaHost::setRows(int newCount)
         trip.reset();
         awaitingPage = false;
     }
-    if (phase == Phase::WaitingForList)
+    if (phase == Phase::waitingForList)
     {
         // The root is asked for again at the next tick, with the new page size.
-        lastStartTry = now() - kStartRetryMs;
+        lastStartTry = now() - startRetryMs;
         return;
     }
-    startTrip(tripToShownPlace(TripKind::Resize));
+    startTrip(tripToShownPlace(TripKind::resize));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -457,7 +457,7 @@ void MediaHost::setRows(int newCount)
 MediaHost::Trip MediaHost::pageTrip(bool forward, CursorRule cursor, CommandId id) const
 {
     Trip t;
-    t.kind = TripKind::Page;
+    t.kind = TripKind::page;
     t.cursor = cursor;
     t.command = id;
     const int start = shown.position - 1;
@@ -473,22 +473,22 @@ MediaHost::Trip MediaHost::tripToShownPlace(TripKind kind) const
     const Place place = shownPlace();
     if (!place.valid)
     {
-        t.first = LayerMove{LayerMove::Kind::Root, {}};
+        t.first = LayerMove{LayerMove::Kind::root, {}};
         return t;
     }
-    t.cursor = CursorRule::Item;
+    t.cursor = CursorRule::item;
     t.cursorItem = place.cursor;
-    if (kind == TripKind::Restore)
+    if (kind == TripKind::restore)
     {
         // Back to the very page the user sees, which stays on the screen meanwhile.
         t.quiet = true;
-        t.first = LayerMove{LayerMove::Kind::ShowFrom, place.first};
+        t.first = LayerMove{LayerMove::Kind::showFrom, place.first};
         t.goalPlace = place.start;
     }
     else
     {
         // The page of the new size that holds the item under the cursor.
-        t.first = LayerMove{LayerMove::Kind::ShowFrom, place.cursor};
+        t.first = LayerMove{LayerMove::Kind::showFrom, place.cursor};
         t.goalItem = place.cursor;
     }
     return t;
@@ -510,32 +510,32 @@ void MediaHost::issue(const LayerMove& move)
     ++trip->moves;
     trip->lastMove = move;
     const uint32_t serial = ++callSerial;
-    PostMessageW(window->handle(), kCallBeginMessage, static_cast<WPARAM>(serial), 0);
+    PostMessageW(window->handle(), callBeginMessage, static_cast<WPARAM>(serial), 0);
     switch (move.kind)
     {
-    case LayerMove::Kind::EnterFolder:
+    case LayerMove::Kind::enterFolder:
         command(QV_CMD_ENTER_FOLDER, static_cast<int>(move.item.number));
         break;
-    case LayerMove::Kind::Parent:
+    case LayerMove::Kind::parent:
         command(QV_CMD_PARENT_FOLDER);
         break;
-    case LayerMove::Kind::Root:
+    case LayerMove::Kind::root:
         command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
         break;
-    case LayerMove::Kind::PlayingItem:
+    case LayerMove::Kind::playingItem:
         command(QV_CMD_SHOW_PLAYING_ITEM);
         break;
-    case LayerMove::Kind::Backward:
+    case LayerMove::Kind::backward:
         command(QV_CMD_PAGE_BACKWARD, 1);
         break;
-    case LayerMove::Kind::Forward:
+    case LayerMove::Kind::forward:
         command(QV_CMD_PAGE_FORWARD, 1);
         break;
-    case LayerMove::Kind::ShowFrom:
+    case LayerMove::Kind::showFrom:
         layer.setUpdateStartId(static_cast<int>(move.item.number), move.item.isFolder ? 1 : 0);
         break;
     }
-    PostMessageW(window->handle(), kCallEndMessage, static_cast<WPARAM>(serial), 0);
+    PostMessageW(window->handle(), callEndMessage, static_cast<WPARAM>(serial), 0);
     awaitingPage = true;
     awaitedCall = serial;
 }
@@ -543,7 +543,7 @@ void MediaHost::issue(const LayerMove& move)
 void MediaHost::continueTrip()
 {
     Trip& t = *trip;
-    if (!layerPage.valid || t.moves >= kMostMoves)
+    if (!layerPage.valid || t.moves >= mostMoves)
     {
         finishTrip();
         return;
@@ -557,7 +557,7 @@ void MediaHost::continueTrip()
         {
             // Where the item is in its folder shows on a page that holds it.
             t.showedGoalItem = true;
-            issue(LayerMove{LayerMove::Kind::ShowFrom, *t.goalItem});
+            issue(LayerMove{LayerMove::Kind::showFrom, *t.goalItem});
             return;
         }
     }
@@ -569,14 +569,14 @@ void MediaHost::continueTrip()
         {
             switch (move->kind)
             {
-            case PageMove::Kind::Backward:
-                issue(LayerMove{LayerMove::Kind::Backward, {}});
+            case PageMove::Kind::backward:
+                issue(LayerMove{LayerMove::Kind::backward, {}});
                 break;
-            case PageMove::Kind::Forward:
-                issue(LayerMove{LayerMove::Kind::Forward, {}});
+            case PageMove::Kind::forward:
+                issue(LayerMove{LayerMove::Kind::forward, {}});
                 break;
-            case PageMove::Kind::ShowFrom:
-                issue(LayerMove{LayerMove::Kind::ShowFrom, move->item});
+            case PageMove::Kind::showFrom:
+                issue(LayerMove{LayerMove::Kind::showFrom, move->item});
                 break;
             }
             return;
@@ -597,41 +597,41 @@ void MediaHost::finishTrip()
         const TrailEntry root{rootTitle(), rootFolder, false, {}};
         switch (t.kind)
         {
-        case TripKind::StartUp:
-        case TripKind::Home:
+        case TripKind::startUp:
+        case TripKind::home:
             trail = {root};
             break;
-        case TripKind::Enter:
+        case TripKind::enter:
             if (!trail.empty())
                 trail.back().place = t.leftPlace;
             trail.push_back(TrailEntry{
                 layerPage.title.empty() ? t.title : layerPage.title, t.folder, false, {}});
             break;
-        case TripKind::Back:
+        case TripKind::back:
             if (trail.size() > 1)
                 trail.pop_back();
             if (trail.back().unknown || layerPage.atRoot)
                 trailToUnknownFolder();
             break;
-        case TripKind::Goto:
-        case TripKind::Follow:
+        case TripKind::goTo:
+        case TripKind::follow:
             if (t.changedFolder)
                 trailToUnknownFolder();
             break;
-        case TripKind::Restore:
+        case TripKind::restore:
             // The user's empty folder, if one was open, stays open.
             model.list.emptyFolder = emptyFolder;
             break;
-        case TripKind::Page:
-        case TripKind::Resize:
+        case TripKind::page:
+        case TripKind::resize:
             break;
         }
         if (!t.note.empty())
             setNote(t.note);
     }
-    if (t.kind == TripKind::StartUp)
+    if (t.kind == TripKind::startUp)
     {
-        phase = Phase::Ready;
+        phase = Phase::ready;
         readingAnew = false;
     }
     updatePath();
@@ -646,13 +646,13 @@ void MediaHost::trailToUnknownFolder()
     if (layerPage.atRoot)
         trail = {root};
     else
-        trail = {root, {kUnknownFolders, 0, true, {}}, {layerPage.title, 0, false, {}}};
+        trail = {root, {unknownFolders, 0, true, {}}, {layerPage.title, 0, false, {}}};
 }
 
 void MediaHost::readLibraryAnew()
 {
     // As at start-up: the list starts again at the top once the root has been described.
-    phase = Phase::WaitingForList;
+    phase = Phase::waitingForList;
     readingAnew = true;
     shown = LayerPage{};
     layerMovePending = false;
@@ -678,7 +678,7 @@ void MediaHost::refuseTrip()
     model.list.loading = false;
     // A move refused because the layer shows no described folder at all: the iPod has reset
     // its library (which the layer does not announce), not a folder that is empty.
-    if (t.moves <= 1 && t.kind != TripKind::StartUp && command(QV_CMD_IS_FIRST_PAGE) == 0)
+    if (t.moves <= 1 && t.kind != TripKind::startUp && command(QV_CMD_IS_FIRST_PAGE) == 0)
     {
         readLibraryAnew();
         ++changes;
@@ -693,30 +693,30 @@ void MediaHost::refuseTrip()
     else
         switch (t.kind)
         {
-        case TripKind::Enter:
+        case TripKind::enter:
             // The layer opens no folder without items.
             model.list.emptyFolder = t.title;
             break;
-        case TripKind::Back:
+        case TripKind::back:
             setNote("Back: the layer cannot go up from here");
             break;
-        case TripKind::Home:
+        case TripKind::home:
             setNote("The top of the library is not known yet");
             break;
-        case TripKind::Goto:
+        case TripKind::goTo:
             setNote("The playing item is not in the list yet");
             break;
-        case TripKind::Page:
+        case TripKind::page:
             setNote("The folder does not page");
             break;
-        case TripKind::Restore:
+        case TripKind::restore:
             // The user's place is gone (the iPod has described its library anew): the
             // layer's page is shown as it comes.
             layerMovePending = true;
             break;
-        case TripKind::StartUp:
-        case TripKind::Follow:
-        case TripKind::Resize:
+        case TripKind::startUp:
+        case TripKind::follow:
+        case TripKind::resize:
             break;
         }
     updatePath();
@@ -744,8 +744,8 @@ void MediaHost::replayQueued()
 
 bool MediaHost::moveIsRelative(const LayerMove& move) const
 {
-    return move.kind == LayerMove::Kind::Parent || move.kind == LayerMove::Kind::Backward ||
-           move.kind == LayerMove::Kind::Forward;
+    return move.kind == LayerMove::Kind::parent || move.kind == LayerMove::Kind::backward ||
+           move.kind == LayerMove::Kind::forward;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -757,19 +757,19 @@ void MediaHost::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return;
     switch (message)
     {
-    case kDataMessage:
+    case dataMessage:
         link.heard(now());
         layer.receiveDataFromUart(static_cast<int>(wParam), static_cast<int>(lParam));
         break;
-    case kNotifyMessage:
+    case notifyMessage:
         onNotification(static_cast<int>(wParam), static_cast<intptr_t>(lParam));
         break;
-    case kCallBeginMessage:
+    case callBeginMessage:
         openCall = static_cast<uint32_t>(wParam);
         lastBegunCall = openCall;
         callMovedList = false;
         break;
-    case kCallEndMessage:
+    case callEndMessage:
         onCallEnd(static_cast<uint32_t>(wParam));
         break;
     default:
@@ -816,18 +816,18 @@ void MediaHost::onNotification(int code, intptr_t value)
         break;
     case QV_NOTIFY_IPOD_READY:
         // Ask for the library's description now rather than at the first poll.
-        if (phase == Phase::WaitingForList)
+        if (phase == Phase::waitingForList)
             command(QV_CMD_POLL_RECORDS);
         break;
     default:
         break;
     }
     const unsigned parts = NotificationTable::find(code).refresh;
-    if ((parts & kRefreshTexts) != 0)
+    if ((parts & rereadTexts) != 0)
         refreshTexts();
-    if ((parts & kRefreshStatus) != 0)
+    if ((parts & rereadStatus) != 0)
         refreshStatus();
-    if ((parts & kRefreshTime) != 0)
+    if ((parts & rereadTime) != 0)
         refreshTime();
 
     if (!itemEffectCodes.empty())
@@ -843,7 +843,7 @@ void MediaHost::onNotification(int code, intptr_t value)
 
 void MediaHost::onLayerMovedList()
 {
-    if (phase == Phase::WaitingForList)
+    if (phase == Phase::waitingForList)
     {
         // The iPod has described its library: the head unit starts at its top, not at the
         // playing item's page that the layer goes to. Should the layer move after the head
@@ -856,15 +856,15 @@ void MediaHost::onLayerMovedList()
         if (!trip)
         {
             Trip t;
-            t.kind = TripKind::StartUp;
-            t.first = LayerMove{LayerMove::Kind::EnterFolder, ItemRef{rootFolder, true}};
-            t.cursor = CursorRule::FirstRow;
+            t.kind = TripKind::startUp;
+            t.first = LayerMove{LayerMove::Kind::enterFolder, ItemRef{rootFolder, true}};
+            t.cursor = CursorRule::firstRow;
             t.title = rootTitle();
             startTrip(t);
         }
         return;
     }
-    if (phase != Phase::Ready)
+    if (phase != Phase::ready)
         return;
     if (trip)
     {
@@ -873,7 +873,7 @@ void MediaHost::onLayerMovedList()
         if (awaitingPage && lastBegunCall < awaitedCall && trip->lastMove &&
             !moveIsRelative(*trip->lastMove))
             return;
-        if (trip->kind == TripKind::Follow)
+        if (trip->kind == TripKind::follow)
         {
             trip.reset();
             awaitingPage = false;
@@ -881,13 +881,13 @@ void MediaHost::onLayerMovedList()
             return;
         }
         abortTripForRestore();
-        startTrip(tripToShownPlace(TripKind::Restore));
+        startTrip(tripToShownPlace(TripKind::restore));
         return;
     }
     if (userIsBrowsing())
     {
         // The user is browsing: the list stays where they are.
-        startTrip(tripToShownPlace(TripKind::Restore));
+        startTrip(tripToShownPlace(TripKind::restore));
         return;
     }
     // The list was left alone and follows the playing item.
@@ -913,7 +913,7 @@ void MediaHost::onPageShown()
         return;
     }
     // Before the root: the playing item's page, which the head unit does not show.
-    if (phase != Phase::Ready)
+    if (phase != Phase::ready)
         return;
     if (layerMovePending)
     {
@@ -921,12 +921,12 @@ void MediaHost::onPageShown()
         if (!userIsBrowsing())
         {
             // On to the page of the head unit's own that holds the playing item.
-            showPlaying(TripKind::Follow);
+            showPlaying(TripKind::follow);
             if (!trip)
-                display(layerPage, CursorRule::Highlight, {});
+                display(layerPage, CursorRule::highlight, {});
         }
         else
-            display(layerPage, CursorRule::Highlight, {});
+            display(layerPage, CursorRule::highlight, {});
         if (!layerPage.sameFolder)
             trailToUnknownFolder();
         updatePath();
@@ -934,7 +934,7 @@ void MediaHost::onPageShown()
     }
     // The page published again, complete now or with new marks.
     const Place place = shownPlace();
-    display(layerPage, CursorRule::Item, place.cursor);
+    display(layerPage, CursorRule::item, place.cursor);
 }
 
 void MediaHost::onPlayingItem(int file)
@@ -949,7 +949,7 @@ void MediaHost::onPlayingItem(int file)
     if (!userIsBrowsing())
     {
         followDue = true;
-        followDueMs = now() + kFollowDelayMs;
+        followDueMs = now() + followDelayMs;
     }
 }
 
@@ -959,13 +959,13 @@ void MediaHost::timerCallback()
         return;
     const uint32_t time = now();
     if (link.askNow(time))
-        command(QV_CMD_GET_DEVICE_SETTING, kQuietLineSetting);
+        command(QV_CMD_GET_DEVICE_SETTING, quietLineSetting);
 
     if (trip && awaitingPage && !trip->quiet && !model.list.loading &&
-        time - trip->startedMs >= kLoadingAfterMs)
+        time - trip->startedMs >= loadingAfterMs)
         showLoading(trip->title);
 
-    if (phase == Phase::WaitingForList && time - lastStartTry >= kStartRetryMs)
+    if (phase == Phase::waitingForList && time - lastStartTry >= startRetryMs)
     {
         lastStartTry = time;
         command(QV_CMD_POLL_RECORDS);
@@ -975,13 +975,13 @@ void MediaHost::timerCallback()
 
     // Left alone, the list shows the playing item: once after the user's last command, and
     // again for each new item.
-    if (phase == Phase::Ready && !trip && !layerMovePending && queued.empty() &&
+    if (phase == Phase::ready && !trip && !layerMovePending && queued.empty() &&
         !userIsBrowsing() && (!followedSinceAction || (followDue && reached(followDueMs))))
     {
         followedSinceAction = true;
         followDue = false;
         if (!playingItemShown())
-            showPlaying(TripKind::Follow);
+            showPlaying(TripKind::follow);
     }
     updateStatus();
 }
@@ -1040,18 +1040,18 @@ void MediaHost::display(const LayerPage& page, CursorRule rule, const ItemRef& c
     int cursor = -1;
     switch (rule)
     {
-    case CursorRule::FirstRow:
+    case CursorRule::firstRow:
         cursor = 0;
         break;
-    case CursorRule::LastRow:
+    case CursorRule::lastRow:
         cursor = static_cast<int>(list.rows.size()) - 1;
         break;
-    case CursorRule::Item:
+    case CursorRule::item:
         cursor = find(
             [&](const ListRow& row)
             { return row.number == cursorItem.number && row.isFolder == cursorItem.isFolder; });
         break;
-    case CursorRule::Highlight:
+    case CursorRule::highlight:
         break;
     }
     if (cursor < 0)
@@ -1098,7 +1098,7 @@ MediaHost::Place MediaHost::shownPlace() const
 std::string MediaHost::rootTitle()
 {
     const std::string name = services.deviceName();
-    return name.empty() ? kDefaultRootTitle : name;
+    return name.empty() ? defaultRootTitle : name;
 }
 
 void MediaHost::updatePath()
@@ -1180,7 +1180,7 @@ void MediaHost::updateStatus()
 {
     std::string status;
     bool lost = false;
-    if (phase == Phase::ShutDown)
+    if (phase == Phase::shutDown)
         status = "shut down: source left, device deactivated and disconnected";
     else if (const int silent = link.lostForSeconds(now()); silent > 0 && isRunning())
     {
@@ -1191,9 +1191,9 @@ void MediaHost::updateStatus()
     }
     else if (!boardNote.empty())
         status = boardNote;
-    else if (phase == Phase::WaitingForList)
+    else if (phase == Phase::waitingForList)
         status = link.everHeard() ? "waiting for the iPod's library" : "connecting to the iPod";
-    else if (phase == Phase::Ready)
+    else if (phase == Phase::ready)
         status = "ready";
     else
         status = "not connected";
@@ -1212,18 +1212,18 @@ int MediaHost::command(int code, int arg)
 
 std::string MediaHost::caption(int captionId)
 {
-    WCHAR text[kCaptionLength] = {};
+    WCHAR text[captionLength] = {};
     WCHAR* buffer = text;
     int number = 0;
     layer.getCaption(captionId, &buffer, &number);
-    return utf8FromBuffer(text, kCaptionLength);
+    return utf8FromBuffer(text, captionLength);
 }
 
 ListRow MediaHost::toRow(const ListEntry& entry) const
 {
     ListRow row;
     row.number = entry.number;
-    row.name = utf8FromBuffer(entry.name, kNameLength);
+    row.name = utf8FromBuffer(entry.name, nameLength);
     row.isFolder = entry.isFolder != 0;
     row.isPlaying = entry.isPlaying != 0;
     row.highlighted = entry.highlighted != 0;

@@ -46,30 +46,30 @@ class MediaHost : private juce::Timer
 {
 public:
     /** The message with which the data layer announces a received packet. */
-    static constexpr UINT kDataMessage = WM_USER + 1;
+    static constexpr UINT dataMessage = WM_USER + 1;
     /** The message of the layer's notifications. */
-    static constexpr UINT kNotifyMessage = WM_USER + 2;
+    static constexpr UINT notifyMessage = WM_USER + 2;
     /** The head unit's marks before and after a call into the layer; wParam the call's
         serial number. */
-    static constexpr UINT kCallBeginMessage = WM_USER + 3;
-    static constexpr UINT kCallEndMessage = WM_USER + 4;
+    static constexpr UINT callBeginMessage = WM_USER + 3;
+    static constexpr UINT callEndMessage = WM_USER + 4;
     /** The device number given to QV_ActiveDevice. */
-    static constexpr int kDeviceId = 1;
+    static constexpr int deviceId = 1;
     /** Title of the root folder when the iPod has not told its name. */
-    static constexpr const char* kDefaultRootTitle = "iPod";
+    static constexpr const char* defaultRootTitle = "iPod";
     /** The list follows the playing item once the user has left it alone this long; the
         layer keeps the same rule. */
-    static constexpr uint32_t kLeftAloneMs = 30000;
+    static constexpr uint32_t leftAloneMs = 30000;
     /** How often the head unit looks at the time: the link, "Loading…", following. */
     static constexpr int tickMs = 100;
     /** A page that takes longer than this shows "Loading…". */
-    static constexpr uint32_t kLoadingAfterMs = 150;
+    static constexpr uint32_t loadingAfterMs = 150;
     /** At start-up, the root is asked for again this often until it shows. */
-    static constexpr uint32_t kStartRetryMs = 5000;
+    static constexpr uint32_t startRetryMs = 5000;
     /** Once the user has left the list alone, a new playing item is shown after this. */
-    static constexpr uint32_t kFollowDelayMs = 300;
+    static constexpr uint32_t followDelayMs = 300;
     /** The most layer moves one list command may take. */
-    static constexpr int kMostMoves = 8;
+    static constexpr int mostMoves = 8;
 
     /** A host for the layer's exports, showing rowCount list rows. services must outlive it;
         log receives the notifications and the layer's debug output. */
@@ -92,10 +92,10 @@ public:
     void shutDown();
 
     /** True from start() until shutDown(). */
-    bool isRunning() const { return phase != Phase::Idle && phase != Phase::ShutDown; }
+    bool isRunning() const { return phase != Phase::idle && phase != Phase::shutDown; }
 
     /** True once the root list has been shown after start-up. */
-    bool isReady() const { return phase == Phase::Ready; }
+    bool isReady() const { return phase == Phase::ready; }
 
     /** Carries out a user command. List commands given while the list is still moving for
         an earlier one wait their turn. */
@@ -136,10 +136,10 @@ public:
 private:
     enum class Phase
     {
-        Idle,
-        WaitingForList,
-        Ready,
-        ShutDown,
+        idle,
+        waitingForList,
+        ready,
+        shutDown,
     };
 
     /** A complete page as the layer published it. */
@@ -183,13 +183,13 @@ private:
     {
         enum class Kind
         {
-            EnterFolder,
-            Parent,
-            Root,
-            PlayingItem,
-            Backward,
-            Forward,
-            ShowFrom,
+            enterFolder,
+            parent,
+            root,
+            playingItem,
+            backward,
+            forward,
+            showFrom,
         };
         Kind kind;
         ItemRef item;
@@ -197,33 +197,33 @@ private:
 
     enum class TripKind
     {
-        StartUp,
-        Enter,
-        Back,
-        Home,
-        Page,
-        Goto,
-        Follow,
-        Restore,
-        Resize,
+        startUp,
+        enter,
+        back,
+        home,
+        page,
+        goTo,
+        follow,
+        restore,
+        resize,
     };
 
     enum class CursorRule
     {
-        Highlight,
-        FirstRow,
-        LastRow,
-        Item,
+        highlight,
+        firstRow,
+        lastRow,
+        item,
     };
 
     /** The way of the list to a page: a first move, then the page within the folder. */
     struct Trip
     {
-        TripKind kind = TripKind::Page;
+        TripKind kind = TripKind::page;
         std::optional<LayerMove> first;
         std::optional<int> goalPlace;
         std::optional<ItemRef> goalItem;
-        CursorRule cursor = CursorRule::FirstRow;
+        CursorRule cursor = CursorRule::firstRow;
         ItemRef cursorItem;
         /** The folder's title while its page loads; empty: the layer's. */
         std::string title;
@@ -305,7 +305,7 @@ private:
     std::vector<ListEntry> rowBuffer;
     std::unique_ptr<HostWindow> window;
     ScreenModel model;
-    Phase phase = Phase::Idle;
+    Phase phase = Phase::idle;
     /** The iPod has reset its library, which is being read again. */
     bool readingAnew = false;
     std::map<int, uint64_t> counts;

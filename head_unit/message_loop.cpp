@@ -8,7 +8,7 @@ namespace headunit
 namespace
 {
 /** How long the loop runs between two looks at a condition. */
-constexpr int kSliceMilliseconds = 10;
+constexpr int sliceMilliseconds = 10;
 } // namespace
 
 void MessageLoop::runFor(int milliseconds)
@@ -24,7 +24,7 @@ bool MessageLoop::runUntil(const std::function<bool()>& condition, int timeoutMi
         const juce::uint32 elapsed = juce::Time::getMillisecondCounter() - start;
         if (elapsed >= static_cast<juce::uint32>(juce::jmax(0, timeoutMilliseconds)))
             return condition();
-        runFor(kSliceMilliseconds);
+        runFor(sliceMilliseconds);
     }
     return true;
 }

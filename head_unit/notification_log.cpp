@@ -55,12 +55,12 @@ std::string NotificationLog::describe(int code, intptr_t value)
     std::string text = std::string(info.name) + "(" + std::to_string(code) + ")";
     switch (info.value)
     {
-    case NotificationValue::Hidden:
+    case NotificationValue::hidden:
         break;
-    case NotificationValue::Number:
+    case NotificationValue::number:
         text += "=" + std::to_string(static_cast<long long>(value));
         break;
-    case NotificationValue::Address:
+    case NotificationValue::address:
         text += "=block";
         break;
     }

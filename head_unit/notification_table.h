@@ -10,24 +10,24 @@ namespace headunit
     itself. */
 enum RefreshPart : unsigned
 {
-    kRefreshNothing = 0,
+    rereadNothing = 0,
     /** The track texts (captions). */
-    kRefreshTexts = 2,
+    rereadTexts = 2,
     /** Play state and track numbers. */
-    kRefreshStatus = 4,
+    rereadStatus = 4,
     /** The play time and the track's length. */
-    kRefreshTime = 8,
+    rereadTime = 8,
 };
 
 /** How a notification's value is shown in the log. */
 enum class NotificationValue
 {
     /** The value carries nothing (always 0, or a fixed number). */
-    Hidden,
+    hidden,
     /** A number worth showing. */
-    Number,
+    number,
     /** The address of a data block inside the layer. */
-    Address,
+    address,
 };
 
 /** One notification code as the head unit understands it. */

@@ -10,7 +10,7 @@ namespace
 
 PageMove showFrom(const ItemRef& item)
 {
-    return PageMove{PageMove::Kind::ShowFrom, item};
+    return PageMove{PageMove::Kind::showFrom, item};
 }
 
 /** Asks for the first item of the kind at place: the page that comes holds an item of that
@@ -61,9 +61,9 @@ std::optional<PageMove> PagePlanner::nextMove(int start, int goal, const FolderN
     // does not page at all.
     const bool turns = total >= pageSize - 1;
     if (turns && goal == start - pageSize)
-        return PageMove{PageMove::Kind::Backward, {}};
+        return PageMove{PageMove::Kind::backward, {}};
     if (turns && (goal == start + pageSize || (goal == 0 && start + pageSize >= total)))
-        return PageMove{PageMove::Kind::Forward, {}};
+        return PageMove{PageMove::Kind::forward, {}};
 
     // The page that begins at an item: the layer begins it there unless fewer than a page
     // less one items follow (it then shows a last page of its own), and a folder that fits

@@ -13,21 +13,21 @@ struct PageMove
     enum class Kind
     {
         /** The previous page (QV_OperateCommand 17). */
-        Backward,
+        backward,
         /** The next page (code 18); from the last page it wraps to the first. */
-        Forward,
+        forward,
         /** The page that begins at an item (QV_SetUpdateStartID); number 0 asks for the
             first item of its kind. */
-        ShowFrom,
+        showFrom,
     };
 
-    Kind kind = Kind::Forward;
+    Kind kind = Kind::forward;
     /** For ShowFrom: the item. */
     ItemRef item;
 
     bool operator==(const PageMove& other) const
     {
-        return kind == other.kind && (kind != Kind::ShowFrom || item == other.item);
+        return kind == other.kind && (kind != Kind::showFrom || item == other.item);
     }
 };
 

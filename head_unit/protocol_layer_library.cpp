@@ -29,7 +29,7 @@ template <auto Member> constexpr LayerExport plain(const char* name)
 
 /** The 24 exports in ordinal order (sorted by name). The frames from the board are handed over
     by every host itself, so QV_ReceiveDataFromUart writes no call into a trace. */
-const LayerExport kExports[] = {
+const LayerExport exportRows[] = {
     traced<&LayerEntryPoints::activeDevice>("QV_ActiveDevice"),
     traced<&LayerEntryPoints::changeBaud>("QV_ChangeBaud"),
     traced<&LayerEntryPoints::closeSerial>("QV_CloseSerial"),
@@ -56,14 +56,14 @@ const LayerExport kExports[] = {
     traced<&LayerEntryPoints::iPodIdentify>("QV_iPodIdentify"),
 };
 
-static_assert(sizeof(kExports) / sizeof(kExports[0]) == ProtocolLayerLibrary::kExportCount,
+static_assert(sizeof(exportRows) / sizeof(exportRows[0]) == ProtocolLayerLibrary::exportCount,
               "the layer has 24 exports");
 
 } // namespace
 
 std::unique_ptr<ProtocolLayerLibrary> ProtocolLayerLibrary::load(std::string& error)
 {
-    HMODULE module = LoadLibraryW(kLibraryName);
+    HMODULE module = LoadLibraryW(libraryName);
     if (module == nullptr)
     {
         error = "cannot load QV_Media_ProtocolLayer.dll (libQV_Media_ProtocolLayer.so)";
@@ -71,7 +71,7 @@ std::unique_ptr<ProtocolLayerLibrary> ProtocolLayerLibrary::load(std::string& er
     }
     std::unique_ptr<ProtocolLayerLibrary> library(new ProtocolLayerLibrary(module));
     std::string missing;
-    for (const LayerExport& row : kExports)
+    for (const LayerExport& row : exportRows)
     {
         FARPROC address = GetProcAddress(module, row.name);
         if (address == nullptr)
@@ -96,14 +96,14 @@ ProtocolLayerLibrary::~ProtocolLayerLibrary()
 
 const char* ProtocolLayerLibrary::exportName(int index)
 {
-    if (index < 0 || index >= kExportCount)
+    if (index < 0 || index >= exportCount)
         return nullptr;
-    return kExports[index].name;
+    return exportRows[index].name;
 }
 
 const LayerExport& ProtocolLayerLibrary::exportRow(int index)
 {
-    return kExports[index];
+    return exportRows[index];
 }
 
 } // namespace headunit

@@ -61,10 +61,10 @@ class ProtocolLayerLibrary
 {
 public:
     /** The name under which the head unit loads the layer. */
-    static constexpr const WCHAR* kLibraryName = TEXT("QV_Media_ProtocolLayer.dll");
+    static constexpr const WCHAR* libraryName = TEXT("QV_Media_ProtocolLayer.dll");
 
     /** The number of exports the layer must provide. */
-    static constexpr int kExportCount = 24;
+    static constexpr int exportCount = 24;
 
     /** Loads the layer and resolves all exports. Null, with a message in error, when the
         library cannot be loaded or lacks an export. */
@@ -82,7 +82,7 @@ public:
     /** The names of the exports, in ordinal order (for messages and checks). */
     static const char* exportName(int index);
 
-    /** The exports in ordinal order; index from 0 to kExportCount - 1. */
+    /** The exports in ordinal order; index from 0 to exportCount - 1. */
     static const LayerExport& exportRow(int index);
 
 private:

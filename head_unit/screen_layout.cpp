@@ -16,17 +16,17 @@ namespace
 constexpr uint32_t noNumber = 0xFFFF;
 
 /** The cells of the plain-text face's progress bar. */
-constexpr int kPlainBarCells = 20;
+constexpr int plainBarCells = 20;
 /** The terminal face's bar: no wider than this. */
-constexpr int kTerminalBarCells = 30;
+constexpr int terminalBarCells = 30;
 /** From this height on the terminal face also shows the info bar. */
-constexpr int kInfoBarFromHeight = 16;
+constexpr int infoBarFromHeight = 16;
 
-constexpr const char* kBarDone = "\u2501";
-constexpr const char* kBarToGo = "\u2500";
-constexpr const char* kPathSeparator = " \u203A ";
-constexpr const char* kKeysHint = "? help  l log  q quit";
-constexpr const char* kShortKeysHint = "? help";
+constexpr const char* barDone = "\u2501";
+constexpr const char* barToGo = "\u2500";
+constexpr const char* pathSeparator = " \u203A ";
+constexpr const char* keysHint = "? help  l log  q quit";
+constexpr const char* shortKeysHint = "? help";
 
 struct NameRow
 {
@@ -35,13 +35,13 @@ struct NameRow
     const char* symbol;
 };
 
-const NameRow kPlayStates[] = {
+const NameRow playStates[] = {
     {0, "stopped", "\u25A0"},
     {1, "playing", "\u25B6"},
     {2, "paused", "\u275A\u275A"},
 };
 
-const NameRow kMediaTypes[] = {
+const NameRow mediaTypes[] = {
     {2, "audio", ""},
     {3, "other", ""},
     {4, "video", ""},
@@ -64,13 +64,13 @@ std::string twoDigits(int value)
 
 /** A line of the screen; texts from the iPod may hold control characters, which are shown as
     '?' so that they cannot disturb the screen. */
-ScreenLine line(const std::string& text, LineStyle style = LineStyle::Text)
+ScreenLine line(const std::string& text, LineStyle style = LineStyle::text)
 {
     return ScreenLine{DisplayWidth::printable(text), style};
 }
 
 /** A line of at most width columns. */
-ScreenLine fitted(const std::string& text, int width, LineStyle style = LineStyle::Text)
+ScreenLine fitted(const std::string& text, int width, LineStyle style = LineStyle::text)
 {
     return ScreenLine{DisplayWidth::ellipsize(DisplayWidth::printable(text), width), style};
 }
@@ -91,10 +91,10 @@ std::string spread(const std::string& left, const std::string& right, int width)
 std::string listHeading(const ListScreen& list)
 {
     if (!list.emptyFolder.empty())
-        return "Folder: " + list.emptyFolder + "   " + ScreenLayout::kEmptyFolder;
+        return "Folder: " + list.emptyFolder + "   " + ScreenLayout::emptyFolder;
     std::string text = "Folder: " + list.title;
     if (list.loading || list.rows.empty())
-        return text + "   " + ScreenLayout::kLoading;
+        return text + "   " + ScreenLayout::loading;
     const int shown = static_cast<int>(list.rows.size());
     text += "   items " + std::to_string(list.position) + "-" +
             std::to_string(list.position + shown - 1) + " of " + std::to_string(list.total);
@@ -128,15 +128,15 @@ void addTerminalRows(const ListScreen& list, int width, int rows, std::vector<Sc
 {
     const std::size_t first = out.size();
     if (!list.emptyFolder.empty())
-        out.push_back(fitted(std::string("  ") + ScreenLayout::kEmptyFolder, width));
+        out.push_back(fitted(std::string("  ") + ScreenLayout::emptyFolder, width));
     else if (list.loading || list.rows.empty())
-        out.push_back(fitted(std::string("  ") + ScreenLayout::kLoading, width));
+        out.push_back(fitted(std::string("  ") + ScreenLayout::loading, width));
     else
         for (std::size_t i = 0; i < list.rows.size() && static_cast<int>(i) < rows; ++i)
         {
             const bool cursor = static_cast<int>(i) == list.cursor;
             ScreenLine row = fitted(ScreenLayout::rowText(list.rows[i], cursor), width,
-                                    cursor ? LineStyle::CursorRow : LineStyle::Row);
+                                    cursor ? LineStyle::cursorRow : LineStyle::row);
             out.push_back(row);
         }
     while (out.size() - first < static_cast<std::size_t>(rows))
@@ -154,10 +154,10 @@ void addTerminalPlaying(const NowPlaying& playing, int width, std::vector<Screen
     const int room = width - DisplayWidth::columns(left) - 1 -
                      (right.empty() ? 0 : DisplayWidth::columns(right) + 2);
     const std::string bar = ScreenLayout::progressBar(playing.playTimeSeconds, playing.totalSeconds,
-                                                      std::min(room, kTerminalBarCells));
+                                                      std::min(room, terminalBarCells));
     if (!bar.empty())
         left += " " + bar;
-    out.push_back(line(spread(left, right, width), LineStyle::Heading));
+    out.push_back(line(spread(left, right, width), LineStyle::heading));
 
     std::string texts = playing.title;
     for (const std::string* text : {&playing.artist, &playing.album})
@@ -168,11 +168,11 @@ void addTerminalPlaying(const NowPlaying& playing, int width, std::vector<Screen
 
 std::string terminalFooter(const ScreenModel& screen, int width, LineStyle& style)
 {
-    style = screen.boardLost ? LineStyle::Alert : LineStyle::Heading;
+    style = screen.boardLost ? LineStyle::alert : LineStyle::heading;
     const std::string& left =
         !screen.boardLost && !screen.list.note.empty() ? screen.list.note : screen.status;
-    const int needed = DisplayWidth::columns(left) + 2 + DisplayWidth::columns(kKeysHint);
-    return spread(left, needed <= width ? kKeysHint : kShortKeysHint, width);
+    const int needed = DisplayWidth::columns(left) + 2 + DisplayWidth::columns(keysHint);
+    return spread(left, needed <= width ? keysHint : shortKeysHint, width);
 }
 
 } // namespace
@@ -181,13 +181,13 @@ std::vector<ScreenLine> ScreenLayout::listLines(const ListScreen& list)
 {
     std::vector<ScreenLine> lines;
     lines.push_back(line("Path: " + pathText(shownPath(list))));
-    lines.push_back(line(listHeading(list), LineStyle::Heading));
+    lines.push_back(line(listHeading(list), LineStyle::heading));
     if (list.emptyFolder.empty() && !list.loading)
         for (std::size_t i = 0; i < list.rows.size(); ++i)
         {
             const bool cursor = static_cast<int>(i) == list.cursor;
             lines.push_back(line(rowText(list.rows[i], cursor),
-                                 cursor ? LineStyle::CursorRow : LineStyle::Row));
+                                 cursor ? LineStyle::cursorRow : LineStyle::row));
         }
     if (!list.note.empty())
         lines.push_back(line("Note: " + list.note));
@@ -200,7 +200,7 @@ std::vector<ScreenLine> ScreenLayout::playingLines(const NowPlaying& playing)
     std::string heading = "Now playing: " + stateText(playing.playState) + " " +
                           timeText(playing.playTimeSeconds, playing.totalSeconds);
     const std::string bar =
-        progressBar(playing.playTimeSeconds, playing.totalSeconds, kPlainBarCells);
+        progressBar(playing.playTimeSeconds, playing.totalSeconds, plainBarCells);
     if (!bar.empty())
         heading += " " + bar;
     const std::string type = mediaTypeName(playing.mediaType);
@@ -211,7 +211,7 @@ std::vector<ScreenLine> ScreenLayout::playingLines(const NowPlaying& playing)
         heading += "   " + track;
     if (playing.playingItem >= 0)
         heading += "   file " + std::to_string(playing.playingItem);
-    lines.push_back(line(heading, LineStyle::Heading));
+    lines.push_back(line(heading, LineStyle::heading));
     lines.push_back(line("  Title:  " + playing.title));
     lines.push_back(line("  Artist: " + playing.artist));
     lines.push_back(line("  Album:  " + playing.album));
@@ -224,7 +224,7 @@ std::vector<ScreenLine> ScreenLayout::infoBarLines(const InfoBarState& bar)
     if (!bar.sourceShown)
     {
         // The source has left the info bar (or not come yet): nothing of it is shown.
-        lines.push_back(line("Info bar: (no source)", LineStyle::Heading));
+        lines.push_back(line("Info bar: (no source)", LineStyle::heading));
         return lines;
     }
     std::string heading = "Info bar: iPod";
@@ -245,7 +245,7 @@ std::vector<ScreenLine> ScreenLayout::infoBarLines(const InfoBarState& bar)
     }
     if (bar.serviceMessages > 0)
         heading += "   service message " + std::to_string(bar.lastServiceMessage);
-    lines.push_back(line(heading, LineStyle::Heading));
+    lines.push_back(line(heading, LineStyle::heading));
     std::string texts = "  " + bar.text1 + " | " + bar.text2 + " | " + bar.text3;
     if (!bar.videoTitle.empty())
         texts += " | " + bar.videoTitle;
@@ -255,7 +255,7 @@ std::vector<ScreenLine> ScreenLayout::infoBarLines(const InfoBarState& bar)
 
 int ScreenLayout::terminalListRows(int height)
 {
-    const int fixed = height >= kInfoBarFromHeight ? 6 : 4;
+    const int fixed = height >= infoBarFromHeight ? 6 : 4;
     return std::max(1, height - fixed);
 }
 
@@ -269,17 +269,17 @@ std::vector<ScreenLine> ScreenLayout::terminalLines(const ScreenModel& screen, i
     const std::string page = list.loading || !list.emptyFolder.empty() ? "" : pageText(list);
     const int pageColumns = page.empty() ? 0 : DisplayWidth::columns(page) + 2;
     const std::string path = pathText(shownPath(list), std::max(1, width - pageColumns));
-    lines.push_back(line(spread(path, page, width), LineStyle::Heading));
+    lines.push_back(line(spread(path, page, width), LineStyle::heading));
 
     addTerminalRows(list, width, terminalListRows(height), lines);
     addTerminalPlaying(screen.playing, width, lines);
-    if (height >= kInfoBarFromHeight)
+    if (height >= infoBarFromHeight)
         for (const ScreenLine& bar : infoBarLines(screen.infoBar))
             lines.push_back(fitted(bar.text, width, bar.style));
     while (static_cast<int>(lines.size()) < height - 1)
         lines.push_back(ScreenLine{});
     lines.resize(static_cast<std::size_t>(std::max(height - 1, 0)));
-    LineStyle footerStyle = LineStyle::Heading;
+    LineStyle footerStyle = LineStyle::heading;
     const std::string footer = terminalFooter(screen, width, footerStyle);
     lines.push_back(line(footer, footerStyle));
     return lines;
@@ -288,9 +288,9 @@ std::vector<ScreenLine> ScreenLayout::terminalLines(const ScreenModel& screen, i
 std::vector<ScreenLine> ScreenLayout::helpLines(int width, int height)
 {
     std::vector<ScreenLine> lines;
-    lines.push_back(fitted("Keys (any key goes back)", width, LineStyle::Heading));
+    lines.push_back(fitted("Keys (any key goes back)", width, LineStyle::heading));
     const std::vector<std::string> keys = HostCommand::keyHelp();
-    const std::string legend = std::string("> cursor  ") + kPlayingMark + " playing  / folder  " +
+    const std::string legend = std::string("> cursor  ") + playingMark + " playing  / folder  " +
                                playStateSymbol(1) + " " + playStateSymbol(2) + " " +
                                playStateSymbol(0) + " state";
     if (static_cast<int>(keys.size()) + 2 <= height)
@@ -323,7 +323,7 @@ std::vector<ScreenLine> ScreenLayout::logLines(const std::vector<std::string>& e
                                                int height)
 {
     std::vector<ScreenLine> lines;
-    lines.push_back(fitted("Notifications, newest last (l goes back)", width, LineStyle::Heading));
+    lines.push_back(fitted("Notifications, newest last (l goes back)", width, LineStyle::heading));
     const int room = std::max(height - 1, 0);
     const std::size_t first =
         entries.size() > static_cast<std::size_t>(room) ? entries.size() - room : 0;
@@ -341,7 +341,7 @@ std::string ScreenLayout::rowText(const ListRow& row, bool cursor)
     if (row.position != noNumber)
         std::snprintf(position, sizeof(position), "%3u", static_cast<unsigned>(row.position));
     std::string text = std::string(cursor ? "> " : "  ") + position + " " +
-                       (row.isPlaying ? kPlayingMark : " ") + " " + row.name;
+                       (row.isPlaying ? playingMark : " ") + " " + row.name;
     if (row.isFolder)
         text += "/";
     return text;
@@ -360,19 +360,19 @@ std::string ScreenLayout::pathText(const std::vector<std::string>& path, int col
 {
     std::string text;
     for (const std::string& folder : path)
-        text += (text.empty() ? "" : kPathSeparator) + folder;
+        text += (text.empty() ? "" : pathSeparator) + folder;
     return columns > 0 ? DisplayWidth::ellipsizeFront(text, columns) : text;
 }
 
 std::string ScreenLayout::playStateSymbol(int state)
 {
-    const NameRow* row = findRow(kPlayStates, state);
+    const NameRow* row = findRow(playStates, state);
     return row != nullptr ? row->symbol : "?";
 }
 
 std::string ScreenLayout::playStateName(int state)
 {
-    const NameRow* row = findRow(kPlayStates, state);
+    const NameRow* row = findRow(playStates, state);
     return row != nullptr ? row->name : "state " + std::to_string(state);
 }
 
@@ -380,7 +380,7 @@ std::string ScreenLayout::mediaTypeName(int type)
 {
     if (type == 0)
         return std::string();
-    const NameRow* row = findRow(kMediaTypes, type);
+    const NameRow* row = findRow(mediaTypes, type);
     return row != nullptr ? row->name : "type " + std::to_string(type);
 }
 
@@ -400,7 +400,7 @@ std::string ScreenLayout::progressBar(int elapsedSeconds, int totalSeconds, int 
     const int done = static_cast<int>(elapsed * cells / totalSeconds);
     std::string bar;
     for (int i = 0; i < cells; ++i)
-        bar += i < done ? kBarDone : kBarToGo;
+        bar += i < done ? barDone : barToGo;
     return bar;
 }
 

@@ -11,19 +11,19 @@ namespace headunit
 /** How a line of the screen is drawn; the plain-text face ignores it. */
 enum class LineStyle
 {
-    Heading,
-    Row,
-    CursorRow,
-    Text,
+    heading,
+    row,
+    cursorRow,
+    text,
     /** Something the driver must notice (a lost board). */
-    Alert,
+    alert,
 };
 
 /** One line of the screen. */
 struct ScreenLine
 {
     std::string text;
-    LineStyle style = LineStyle::Text;
+    LineStyle style = LineStyle::text;
 };
 
 /** Lays out the head unit's screen as lines of text: the plain-text face prints whole
@@ -92,11 +92,11 @@ public:
     static std::string clock(int seconds);
 
     /** The mark of the playing file's row. */
-    static constexpr const char* kPlayingMark = "\u266A";
+    static constexpr const char* playingMark = "\u266A";
     /** Shown while a page is on its way. */
-    static constexpr const char* kLoading = "Loading\u2026";
+    static constexpr const char* loading = "Loading\u2026";
     /** Shown for an empty folder. */
-    static constexpr const char* kEmptyFolder = "Empty folder";
+    static constexpr const char* emptyFolder = "Empty folder";
 };
 
 } // namespace headunit

@@ -27,7 +27,7 @@ int ScriptRunner::run(std::istream& script)
     if (!HostCommand::parseScript(text, steps, error))
     {
         errors << "head-unit: script " << error << std::endl;
-        return kBadScript;
+        return badScript;
     }
     if (!board.empty())
         out << "Board: " << board << "\n\n";
@@ -44,7 +44,7 @@ int ScriptRunner::run(std::istream& script)
         host.shutDown();
         printScreen("shut down");
     }
-    return allDone ? kAllDone : kWaitedInVain;
+    return allDone ? allStepsDone : waitedInVain;
 }
 
 bool ScriptRunner::startUp()
@@ -61,11 +61,11 @@ bool ScriptRunner::runStep(const ScriptStep& step)
 {
     switch (step.id)
     {
-    case CommandId::Wait:
+    case CommandId::wait:
         MessageLoop::runFor(step.count * 1000);
         printScreen(step.text);
         return true;
-    case CommandId::Show:
+    case CommandId::show:
         settle();
         printScreen(step.text);
         return true;
@@ -75,10 +75,10 @@ bool ScriptRunner::runStep(const ScriptStep& step)
     for (int i = 0; i < step.count && host.isRunning(); ++i)
     {
         if (i > 0)
-            MessageLoop::runFor(kRepeatMilliseconds);
+            MessageLoop::runFor(repeatMilliseconds);
         host.perform(step.id);
     }
-    if (step.id == CommandId::Quit)
+    if (step.id == CommandId::quit)
     {
         printScreen(step.text);
         return true;
@@ -105,9 +105,9 @@ void ScriptRunner::settle()
         [this]
         {
             const juce::uint32 quiet = juce::Time::getMillisecondCounter() - host.lastActivityMs();
-            return quiet >= static_cast<juce::uint32>(kQuietMilliseconds) && !host.isBusy();
+            return quiet >= static_cast<juce::uint32>(quietMilliseconds) && !host.isBusy();
         },
-        kSettleMilliseconds);
+        settleMilliseconds);
 }
 
 void ScriptRunner::printScreen(const std::string& label, const std::string& note)

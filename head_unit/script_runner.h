@@ -22,9 +22,9 @@ public:
     /** Exit codes of run(). */
     enum Result : int
     {
-        kAllDone = 0,
-        kWaitedInVain = 1,
-        kBadScript = 2,
+        allStepsDone = 0,
+        waitedInVain = 1,
+        badScript = 2,
     };
 
     /** A runner for host; screens go to out, script errors to errors; a command waits at most
@@ -38,11 +38,11 @@ public:
     int run(std::istream& script);
 
     /** The milliseconds without news after which a screen counts as settled. */
-    static constexpr int kQuietMilliseconds = 400;
+    static constexpr int quietMilliseconds = 400;
     /** The longest wait for a screen to settle. */
-    static constexpr int kSettleMilliseconds = 5000;
+    static constexpr int settleMilliseconds = 5000;
     /** The pause between repetitions of a command: well within the skip debounce. */
-    static constexpr int kRepeatMilliseconds = 100;
+    static constexpr int repeatMilliseconds = 100;
 
 private:
     bool startUp();

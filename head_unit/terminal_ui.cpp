@@ -22,41 +22,41 @@ struct KeyRow
     CommandId command;
 };
 
-const KeyRow kKeys[] = {
-    {KEY_UP, CommandId::CursorUp},
-    {KEY_DOWN, CommandId::CursorDown},
-    {'\n', CommandId::Open},
-    {'\r', CommandId::Open},
-    {KEY_ENTER, CommandId::Open},
-    {KEY_BACKSPACE, CommandId::Parent},
-    {127, CommandId::Parent},
-    {8, CommandId::Parent},
-    {KEY_PPAGE, CommandId::PageUp},
-    {KEY_NPAGE, CommandId::PageDown},
-    {'n', CommandId::Next},
-    {'p', CommandId::Previous},
-    {' ', CommandId::PlayPause},
-    {'g', CommandId::ShowPlaying},
-    {KEY_HOME, CommandId::Home},
-    {'h', CommandId::Home},
-    {'?', CommandId::Help},
-    {'l', CommandId::Log},
-    {'q', CommandId::Quit},
-    {3, CommandId::Quit}, // Ctrl-C: the terminal is raw, so it arrives as a key
+const KeyRow keys[] = {
+    {KEY_UP, CommandId::cursorUp},
+    {KEY_DOWN, CommandId::cursorDown},
+    {'\n', CommandId::open},
+    {'\r', CommandId::open},
+    {KEY_ENTER, CommandId::open},
+    {KEY_BACKSPACE, CommandId::parent},
+    {127, CommandId::parent},
+    {8, CommandId::parent},
+    {KEY_PPAGE, CommandId::pageUp},
+    {KEY_NPAGE, CommandId::pageDown},
+    {'n', CommandId::next},
+    {'p', CommandId::previous},
+    {' ', CommandId::playPause},
+    {'g', CommandId::showPlaying},
+    {KEY_HOME, CommandId::home},
+    {'h', CommandId::home},
+    {'?', CommandId::help},
+    {'l', CommandId::log},
+    {'q', CommandId::quit},
+    {3, CommandId::quit}, // Ctrl-C: the terminal is raw, so it arrives as a key
 };
 
 attr_t attributeOf(LineStyle style)
 {
     switch (style)
     {
-    case LineStyle::Heading:
+    case LineStyle::heading:
         return A_BOLD;
-    case LineStyle::CursorRow:
+    case LineStyle::cursorRow:
         return A_REVERSE;
-    case LineStyle::Alert:
+    case LineStyle::alert:
         return A_BOLD | A_REVERSE;
-    case LineStyle::Row:
-    case LineStyle::Text:
+    case LineStyle::row:
+    case LineStyle::text:
         break;
     }
     return A_NORMAL;
@@ -90,7 +90,7 @@ int TerminalUi::run()
     fitRows();
     host.start();
     draw();
-    startTimer(kPollMilliseconds);
+    startTimer(pollMilliseconds);
     juce::MessageManager::getInstance()->runDispatchLoop();
     stopTimer();
     closeTerminal();
@@ -144,7 +144,7 @@ void TerminalUi::timerCallback()
         handleKey(key);
     if (quitting)
         return;
-    if (redraw || host.revision() != drawnRevision || (view == View::Log && log.mark() != drawnLog))
+    if (redraw || host.revision() != drawnRevision || (view == View::log && log.mark() != drawnLog))
         draw();
 }
 
@@ -157,26 +157,26 @@ void TerminalUi::handleKey(int key)
         return;
     }
     const KeyRow* row = nullptr;
-    for (const KeyRow& candidate : kKeys)
+    for (const KeyRow& candidate : keys)
         if (candidate.key == key)
             row = &candidate;
-    if (row != nullptr && row->command == CommandId::Quit)
+    if (row != nullptr && row->command == CommandId::quit)
     {
         quit();
         return;
     }
     // The help and the log are views of their own: any key takes the screen back.
-    if (view != View::List)
+    if (view != View::list)
     {
-        view = View::List;
+        view = View::list;
         redraw = true;
         return;
     }
     if (row == nullptr)
         return;
-    if (row->command == CommandId::Help || row->command == CommandId::Log)
+    if (row->command == CommandId::help || row->command == CommandId::log)
     {
-        view = row->command == CommandId::Help ? View::Help : View::Log;
+        view = row->command == CommandId::help ? View::help : View::log;
         redraw = true;
         return;
     }
@@ -201,13 +201,13 @@ void TerminalUi::draw()
     std::vector<ScreenLine> lines;
     switch (view)
     {
-    case View::List:
+    case View::list:
         lines = ScreenLayout::terminalLines(host.screen(), width, LINES);
         break;
-    case View::Help:
+    case View::help:
         lines = ScreenLayout::helpLines(width, LINES);
         break;
-    case View::Log:
+    case View::log:
         lines =
             ScreenLayout::logLines(log.lastEntries(static_cast<std::size_t>(LINES)), width, LINES);
         break;
@@ -223,7 +223,7 @@ void TerminalUi::drawLine(int y, const ScreenLine& line, int width)
     if (y < 0 || y >= LINES || width < 1)
         return;
     std::string text = DisplayWidth::fit(line.text, width);
-    if (line.style == LineStyle::CursorRow || line.style == LineStyle::Alert)
+    if (line.style == LineStyle::cursorRow || line.style == LineStyle::alert)
         text.append(static_cast<std::size_t>(width - DisplayWidth::columns(text)), ' ');
     attrset(attributeOf(line.style));
     mvaddstr(y, 0, text.c_str());

@@ -32,14 +32,14 @@ public:
     int run();
 
     /** How often the keys are read, in milliseconds. */
-    static constexpr int kPollMilliseconds = 30;
+    static constexpr int pollMilliseconds = 30;
 
 private:
     enum class View
     {
-        List,
-        Help,
-        Log,
+        list,
+        help,
+        log,
     };
 
     void timerCallback() override;
@@ -54,7 +54,7 @@ private:
     MediaHost& host;
     NotificationLog& log;
     int maxRows;
-    View view = View::List;
+    View view = View::list;
     bool terminalOpen = false;
     bool quitting = false;
     bool redraw = true;

@@ -52,7 +52,7 @@ void checkStep(const ScriptStep& step)
 {
     const headunit::CommandInfo& info = HostCommand::info(step.id);
     qvfuzz::require(*info.word != '\0', "a step is a script word's command");
-    qvfuzz::require(step.count >= 1 && step.count <= HostCommand::kMaxCount &&
+    qvfuzz::require(step.count >= 1 && step.count <= HostCommand::maxCount &&
                         (info.takesCount || step.count == 1),
                     "a step's count is 1, or from 1 to the most for a command that takes one");
     qvfuzz::require(!step.text.empty() && !isBlank(step.text.front()) &&
@@ -62,7 +62,7 @@ void checkStep(const ScriptStep& step)
     ScriptStep again;
     std::string error;
     qvfuzz::require(HostCommand::parseLine(step.text, again, error) ==
-                            HostCommand::LineKind::Step &&
+                            HostCommand::LineKind::step &&
                         sameSteps({again}, {step}),
                     "a step's text reads back as the same step");
 }
@@ -99,10 +99,10 @@ void checkRefused(const std::vector<std::string>& lines, const std::string& erro
     std::string lineError;
     for (std::size_t i = 0; i + 1 < number; ++i)
         qvfuzz::require(HostCommand::parseLine(lines[i], step, lineError) !=
-                            HostCommand::LineKind::Error,
+                            HostCommand::LineKind::error,
                         "every line before the one refused reads");
     qvfuzz::require(HostCommand::parseLine(lines[number - 1], step, lineError) ==
-                            HostCommand::LineKind::Error &&
+                            HostCommand::LineKind::error &&
                         error.substr(end + 2) == lineError && !lineError.empty(),
                     "the line refused is refused alone, with the same reason");
 }

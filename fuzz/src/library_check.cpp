@@ -22,7 +22,7 @@ using boardsim::LibraryEntry;
 using boardsim::MediaType;
 
 /** The media types by extension, in lower case. */
-const std::pair<const char*, MediaType> kMediaTypes[] = {
+const std::pair<const char*, MediaType> mediaTypes[] = {
     {"mp3", MediaType::mp3Audio},  {"mp2", MediaType::mp3Audio}, {"m4a", MediaType::aacAudio},
     {"aac", MediaType::aacAudio},  {"m4b", MediaType::aacAudio}, {"m4p", MediaType::aacAudio},
     {"wav", MediaType::pcmAudio},  {"aif", MediaType::pcmAudio}, {"aiff", MediaType::pcmAudio},
@@ -41,7 +41,7 @@ MediaType typeOfName(const std::string& name)
     for (char& c : extension)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
-    for (const auto& [known, type] : kMediaTypes)
+    for (const auto& [known, type] : mediaTypes)
         if (extension == known)
             return type;
     return MediaType::other;

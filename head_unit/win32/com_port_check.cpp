@@ -7,9 +7,9 @@ namespace headunit
 
 bool ComPortCheck::check(std::string& problem)
 {
-    const std::string name = kName;
-    HANDLE port =
-        CreateFileW(kDevice, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const std::string name = portName;
+    HANDLE port = CreateFileW(devicePath, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
     if (port == INVALID_HANDLE_VALUE)
     {
         const DWORD error = GetLastError();

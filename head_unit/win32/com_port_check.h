@@ -11,9 +11,9 @@ class ComPortCheck
 {
 public:
     /** The port the layer opens at start-up, as the system names its device. */
-    static constexpr const wchar_t* kDevice = L"\\\\.\\COM5";
+    static constexpr const wchar_t* devicePath = L"\\\\.\\COM5";
     /** The same port as the head unit names it on the screen. */
-    static constexpr const char* kName = "COM5:";
+    static constexpr const char* portName = "COM5:";
 
     /** True when the port exists, can be opened for reading and writing (and is closed again
         at once) and is a serial port. Otherwise false with the reason in problem, one line

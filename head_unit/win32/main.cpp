@@ -44,11 +44,11 @@ int main()
 {
     HeadUnitOptions options;
     std::string error;
-    if (!HeadUnitOptions::parse(arguments(), options, error, HostSystem::Windows))
+    if (!HeadUnitOptions::parse(arguments(), options, error, HostSystem::windowsHost))
         return HeadUnitProgram::usageError(error);
     if (options.help)
     {
-        std::cout << HeadUnitOptions::usage(HostSystem::Windows);
+        std::cout << HeadUnitOptions::usage(HostSystem::windowsHost);
         return 0;
     }
     if (options.script.empty())
@@ -67,9 +67,11 @@ int main()
     if (!ComPortCheck::check(error))
     {
         std::cerr << "head-unit: " << error << "\n";
-        return HeadUnitProgram::kStartFailed;
+        return HeadUnitProgram::startFailed;
     }
     return HeadUnitProgram::runWithHost(
-        options, [&](MediaHost& host, NotificationLog& log)
-        { return HeadUnitProgram::runScript(host, log, *script, options, ComPortCheck::kName); });
+        options,
+        [&](MediaHost& host, NotificationLog& log) {
+            return HeadUnitProgram::runScript(host, log, *script, options, ComPortCheck::portName);
+        });
 }

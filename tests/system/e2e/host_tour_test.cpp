@@ -61,7 +61,7 @@ protected:
 TEST_F(HostTour, StartUpShowsThePlayingItemThenTheRootPagesWrapBothWays)
 {
     // The session loaded the layer with every one of its exports (it throws otherwise).
-    EXPECT_EQ(headunit::ProtocolLayerLibrary::kExportCount, 24);
+    EXPECT_EQ(headunit::ProtocolLayerLibrary::exportCount, 24);
     EXPECT_EQ(host().layer().connectDevice(), 1) << "no device before the start-up";
 
     ASSERT_TRUE(session.startUp(startUpBoundMs)) << "trace: " << session.tracePath();

@@ -34,12 +34,12 @@ TEST_P(ScriptLineTest, IsReadAsWordAndCount)
     headunit::ScriptStep step;
     std::string error;
     ASSERT_EQ(HostCommand::parseLine(c.line, step, error), c.kind) << c.line << ": " << error;
-    if (c.kind == Kind::Error)
+    if (c.kind == Kind::error)
     {
         EXPECT_FALSE(error.empty());
         return;
     }
-    if (c.kind == Kind::Step)
+    if (c.kind == Kind::step)
     {
         EXPECT_EQ(step.id, c.id);
         EXPECT_EQ(step.count, c.count);
@@ -48,27 +48,27 @@ TEST_P(ScriptLineTest, IsReadAsWordAndCount)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptLineTest,
-    ::testing::Values(LineCase{"next 3", Kind::Step, CommandId::Next, 3},
-                      LineCase{"  down\t", Kind::Step, CommandId::CursorDown, 1},
-                      LineCase{"play   # toggles", Kind::Step, CommandId::PlayPause, 1},
-                      LineCase{"pagedown 99", Kind::Step, CommandId::PageDown, 99},
-                      LineCase{"enter", Kind::Step, CommandId::Open, 1},
-                      LineCase{"back", Kind::Step, CommandId::Parent, 1},
-                      LineCase{"goto", Kind::Step, CommandId::ShowPlaying, 1},
-                      LineCase{"quit", Kind::Step, CommandId::Quit, 1},
-                      LineCase{"home", Kind::Step, CommandId::Home, 1},
-                      LineCase{"wait 35", Kind::Step, CommandId::Wait, 35},
-                      LineCase{"show 2", Kind::Error, CommandId::Show, 1},
-                      LineCase{"", Kind::Blank, CommandId::Show, 1},
-                      LineCase{"   # a comment", Kind::Blank, CommandId::Show, 1},
-                      LineCase{"enter 2", Kind::Error, CommandId::Show, 1},
-                      LineCase{"next 0", Kind::Error, CommandId::Show, 1},
-                      LineCase{"next 100", Kind::Error, CommandId::Show, 1},
-                      LineCase{"next -1", Kind::Error, CommandId::Show, 1},
-                      LineCase{"next three", Kind::Error, CommandId::Show, 1},
-                      LineCase{"next 3 4", Kind::Error, CommandId::Show, 1},
-                      LineCase{"jump", Kind::Error, CommandId::Show, 1},
-                      LineCase{"Next", Kind::Error, CommandId::Show, 1}));
+    ::testing::Values(LineCase{"next 3", Kind::step, CommandId::next, 3},
+                      LineCase{"  down\t", Kind::step, CommandId::cursorDown, 1},
+                      LineCase{"play   # toggles", Kind::step, CommandId::playPause, 1},
+                      LineCase{"pagedown 99", Kind::step, CommandId::pageDown, 99},
+                      LineCase{"enter", Kind::step, CommandId::open, 1},
+                      LineCase{"back", Kind::step, CommandId::parent, 1},
+                      LineCase{"goto", Kind::step, CommandId::showPlaying, 1},
+                      LineCase{"quit", Kind::step, CommandId::quit, 1},
+                      LineCase{"home", Kind::step, CommandId::home, 1},
+                      LineCase{"wait 35", Kind::step, CommandId::wait, 35},
+                      LineCase{"show 2", Kind::error, CommandId::show, 1},
+                      LineCase{"", Kind::blank, CommandId::show, 1},
+                      LineCase{"   # a comment", Kind::blank, CommandId::show, 1},
+                      LineCase{"enter 2", Kind::error, CommandId::show, 1},
+                      LineCase{"next 0", Kind::error, CommandId::show, 1},
+                      LineCase{"next 100", Kind::error, CommandId::show, 1},
+                      LineCase{"next -1", Kind::error, CommandId::show, 1},
+                      LineCase{"next three", Kind::error, CommandId::show, 1},
+                      LineCase{"next 3 4", Kind::error, CommandId::show, 1},
+                      LineCase{"jump", Kind::error, CommandId::show, 1},
+                      LineCase{"Next", Kind::error, CommandId::show, 1}));
 
 TEST(CommandTable, EveryCommandHasOneRowAndAWordOrAKey)
 {
@@ -93,7 +93,7 @@ TEST(CommandTable, EveryCommandHasOneRowAndAWordOrAKey)
         EXPECT_TRUE(ids.insert(static_cast<int>(row.id)).second) << row.help;
         EXPECT_EQ(&HostCommand::info(row.id), &row);
     }
-    EXPECT_EQ(ids.size(), static_cast<std::size_t>(CommandId::Wait) + 1);
+    EXPECT_EQ(ids.size(), static_cast<std::size_t>(CommandId::wait) + 1);
     EXPECT_EQ(HostCommand::findWord(""), nullptr) << "the terminal's own keys have no word";
 }
 
@@ -115,10 +115,10 @@ TEST(ScriptText, IsReadWholeWithTheFirstBadLinesNumber)
     ASSERT_TRUE(HostCommand::parseScript("# tour\ndown 2\n\nenter\r\nwait 3", steps, error))
         << error;
     ASSERT_EQ(steps.size(), 3u);
-    EXPECT_EQ(steps[0].id, CommandId::CursorDown);
+    EXPECT_EQ(steps[0].id, CommandId::cursorDown);
     EXPECT_EQ(steps[0].count, 2);
     EXPECT_EQ(steps[1].text, "enter");
-    EXPECT_EQ(steps[2].id, CommandId::Wait);
+    EXPECT_EQ(steps[2].id, CommandId::wait);
 
     EXPECT_FALSE(HostCommand::parseScript("down\nup\njump 3\nfly\n", steps, error));
     EXPECT_EQ(error, "line 3: unknown command \"jump\"");
@@ -226,7 +226,7 @@ TEST(HeadUnitOptionsTest, TheWindowsHeadUnitTakesTheScriptedFacesOptions)
     HeadUnitOptions options;
     std::string error;
     ASSERT_TRUE(HeadUnitOptions::parse({"--script", "tour.txt", "--rows", "6", "--timeout", "30"},
-                                       options, error, HostSystem::Windows))
+                                       options, error, HostSystem::windowsHost))
         << error;
     EXPECT_EQ(options.script, "tour.txt");
     EXPECT_EQ(options.rows, 6);
@@ -243,12 +243,12 @@ TEST_P(WindowsBoardOptionTest, IsRefusedWithOneLineNamingIt)
     std::string error;
     std::vector<std::string> args{"--script", "-"};
     args.insert(args.end(), GetParam().begin(), GetParam().end());
-    EXPECT_FALSE(HeadUnitOptions::parse(args, options, error, HostSystem::Windows));
+    EXPECT_FALSE(HeadUnitOptions::parse(args, options, error, HostSystem::windowsHost));
     EXPECT_EQ(error, GetParam()[0] +
                          " is not for the Windows head unit: it starts no simulator, and the "
                          "board is on COM5:, where the layer opens it");
     // The same options are the Linux head unit's.
-    EXPECT_TRUE(HeadUnitOptions::parse(args, options, error, HostSystem::Linux)) << error;
+    EXPECT_TRUE(HeadUnitOptions::parse(args, options, error, HostSystem::linuxHost)) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, WindowsBoardOptionTest,
@@ -276,7 +276,7 @@ void expectLinesFitATerminal(const std::string& usage)
 
 TEST(HeadUnitUsage, TheWindowsUsageHasTheScriptedFaceAndTheBoardOnCom5)
 {
-    const std::string usage = HeadUnitOptions::usage(HostSystem::Windows);
+    const std::string usage = HeadUnitOptions::usage(HostSystem::windowsHost);
     for (const char* text :
          {"--script", "--rows", "--timeout", "--record", "COM5:", "wait N", "Exit status"})
         EXPECT_NE(usage.find(text), std::string::npos) << text;

@@ -116,8 +116,8 @@ TEST(MediaHostStartUp, FollowsTheHeadUnitOrderAndLetsTheListFollowOnlyWhenLeftAl
         const std::vector<std::string> expected = {
             "SetDeviceType(0)",
             "SetListInfo(6, 1)",
-            "SetApplicationInfor(window, " + std::to_string(MediaHost::kDataMessage) + ", " +
-                std::to_string(MediaHost::kNotifyMessage) + ", 0)",
+            "SetApplicationInfor(window, " + std::to_string(MediaHost::dataMessage) + ", " +
+                std::to_string(MediaHost::notifyMessage) + ", 0)",
             "ActiveDevice(1, 1)",
         };
         EXPECT_EQ(layer.calls, expected);
@@ -168,17 +168,17 @@ TEST_F(MediaHostTest, AnEmptyFolderIsShownAsSuchAndBackLeavesIt)
 {
     showRoot(rootRows(), 4);
     layer.results[QV_CMD_IS_FIRST_PAGE] = 1; // the shown folder is described
-    host.perform(CommandId::CursorDown);
-    host.perform(CommandId::CursorDown);
-    host.perform(CommandId::Open); // the layer opens no empty folder: it posts nothing
+    host.perform(CommandId::cursorDown);
+    host.perform(CommandId::cursorDown);
+    host.perform(CommandId::open); // the layer opens no empty folder: it posts nothing
     ASSERT_TRUE(sent(FakeLayer::command(QV_CMD_ENTER_FOLDER, 4)));
     ASSERT_TRUE(awaitIdle()) << "nothing to wait for";
     EXPECT_EQ(host.screen().list.emptyFolder, "Podcasts");
 
     layer.commands.clear();
-    host.perform(CommandId::Open);
-    host.perform(CommandId::PageDown);
-    host.perform(CommandId::Parent);
+    host.perform(CommandId::open);
+    host.perform(CommandId::pageDown);
+    host.perform(CommandId::parent);
     EXPECT_TRUE(host.screen().list.emptyFolder.empty());
     EXPECT_EQ(host.screen().list.cursor, 2) << "on the empty folder";
     for (const std::string& command : layer.commands)
@@ -191,7 +191,7 @@ TEST_F(MediaHostTest, AMoveRefusedForWantOfAnyFolderReadsTheLibraryAnew)
     showRoot(rootRows(), 4);
     ASSERT_TRUE(PostMessageW(layer.window, layer.dataMessage, 1, 9)); // the board is heard
     layer.results[QV_CMD_IS_FIRST_PAGE] = 0; // no folder described: the iPod has reset its library
-    host.perform(CommandId::Open);
+    host.perform(CommandId::open);
     ASSERT_TRUE(sent(FakeLayer::command(QV_CMD_ENTER_FOLDER, 2)));
     ASSERT_TRUE(qvtest::pumpUntil([&] { return sent(FakeLayer::command(QV_CMD_POLL_RECORDS, 0)); }, kWaitMilliseconds));
     EXPECT_TRUE(host.screen().list.emptyFolder.empty()) << "not an empty folder";
@@ -219,13 +219,13 @@ TEST_F(MediaHostTest, BackLandsOnTheFolderLeftAndThePathFollows)
         if (code == 16)
             layer.publish(rootRows(), 1, 4, true, 1);
     };
-    host.perform(CommandId::CursorDown);
-    host.perform(CommandId::Open);
+    host.perform(CommandId::cursorDown);
+    host.perform(CommandId::open);
     ASSERT_TRUE(awaitIdle());
     EXPECT_EQ(host.screen().list.path, (std::vector<std::string>{"iPod", "Björk"}));
     EXPECT_EQ(host.screen().list.title, "Björk");
 
-    host.perform(CommandId::Parent);
+    host.perform(CommandId::parent);
     ASSERT_TRUE(sent(FakeLayer::command(QV_CMD_PARENT_FOLDER, 0)));
     ASSERT_TRUE(awaitIdle());
     const headunit::ListScreen list = host.screen().list;
@@ -236,7 +236,7 @@ TEST_F(MediaHostTest, BackLandsOnTheFolderLeftAndThePathFollows)
 TEST_F(MediaHostTest, TheListStaysWhereTheUserBrowsesWhenTheLayerMovesItOnItsOwn)
 {
     showRoot(rootRows(), 4);
-    host.perform(CommandId::CursorDown);
+    host.perform(CommandId::cursorDown);
     layer.captions[QV_CAPTION_FOLDER_TITLE] = u"Elsewhere";
     layer.onCall = [this](int code, int arg, int kind)
     {
@@ -270,7 +270,7 @@ TEST_F(MediaHostTest, LeftAloneTheListFollowsThePlayingItem)
     qvtest::pumpMessages(300);
     EXPECT_FALSE(sent(FakeLayer::command(QV_CMD_SHOW_PLAYING_ITEM, 0))) << "the user acted less than 30 s ago";
 
-    ticks.advance(MediaHost::kLeftAloneMs + 100);
+    ticks.advance(MediaHost::leftAloneMs + 100);
     ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_SHOW_PLAYING_ITEM, 0)));
     ASSERT_TRUE(awaitIdle());
     const headunit::ListScreen list = host.screen().list;
@@ -282,7 +282,7 @@ TEST_F(MediaHostTest, LeftAloneTheListFollowsThePlayingItem)
     // The next item while still left alone: shown as well, once the layer has had its turn.
     layer.commands.clear();
     notify(QV_NOTIFY_PLAYING_ITEM, 99);
-    ticks.advance(MediaHost::kFollowDelayMs + 10);
+    ticks.advance(MediaHost::followDelayMs + 10);
     ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_SHOW_PLAYING_ITEM, 0)));
 }
 
@@ -305,10 +305,10 @@ TEST_F(MediaHostTest, APageThatTakesTimeShowsLoadingUnderTheNewTitle)
         if (code == 19 && arg == 2)
             layer.post(QV_NOTIFY_FOLDER_SHOWN, 0); // records asked for
     };
-    host.perform(CommandId::Open);
+    host.perform(CommandId::open);
     qvtest::pumpMessages(200);
     EXPECT_FALSE(host.screen().list.loading) << "a page that comes soon is not announced";
-    ticks.advance(MediaHost::kLoadingAfterMs);
+    ticks.advance(MediaHost::loadingAfterMs);
     ASSERT_TRUE(qvtest::pumpUntil([&] { return host.screen().list.loading; }, kWaitMilliseconds));
     EXPECT_EQ(host.screen().list.title, "Ärzte");
     EXPECT_TRUE(host.isBusy());
@@ -339,8 +339,8 @@ TEST_F(MediaHostTest, ListCommandsGivenWhileTheListMovesWaitTheirTurn)
         if (code == 18)
             layer.publish({makeRow(108, u"Track 9", false, false, false, 9)}, 9, 9, false);
     };
-    host.perform(CommandId::Open);
-    host.perform(CommandId::PageDown);
+    host.perform(CommandId::open);
+    host.perform(CommandId::pageDown);
     qvtest::pumpMessages(100);
     EXPECT_FALSE(sent(FakeLayer::command(QV_CMD_PAGE_FORWARD, 1))) << "the folder's page has not come";
 
@@ -366,15 +366,15 @@ TEST_F(MediaHostTest, DownOnTheLastRowTurnsThePage)
                           1, 12, true);
     };
     for (int i = 0; i < 7; ++i)
-        host.perform(CommandId::CursorDown);
+        host.perform(CommandId::cursorDown);
     EXPECT_FALSE(sent(FakeLayer::command(QV_CMD_PAGE_FORWARD, 1)));
-    host.perform(CommandId::CursorDown);
+    host.perform(CommandId::cursorDown);
     ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_PAGE_FORWARD, 1)));
     ASSERT_TRUE(awaitIdle());
     EXPECT_EQ(host.screen().list.position, 9);
     EXPECT_EQ(host.screen().list.cursor, 0);
 
-    host.perform(CommandId::CursorUp);
+    host.perform(CommandId::cursorUp);
     ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_PAGE_BACKWARD, 1)));
     ASSERT_TRUE(awaitIdle());
     EXPECT_EQ(host.screen().list.cursor, 1) << "on the last row of the page before";
@@ -383,13 +383,13 @@ TEST_F(MediaHostTest, DownOnTheLastRowTurnsThePage)
 TEST_F(MediaHostTest, AFolderOfOnePageNeitherPagesNorAsks)
 {
     showRoot(rootRows(), 4);
-    host.perform(CommandId::PageDown);
+    host.perform(CommandId::pageDown);
     EXPECT_FALSE(sent(FakeLayer::command(QV_CMD_PAGE_FORWARD, 1)));
     EXPECT_EQ(host.screen().list.note, "The folder fits on one page");
-    host.perform(CommandId::CursorUp);
+    host.perform(CommandId::cursorUp);
     EXPECT_EQ(host.screen().list.cursor, 3) << "round on the one page";
     EXPECT_FALSE(sent(FakeLayer::command(QV_CMD_PAGE_BACKWARD, 1)));
-    host.perform(CommandId::Parent);
+    host.perform(CommandId::parent);
     EXPECT_EQ(host.screen().list.note, "At the top of the library");
     EXPECT_FALSE(sent(FakeLayer::command(QV_CMD_PARENT_FOLDER, 0)));
 }
@@ -397,11 +397,11 @@ TEST_F(MediaHostTest, AFolderOfOnePageNeitherPagesNorAsks)
 TEST_F(MediaHostTest, ASilentBoardIsAskedThenReportedAndAnAnswerEndsIt)
 {
     showRoot(rootRows(), 4);
-    ticks.advance(headunit::LinkMonitor::kAskAfterMs + 100);
+    ticks.advance(headunit::LinkMonitor::askAfterMs + 100);
     ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_GET_DEVICE_SETTING, 1))) << "a setting, to hear from the board";
     EXPECT_EQ(host.screen().status, "ready");
 
-    ticks.advance(headunit::LinkMonitor::kLostAfterMs);
+    ticks.advance(headunit::LinkMonitor::lostAfterMs);
     ASSERT_TRUE(qvtest::pumpUntil([&] { return host.screen().boardLost; }, kWaitMilliseconds));
     EXPECT_EQ(host.screen().status, "No answer from the iPod for 8 s");
 
@@ -416,23 +416,23 @@ TEST_F(MediaHostTest, ASilentBoardIsAskedThenReportedAndAnAnswerEndsIt)
 TEST_F(MediaHostTest, APlayOrASkipWaitsForItsEffect)
 {
     showRoot(rootRows(), 4);
-    host.perform(CommandId::Next);
+    host.perform(CommandId::next);
     EXPECT_TRUE(sent(FakeLayer::command(QV_CMD_SKIP_FORWARD, 0)));
     EXPECT_TRUE(host.isBusy());
     EXPECT_EQ(host.awaitedEffect(), "new item");
     notify(QV_NOTIFY_PLAYING_ITEM, 5);
     EXPECT_FALSE(host.isBusy());
 
-    host.perform(CommandId::CursorDown);
-    host.perform(CommandId::CursorDown);
-    host.perform(CommandId::CursorDown);
-    host.perform(CommandId::Open);
+    host.perform(CommandId::cursorDown);
+    host.perform(CommandId::cursorDown);
+    host.perform(CommandId::cursorDown);
+    host.perform(CommandId::open);
     EXPECT_TRUE(sent(FakeLayer::command(QV_CMD_PLAY_FILE, 1))) << "the file under the cursor";
     EXPECT_EQ(host.awaitedEffect(), "new item");
     notify(QV_NOTIFY_PLAY_STATUS);
     EXPECT_FALSE(host.isBusy());
 
-    host.perform(CommandId::PlayPause);
+    host.perform(CommandId::playPause);
     EXPECT_TRUE(sent(FakeLayer::command(QV_CMD_SEND_CMD1_SUB4, 0)));
     EXPECT_EQ(host.awaitedEffect(), "play status");
 }
@@ -441,11 +441,11 @@ TEST_F(MediaHostTest, EveryUserCommandStampsTheTickButShowingDoesNot)
 {
     showRoot(rootRows(), 4);
     ticks.set(123456);
-    host.perform(CommandId::CursorDown);
+    host.perform(CommandId::cursorDown);
     EXPECT_EQ(layer.commands, std::vector<std::string>{FakeLayer::command(QV_CMD_SET_HOST_TICK_STAMP, 123456)});
     ticks.set(123999);
-    host.perform(CommandId::Show);
-    host.perform(CommandId::Wait);
+    host.perform(CommandId::show);
+    host.perform(CommandId::wait);
     EXPECT_EQ(layer.commands.size(), 1u);
 }
 
@@ -474,7 +474,7 @@ TEST_F(MediaHostTest, ANewItemStartsItsTimeAtNothingUntilItsOwnComes)
 TEST_F(MediaHostTest, ResizingKeepsTheItemUnderTheCursorInView)
 {
     showRoot(rootRows(), 4);
-    host.perform(CommandId::CursorDown);
+    host.perform(CommandId::cursorDown);
     layer.calls.clear();
     layer.onCall = [this](int code, int arg, int)
     {
@@ -492,8 +492,8 @@ TEST_F(MediaHostTest, ResizingKeepsTheItemUnderTheCursorInView)
 TEST_F(MediaHostTest, TheRootIsTitledWithTheDevicesNameOrElseAsTheIpod)
 {
     showRoot(rootRows(), 4);
-    EXPECT_EQ(host.screen().list.title, MediaHost::kDefaultRootTitle);
-    services.setSettingString(headunit::HeadUnitServices::kDeviceNameSetting,
+    EXPECT_EQ(host.screen().list.title, MediaHost::defaultRootTitle);
+    services.setSettingString(headunit::HeadUnitServices::deviceNameSetting,
                               juce::String(juce::CharPointer_UTF8("Zoë's iPod")));
     notify(QV_NOTIFY_LIST_READY, 6);
     EXPECT_EQ(host.screen().list.title, "Zoë's iPod");
@@ -549,7 +549,7 @@ TEST_F(MediaHostTest, ADataMessageHandsItsHandleAndLengthToTheLayer)
 TEST_F(MediaHostTest, ShutDownLeavesTheSourceDeactivatesAndDisconnectsOnce)
 {
     const HWND window = layer.window;
-    host.perform(CommandId::Quit);
+    host.perform(CommandId::quit);
     const std::vector<std::string> expected = {"IfInDiscSrc(0)", "ActiveDevice(1, 0)",
                                                "DisconnectDevice()"};
     EXPECT_EQ(layer.calls, expected);
@@ -559,7 +559,7 @@ TEST_F(MediaHostTest, ShutDownLeavesTheSourceDeactivatesAndDisconnectsOnce)
     EXPECT_EQ(host.screen().status, "shut down: source left, device deactivated and disconnected");
 
     host.shutDown();
-    host.perform(CommandId::Next);
+    host.perform(CommandId::next);
     EXPECT_EQ(layer.calls, expected);
     EXPECT_TRUE(layer.commands.empty());
 }

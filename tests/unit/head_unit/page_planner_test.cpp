@@ -84,9 +84,9 @@ TEST(PagePlannerTest, CutsAFolderIntoPagesFromItsFirstItem)
 TEST(PagePlannerTest, UsesThePageTurnsWhereTheyLandRight)
 {
     FolderNumbering numbering(25, 23);
-    EXPECT_EQ(PagePlanner::nextMove(8, 0, numbering, 8), (PageMove{PageMove::Kind::Backward, {}}));
-    EXPECT_EQ(PagePlanner::nextMove(8, 16, numbering, 8), (PageMove{PageMove::Kind::Forward, {}}));
-    EXPECT_EQ(PagePlanner::nextMove(24, 0, numbering, 8), (PageMove{PageMove::Kind::Forward, {}}))
+    EXPECT_EQ(PagePlanner::nextMove(8, 0, numbering, 8), (PageMove{PageMove::Kind::backward, {}}));
+    EXPECT_EQ(PagePlanner::nextMove(8, 16, numbering, 8), (PageMove{PageMove::Kind::forward, {}}));
+    EXPECT_EQ(PagePlanner::nextMove(24, 0, numbering, 8), (PageMove{PageMove::Kind::forward, {}}))
         << "forward from the last page wraps to the first";
     EXPECT_FALSE(PagePlanner::nextMove(8, 8, numbering, 8).has_value());
 }
@@ -98,13 +98,13 @@ TEST(PagePlannerTest, BackwardFromTheFirstPageAsksForThePageBeforeTheShortLastOn
     FolderNumbering numbering(25, 23);
     numbering.learn({rowAt(2, true, 1)});
     EXPECT_EQ(PagePlanner::nextMove(0, 24, numbering, 8),
-              (PageMove{PageMove::Kind::ShowFrom, ItemRef{18, true}}));
+              (PageMove{PageMove::Kind::showFrom, ItemRef{18, true}}));
     // A full last page the layer begins where asked.
     FolderNumbering files(16, 0);
     files.learn({rowAt(100, false, 1)});
-    EXPECT_EQ(PagePlanner::nextMove(0, 8, files, 8), (PageMove{PageMove::Kind::Forward, {}}));
+    EXPECT_EQ(PagePlanner::nextMove(0, 8, files, 8), (PageMove{PageMove::Kind::forward, {}}));
     EXPECT_EQ(PagePlanner::nextMove(3, 8, files, 8),
-              (PageMove{PageMove::Kind::ShowFrom, ItemRef{108, false}}));
+              (PageMove{PageMove::Kind::showFrom, ItemRef{108, false}}));
 }
 
 TEST(PagePlannerTest, FindsOutAnUnknownRunFirst)
@@ -113,11 +113,11 @@ TEST(PagePlannerTest, FindsOutAnUnknownRunFirst)
     numbering.learn({rowAt(2, true, 1)});
     // The goal's files: their run is not known, so first the page of the first file.
     EXPECT_EQ(PagePlanner::nextMove(8, 23, numbering, 2),
-              (PageMove{PageMove::Kind::ShowFrom, ItemRef{0, false}}));
+              (PageMove{PageMove::Kind::showFrom, ItemRef{0, false}}));
     FolderNumbering onlyFiles(25, 23);
     onlyFiles.learn({rowAt(2, false, 25)});
     EXPECT_EQ(PagePlanner::nextMove(24, 8, onlyFiles, 8),
-              (PageMove{PageMove::Kind::ShowFrom, ItemRef{0, true}}));
+              (PageMove{PageMove::Kind::showFrom, ItemRef{0, true}}));
 }
 
 /** The layer's page window over one described folder, moved as the head unit moves it. */
@@ -159,11 +159,11 @@ public:
     {
         switch (move.kind)
         {
-        case PageMove::Kind::Backward:
+        case PageMove::Kind::backward:
             return window.turnPage(false) == 0;
-        case PageMove::Kind::Forward:
+        case PageMove::Kind::forward:
             return window.turnPage(true) == 0;
-        case PageMove::Kind::ShowFrom:
+        case PageMove::Kind::showFrom:
             return window.showFromItem(move.item.number, move.item.isFolder ? 1 : 0) == 0;
         }
         return false;

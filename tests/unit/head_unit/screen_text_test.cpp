@@ -150,10 +150,10 @@ TEST(ScreenLayoutTest, TheListShowsPathTitleItemsPageAndRows)
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].text, "Path: Zoë's iPod › Mötley Façade › Live à Montréal");
     EXPECT_EQ(lines[1].text, "Folder: Live à Montréal   items 9-10 of 12   page 2/2");
-    EXPECT_EQ(lines[1].style, headunit::LineStyle::Heading);
+    EXPECT_EQ(lines[1].style, headunit::LineStyle::heading);
     EXPECT_EQ(lines[2].text, "    9 ♪ 09 Mañana");
-    EXPECT_EQ(lines[2].style, headunit::LineStyle::Row);
-    EXPECT_EQ(lines[3].style, headunit::LineStyle::CursorRow);
+    EXPECT_EQ(lines[2].style, headunit::LineStyle::row);
+    EXPECT_EQ(lines[3].style, headunit::LineStyle::cursorRow);
 
     list.note = "At the top of the library";
     EXPECT_EQ(ScreenLayout::listLines(list).back().text, "Note: At the top of the library");
@@ -370,7 +370,7 @@ TEST_P(TerminalLayoutTest, FillsTheTerminalWithTheCursorRowAndTheKeysInView)
     for (const headunit::ScreenLine& line : lines)
     {
         EXPECT_LE(DisplayWidth::columns(line.text), width) << line.text;
-        cursorRows += line.style == headunit::LineStyle::CursorRow ? 1 : 0;
+        cursorRows += line.style == headunit::LineStyle::cursorRow ? 1 : 0;
     }
     EXPECT_EQ(cursorRows, 1) << "the cursor row is on the screen";
     EXPECT_NE(lines.back().text.find("? help"), std::string::npos) << lines.back().text;
@@ -409,7 +409,7 @@ TEST(TerminalLayout, ALostBoardIsTheFootersAlert)
     const auto lines = ScreenLayout::terminalLines(screen, 40, 10);
     EXPECT_EQ(lines.back().text.rfind("No answer from the iPod for 7 s", 0), 0u)
         << lines.back().text;
-    EXPECT_EQ(lines.back().style, headunit::LineStyle::Alert);
+    EXPECT_EQ(lines.back().style, headunit::LineStyle::alert);
 }
 
 TEST(TerminalLayout, TheHelpFitsASmallTerminal)

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(ScriptRunnerTest, ABadLineStopsTheScriptBeforeTheStartUp)
 {
-    EXPECT_EQ(run("down\n# fine so far\njump 3\nquit\n"), ScriptRunner::kBadScript);
+    EXPECT_EQ(run("down\n# fine so far\njump 3\nquit\n"), ScriptRunner::badScript);
     EXPECT_EQ(errors.str(), "head-unit: script line 3: unknown command \"jump\"\n");
     EXPECT_TRUE(layer.calls.empty()) << "nothing was started";
     EXPECT_TRUE(out.str().empty());
@@ -59,7 +59,7 @@ TEST_F(ScriptRunnerTest, TheBoardIsNamedFirst)
 
 TEST_F(ScriptRunnerTest, ABadCountStopsTheScriptToo)
 {
-    EXPECT_EQ(run("wait 100\n"), ScriptRunner::kBadScript);
+    EXPECT_EQ(run("wait 100\n"), ScriptRunner::badScript);
     EXPECT_EQ(errors.str(),
               "head-unit: script line 1: the count of \"wait\" must be a number from 1 to 99\n");
     EXPECT_TRUE(layer.calls.empty()) << "nothing was started";
@@ -68,7 +68,7 @@ TEST_F(ScriptRunnerTest, ABadCountStopsTheScriptToo)
 
 TEST_F(ScriptRunnerTest, AnEffectThatDoesNotComeIsReportedAndFailsTheRun)
 {
-    EXPECT_EQ(run("down\nplay\n"), ScriptRunner::kWaitedInVain);
+    EXPECT_EQ(run("down\nplay\n"), ScriptRunner::waitedInVain);
     const std::string printed = out.str();
     EXPECT_NE(printed.find("==== start-up ====\n"), std::string::npos) << printed;
     EXPECT_NE(printed.find("Waited in vain: the library was not shown in time"), std::string::npos);

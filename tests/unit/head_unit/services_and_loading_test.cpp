@@ -121,7 +121,7 @@ TEST(HeadUnitServicesTest, ThePlayStateIsTheNewestOfThePlayTimeAndTheMediaRecord
 TEST(HeadUnitServicesTest, KeepsSettingsAndCountsServiceMessages)
 {
     HeadUnitServices services;
-    services.setSettingString(HeadUnitServices::kDeviceNameSetting,
+    services.setSettingString(HeadUnitServices::deviceNameSetting,
                               juce::String(juce::CharPointer_UTF8("Zoë's iPod")));
     services.setSettingInt(804, 1);
     EXPECT_EQ(services.deviceName(), "Zoë's iPod");
@@ -190,9 +190,9 @@ TEST_F(ProtocolLayerLoading, LoadsTheLayerByNameAndResolvesAllExports)
         reinterpret_cast<const void*>(api.showOrHideVideo),
         reinterpret_cast<const void*>(api.iPodIdentify),
     };
-    static_assert(sizeof(slots) / sizeof(slots[0]) == headunit::ProtocolLayerLibrary::kExportCount,
+    static_assert(sizeof(slots) / sizeof(slots[0]) == headunit::ProtocolLayerLibrary::exportCount,
                   "one slot per export");
-    for (int i = 0; i < headunit::ProtocolLayerLibrary::kExportCount; ++i)
+    for (int i = 0; i < headunit::ProtocolLayerLibrary::exportCount; ++i)
         EXPECT_NE(slots[i], nullptr) << headunit::ProtocolLayerLibrary::exportName(i);
 
     // Without a device, QV_ConnectDevice reports 1 and QV_OperateCommand refuses.
@@ -213,7 +213,7 @@ TEST_F(ProtocolLayerLoading, ALibraryOfTheLayersNameWithoutItsExportsIsRefusedNa
     std::string error;
     EXPECT_EQ(headunit::ProtocolLayerLibrary::load(error), nullptr);
     std::string expected = "QV_Media_ProtocolLayer.dll lacks ";
-    for (int i = 0; i < headunit::ProtocolLayerLibrary::kExportCount; ++i)
+    for (int i = 0; i < headunit::ProtocolLayerLibrary::exportCount; ++i)
         expected += std::string(i == 0 ? "" : ", ") + headunit::ProtocolLayerLibrary::exportName(i);
     EXPECT_EQ(error, expected);
 
@@ -228,7 +228,7 @@ TEST(ProtocolLayerLibraryTest, ExportNamesAreInOrdinalOrder)
     EXPECT_STREQ(ProtocolLayerLibrary::exportName(23), "QV_iPodIdentify");
     EXPECT_EQ(ProtocolLayerLibrary::exportName(24), nullptr);
     EXPECT_EQ(ProtocolLayerLibrary::exportName(-1), nullptr);
-    for (int i = 1; i < ProtocolLayerLibrary::kExportCount; ++i)
+    for (int i = 1; i < ProtocolLayerLibrary::exportCount; ++i)
         EXPECT_LT(std::strcmp(ProtocolLayerLibrary::exportName(i - 1),
                               ProtocolLayerLibrary::exportName(i)),
                   0)

@@ -41,10 +41,10 @@ namespace
 
 using namespace e2e;
 
-constexpr int kUsageError = 2;
-constexpr int kStartFailed = 3;
+constexpr int badUsage = 2;
+constexpr int startFailed = 3;
 /** How often the launcher looks whether the command has ended. */
-constexpr int kPollMilliseconds = 100;
+constexpr int pollMilliseconds = 100;
 
 volatile std::sig_atomic_t stopRequested = 0;
 
@@ -242,7 +242,7 @@ int serveUntilDone(int listener, pid_t command, const std::string& boardSim,
         std::vector<pollfd> ready{{listener, POLLIN, 0}};
         for (const auto& client : clients)
             ready.push_back({client->descriptor(), POLLIN, 0});
-        if (::poll(ready.data(), ready.size(), kPollMilliseconds) <= 0)
+        if (::poll(ready.data(), ready.size(), pollMilliseconds) <= 0)
             continue;
         for (std::size_t i = ready.size() - 1; i >= 1; --i)
             if (ready[i].revents != 0 && !clients[i - 1]->serve())
@@ -260,7 +260,7 @@ int usage()
 {
     std::cerr << "usage: e2e-board-launcher BOARD_SIM DOSDEVICES [--board PORT [ARGUMENT...]] "
                  "-- COMMAND...\n";
-    return kUsageError;
+    return badUsage;
 }
 
 } // namespace
@@ -306,6 +306,6 @@ int main(int argc, char** argv)
     catch (const std::exception& error)
     {
         std::cerr << "e2e-board-launcher: " << error.what() << "\n";
-        return kStartFailed;
+        return startFailed;
     }
 }

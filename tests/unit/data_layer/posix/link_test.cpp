@@ -31,7 +31,7 @@ using dltest::waitUntil;
 using qvtest::bytes;
 using qvtest::hex;
 
-constexpr UINT kDataMessage = WM_USER + 7;
+constexpr UINT dataMessage = WM_USER + 7;
 constexpr std::chrono::seconds kBound(10);
 
 QvDataLayerStatistics statistics()
@@ -170,7 +170,7 @@ protected:
     {
         board_ = std::make_unique<PtyBoard>();
         window_ = std::make_unique<HostWindow>();
-        DATALAYER_SetWindowMessage(window_->handle(), kDataMessage);
+        DATALAYER_SetWindowMessage(window_->handle(), dataMessage);
     }
 
     void TearDown() override
@@ -218,7 +218,7 @@ protected:
         for (size_t i = first; i < window_->arrivals().size(); ++i)
         {
             const dltest::Arrival arrival = window_->arrivals()[i];
-            EXPECT_EQ(arrival.message, kDataMessage);
+            EXPECT_EQ(arrival.message, dataMessage);
             const Fetch got = fetch(arrival.handle);
             EXPECT_EQ(got.result, QV_DL_OK);
             EXPECT_TRUE(got.guardIntact);
@@ -654,7 +654,7 @@ TEST_F(DataLayerLink, FramesWithNoWindowToTellAreCountedAndNotKept)
         HostWindow closed;
         gone = closed.handle();
     }
-    DATALAYER_SetWindowMessage(gone, kDataMessage);
+    DATALAYER_SetWindowMessage(gone, dataMessage);
     board_->send(boardFrame(0x82, 1, 3));
     EXPECT_TRUE(waitUntil([] { return statistics().framesReceived == 3; }, kBound));
     EXPECT_EQ(statistics().framesUnannounced, 3u);
@@ -715,7 +715,7 @@ TEST_F(DataLayerLink, DisconnectWhileTheBoardSendsThenReconnectLeavesNothingBehi
 
     // A fresh window, so that announcements still queued from before do not count.
     HostWindow fresh;
-    DATALAYER_SetWindowMessage(fresh.handle(), kDataMessage);
+    DATALAYER_SetWindowMessage(fresh.handle(), dataMessage);
     connect(*board_);
     const Bytes after = boardFrame(0x8F, 0x01, 0x01);
     board_->send(after);

@@ -30,7 +30,7 @@ using dltest::PtyBoard;
 using dltest::waitUntil;
 using qvtest::bytes;
 
-constexpr UINT kDataMessage = WM_USER + 7;
+constexpr UINT dataMessage = WM_USER + 7;
 constexpr std::chrono::seconds kBound(10);
 
 QvDataLayerStatistics statistics()
@@ -82,7 +82,7 @@ TEST_F(DataLayerTrace, RecordsBothDirectionsTheDamageTheConnectsAndTheHostsCalls
     HostWindow window;
     EXPECT_EQ(DATALAYER_TraceCall("QV_SetDeviceType(0)"), QV_DL_OK);
     EXPECT_EQ(DATALAYER_TraceCall(nullptr), QV_DL_ERROR_BAD_ARGUMENT);
-    DATALAYER_SetWindowMessage(window.handle(), kDataMessage);
+    DATALAYER_SetWindowMessage(window.handle(), dataMessage);
     ASSERT_EQ(DATALAYER_Connect(board.portName().c_str(), 115200), QV_DL_OK);
 
     Bytes packet = bytes("A0 50 00 01 06 03 06 03 00");
@@ -133,7 +133,7 @@ TEST_F(DataLayerTrace, AFullDiskCostsTheTraceButNeverTheLink)
         GTEST_SKIP() << "the library served calls before this test: run it on its own";
     PtyBoard board;
     HostWindow window;
-    DATALAYER_SetWindowMessage(window.handle(), kDataMessage);
+    DATALAYER_SetWindowMessage(window.handle(), dataMessage);
     ASSERT_EQ(DATALAYER_Connect(board.portName().c_str(), 115200), QV_DL_OK);
     constexpr int kFrames = 20;
     Bytes packet = bytes("A0 50 00 01 04 27 01");
