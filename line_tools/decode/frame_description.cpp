@@ -16,11 +16,11 @@ namespace
 
 using qvtrace::Direction;
 
-constexpr uint8_t kHostGroups[] = {0x01, 0x03, 0x04, 0x05, 0x06};
-constexpr uint8_t kBoardGroups[] = {0x82, 0x83, 0x85, 0x86, 0x8C, 0x8F};
+constexpr uint8_t hostGroups[] = {0x01, 0x03, 0x04, 0x05, 0x06};
+constexpr uint8_t boardGroups[] = {0x82, 0x83, 0x85, 0x86, 0x8C, 0x8F};
 
 /** A frame needs its command and sub-command bytes to be named: sync, group, L, 2 bytes. */
-constexpr size_t kNamedMinimum = 7;
+constexpr size_t namedMinimum = 7;
 
 std::string hexByte(uint8_t value)
 {
@@ -157,7 +157,7 @@ std::string join(const std::vector<uint32_t>& list)
 
 bool isHostGroup(uint8_t group)
 {
-    for (uint8_t known : kHostGroups)
+    for (uint8_t known : hostGroups)
         if (known == group)
             return true;
     return false;
@@ -165,7 +165,7 @@ bool isHostGroup(uint8_t group)
 
 bool isBoardGroup(uint8_t group)
 {
-    for (uint8_t known : kBoardGroups)
+    for (uint8_t known : boardGroups)
         if (known == group)
             return true;
     return false;
@@ -175,7 +175,7 @@ FrameDescription describeFrame(Direction direction, const uint8_t* frame, size_t
 {
     FrameDescription out;
     const size_t end = checkFrame(frame, size, out.problems);
-    if (end < kNamedMinimum)
+    if (end < namedMinimum)
         return out;
     const bool fromHost = direction == Direction::hostToBoard;
     const uint8_t group = frame[qvwire::groupIndex];

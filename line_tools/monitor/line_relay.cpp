@@ -10,20 +10,20 @@ namespace
 {
 
 /** How often a closed pseudo-terminal is looked at again, and a stop request noticed. */
-constexpr int kLookMs = 20;
+constexpr int lookMs = 20;
 
 } // namespace
 
 LineRelay::LineRelay(SerialPort& host, SerialPort& board, Observer observer, Remark remark)
-    : host_{&host, "head unit", qvtrace::Direction::hostToBoard, {}, !host.isPty()},
-      board_{&board, "board", qvtrace::Direction::boardToHost, {}, !board.isPty()},
-      observer_(std::move(observer)), remark_(std::move(remark))
+    : host{&host, "head unit", qvtrace::Direction::hostToBoard, {}, !host.isPty()},
+      board{&board, "board", qvtrace::Direction::boardToHost, {}, !board.isPty()},
+      observer(std::move(observer)), remark(std::move(remark))
 {
 }
 
 int LineRelay::run(const volatile std::sig_atomic_t& stop, std::string& error)
 {
-    Side* sides[] = {&host_, &board_};
+    Side* sides[] = {&host, &board};
     while (!stop)
     {
         pollfd fds[2];
@@ -32,7 +32,7 @@ int LineRelay::run(const volatile std::sig_atomic_t& stop, std::string& error)
             const short out = sides[i]->output.empty() ? 0 : POLLOUT;
             fds[i] = {sides[i]->port->fd(), static_cast<short>(POLLIN | out), 0};
         }
-        if (::poll(fds, 2, kLookMs) < 0)
+        if (::poll(fds, 2, lookMs) < 0)
         {
             if (errno == EINTR)
                 continue;
@@ -56,7 +56,7 @@ int LineRelay::run(const volatile std::sig_atomic_t& stop, std::string& error)
             else if (!side.open)
             {
                 side.open = true;
-                remark_(std::string("the ") + side.name + "'s side of its line is open");
+                remark(std::string("the ") + side.name + "'s side of its line is open");
             }
         }
         for (size_t i = 0; i < 2; ++i)
@@ -69,10 +69,10 @@ int LineRelay::run(const volatile std::sig_atomic_t& stop, std::string& error)
                 return 1;
         }
         // A pseudo-terminal nobody holds reports a hang-up at once: look again a little later.
-        if (!host_.open || !board_.open)
+        if (!host.open || !board.open)
         {
             pollfd pause{-1, 0, 0};
-            ::poll(&pause, 1, kLookMs);
+            ::poll(&pause, 1, lookMs);
         }
     }
     return 0;
@@ -87,15 +87,15 @@ bool LineRelay::readFrom(Side& from, Side& to, std::string& error)
         if (n > 0)
         {
             const size_t size = static_cast<size_t>(n);
-            if (!to.open || to.output.size() + size > kMostHeldBytes)
-                dropped_ += size;
+            if (!to.open || to.output.size() + size > mostHeldBytes)
+                dropped += size;
             else
             {
                 to.output.insert(to.output.end(), buffer, buffer + size);
                 if (!writeTo(to, error))
                     return false;
             }
-            observer_(from.from, buffer, size);
+            observer(from.from, buffer, size);
             continue;
         }
         // A raw terminal that has nothing more reads 0 bytes; a hang-up comes as POLLHUP.
@@ -137,12 +137,12 @@ bool LineRelay::writeTo(Side& side, std::string& error)
 
 void LineRelay::closed(Side& side)
 {
-    dropped_ += side.output.size();
+    dropped += side.output.size();
     side.output.clear();
     if (!side.open)
         return;
     side.open = false;
-    remark_(std::string("the ") + side.name + "'s side of its line is closed");
+    remark(std::string("the ") + side.name + "'s side of its line is closed");
 }
 
 } // namespace linetools

@@ -27,7 +27,7 @@ public:
     using Remark = std::function<void(const std::string& text)>;
 
     /** The most bytes held for a line that does not take them; more are dropped. */
-    static constexpr size_t kMostHeldBytes = 1 << 20;
+    static constexpr size_t mostHeldBytes = 1 << 20;
 
     /** A relay between the head unit's line and the board's; neither is owned. */
     LineRelay(SerialPort& host, SerialPort& board, Observer observer, Remark remark);
@@ -38,7 +38,7 @@ public:
     int run(const volatile std::sig_atomic_t& stop, std::string& error);
 
     /** Bytes dropped because their line was closed or would not take them. */
-    uint64_t droppedBytes() const { return dropped_; }
+    uint64_t droppedBytes() const { return dropped; }
 
 private:
     struct Side
@@ -55,11 +55,11 @@ private:
     bool writeTo(Side& side, std::string& error);
     void closed(Side& side);
 
-    Side host_;
-    Side board_;
-    Observer observer_;
-    Remark remark_;
-    uint64_t dropped_ = 0;
+    Side host;
+    Side board;
+    Observer observer;
+    Remark remark;
+    uint64_t dropped = 0;
 };
 
 } // namespace linetools

@@ -5,26 +5,26 @@
 namespace linetools
 {
 
-LineWatch::LineWatch(qvtrace::TraceRecorder& recorder) : recorder_(recorder)
+LineWatch::LineWatch(qvtrace::TraceRecorder& recorder) : traceRecorder(recorder)
 {
     for (qvtrace::Direction direction :
          {qvtrace::Direction::hostToBoard, qvtrace::Direction::boardToHost})
-        decoders_[static_cast<size_t>(direction)].setDamageSink(
+        decoders[static_cast<size_t>(direction)].setDamageSink(
             [this, direction](const uint8_t* bytes, size_t size, qvwire::Damage why)
-            { recorder_.damage(direction, bytes, size, why); });
+            { traceRecorder.damage(direction, bytes, size, why); });
 }
 
 void LineWatch::saw(qvtrace::Direction direction, const uint8_t* bytes, size_t size)
 {
-    decoders_[static_cast<size_t>(direction)].feed(bytes, size,
-                                                   [&](const uint8_t* frame, size_t frameSize) {
-                                                       recorder_.frame(direction, frame, frameSize);
-                                                   });
+    decoders[static_cast<size_t>(direction)].feed(
+        bytes, size,
+        [&](const uint8_t* frame, size_t frameSize)
+        { traceRecorder.frame(direction, frame, frameSize); });
 }
 
 void LineWatch::finish()
 {
-    for (qvwire::FrameDecoder& decoder : decoders_)
+    for (qvwire::FrameDecoder& decoder : decoders)
         decoder.discardPending();
 }
 

@@ -30,8 +30,8 @@ public:
     void finish();
 
 private:
-    qvtrace::TraceRecorder& recorder_;
-    std::array<qvwire::FrameDecoder, 2> decoders_;
+    qvtrace::TraceRecorder& traceRecorder;
+    std::array<qvwire::FrameDecoder, 2> decoders;
 };
 
 /** The comment of a frame line, as qv-trace decode gives it. */

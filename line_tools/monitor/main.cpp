@@ -19,12 +19,12 @@
 namespace
 {
 
-constexpr int kStopped = 0;
-constexpr int kLineFailed = 1;
-constexpr int kUsage = 2;
-constexpr int kCannotOpen = 3;
+constexpr int stopped = 0;
+constexpr int lineFailed = 1;
+constexpr int badUsage = 2;
+constexpr int cannotOpen = 3;
 
-const char* const kUsageText =
+const char* const usageText =
     "usage: qv-monitor --host PORT --board PORT [--trace FILE] [--quiet]\n"
     "\n"
     "Sits on the serial line between a head unit (--host) and a decoder board (--board),\n"
@@ -152,16 +152,16 @@ int main(int argc, char** argv)
     if (!parse(std::vector<std::string>(argv + 1, argv + argc), options, error))
     {
         std::cerr << "qv-monitor: " << error << " (see qv-monitor --help)\n";
-        return kUsage;
+        return badUsage;
     }
     if (options.help)
     {
-        std::cout << kUsageText;
-        return kStopped;
+        std::cout << usageText;
+        return stopped;
     }
     SerialPort host, board;
     if (!openSide(options.host, "host", host) || !openSide(options.board, "board", board))
-        return kCannotOpen;
+        return cannotOpen;
     std::unique_ptr<qvtrace::TraceSink> file;
     if (!options.trace.empty())
     {
@@ -169,7 +169,7 @@ int main(int argc, char** argv)
         if (!file)
         {
             std::cerr << "qv-monitor: --trace: " << error << "\n";
-            return kCannotOpen;
+            return cannotOpen;
         }
     }
     const volatile std::sig_atomic_t& stopRequested = installStopSignals();
@@ -189,12 +189,12 @@ int main(int argc, char** argv)
         recorder.note(std::to_string(relay.droppedBytes()) +
                       " bytes dropped: their side of the line was closed");
     recorder.drain();
-    if (result != kStopped)
+    if (result != stopped)
     {
         std::cerr << "qv-monitor: " << error << "\n";
-        return kLineFailed;
+        return lineFailed;
     }
     if (recorder.lost() > 0)
         std::cerr << "qv-monitor: " << recorder.lost() << " trace events lost\n";
-    return kStopped;
+    return stopped;
 }

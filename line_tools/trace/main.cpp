@@ -23,13 +23,13 @@ namespace
 {
 
 /** Exit statuses. */
-constexpr int kDone = 0;
-constexpr int kDiverged = 1;
-constexpr int kUsage = 2;
-constexpr int kCannotOpen = 3;
-constexpr int kBadTrace = 4;
+constexpr int done = 0;
+constexpr int diverged = 1;
+constexpr int badUsage = 2;
+constexpr int cannotOpen = 3;
+constexpr int badTrace = 4;
 
-const char* const kUsageText =
+const char* const usageText =
     "usage: qv-trace decode [--json] FILE|-\n"
     "       qv-trace replay [--speed X] [--wait MS] [--context N] [--rows N] [--record FILE]\n"
     "                       FILE\n"
@@ -63,7 +63,7 @@ const char* const kUsageText =
 int usage(const std::string& error)
 {
     std::cerr << "qv-trace: " << error << " (see qv-trace --help)\n";
-    return kUsage;
+    return badUsage;
 }
 
 bool readNumber(const std::string& text, double low, double high, double& out)
@@ -101,13 +101,13 @@ int decode(const std::vector<std::string>& args)
         if (!stream)
         {
             std::cerr << "qv-trace: cannot read " << file << ": " << std::strerror(errno) << "\n";
-            return kCannotOpen;
+            return cannotOpen;
         }
     }
     std::istream& in = file == "-" ? std::cin : stream;
     const size_t bad = linetools::decodeTrace(in, file == "-" ? "standard input" : file, json,
                                               std::cout, std::cerr);
-    return bad == 0 ? kDone : kBadTrace;
+    return bad == 0 ? done : badTrace;
 }
 
 int replay(const std::vector<std::string>& args)
@@ -162,7 +162,7 @@ int replay(const std::vector<std::string>& args)
     if (!stream)
     {
         std::cerr << "qv-trace: cannot read " << file << ": " << std::strerror(errno) << "\n";
-        return kCannotOpen;
+        return cannotOpen;
     }
     const std::string text((std::istreambuf_iterator<char>(stream)),
                            std::istreambuf_iterator<char>());
@@ -174,7 +174,7 @@ int replay(const std::vector<std::string>& args)
         for (const qvtrace::LineError& error : errors)
             std::cerr << "qv-trace: " << file << ": " << error.describe() << "\n";
         std::cerr << "qv-trace: " << file << " cannot be replayed\n";
-        return kBadTrace;
+        return badTrace;
     }
     for (const std::string& warning : plan.warnings)
         std::cerr << "qv-trace: " << file << ": " << warning << "\n";
@@ -185,13 +185,13 @@ int replay(const std::vector<std::string>& args)
     switch (linetools::replay(trace, plan, options, std::cout, std::cerr))
     {
     case linetools::ReplayResult::matched:
-        return kDone;
+        return done;
     case linetools::ReplayResult::diverged:
-        return kDiverged;
+        return diverged;
     case linetools::ReplayResult::notStarted:
         break;
     }
-    return kCannotOpen;
+    return cannotOpen;
 }
 
 } // namespace
@@ -203,8 +203,8 @@ int main(int argc, char** argv)
         return usage("a command is needed: decode or replay");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help")
     {
-        std::cout << kUsageText;
-        return kDone;
+        std::cout << usageText;
+        return done;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "decode")

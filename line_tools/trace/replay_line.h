@@ -49,12 +49,12 @@ public:
 private:
     void readLoop();
 
-    SerialPort port_;
-    qvwire::FrameDecoder decoder_; // reader thread only
-    std::mutex mutex_;
-    std::deque<Arrival> arrivals_;
-    std::atomic<bool> stop_{false};
-    std::thread reader_;
+    SerialPort port;
+    qvwire::FrameDecoder decoder; // reader thread only
+    std::mutex mutex;
+    std::deque<Arrival> arrivals;
+    std::atomic<bool> stop{false};
+    std::thread reader;
 };
 
 } // namespace linetools

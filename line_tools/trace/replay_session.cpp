@@ -28,12 +28,12 @@ using Clock = std::chrono::steady_clock;
 using headunit::CallArgument;
 
 /** How long the replay waits after the last event for frames the trace does not hold. */
-constexpr std::chrono::milliseconds kGrace(1000);
+constexpr std::chrono::milliseconds grace(1000);
 /** How many of the layer's frames still to come a frame may pass when the quick send puts
     it ahead of them, or them ahead of it. */
-constexpr size_t kOvertaken = 3;
+constexpr size_t overtaken = 3;
 /** The longest slice of the message loop between two looks at the schedule. */
-constexpr int kSliceMs = 1;
+constexpr int sliceMs = 1;
 
 /** Where and how the layer parted from the trace. */
 struct Divergence
@@ -166,9 +166,9 @@ private:
             {
                 if (!graceFrom)
                     graceFrom = now;
-                if (now - *graceFrom >= kGrace)
+                if (now - *graceFrom >= grace)
                     return;
-                headunit::MessageLoop::runFor(kSliceMs);
+                headunit::MessageLoop::runFor(sliceMs);
                 continue;
             }
             const ReplayEvent& event = plan.events[next];
@@ -211,7 +211,7 @@ private:
                 reached = Clock::now();
                 continue;
             }
-            headunit::MessageLoop::runFor(kSliceMs);
+            headunit::MessageLoop::runFor(sliceMs);
         }
     }
 
@@ -251,7 +251,7 @@ private:
         const bool quick = mayBeQuick(frame);
         bool passedOnlyQuick = true;
         size_t pending = 0;
-        for (size_t i = matched; i < expected.size() && pending < kOvertaken; ++i)
+        for (size_t i = matched; i < expected.size() && pending < overtaken; ++i)
         {
             if (arrived[i])
                 continue;
