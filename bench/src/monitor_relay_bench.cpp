@@ -84,7 +84,7 @@ bool timeFrame(benchmark::State& state, int from, int to, const std::vector<uint
 
 void directFrame(benchmark::State& state)
 {
-    SerialPort line;
+    boardsim::SerialPort line;
     std::string path, error;
     if (!line.openPty(path, error))
         return state.SkipWithError(error.c_str());
@@ -100,7 +100,7 @@ void directFrame(benchmark::State& state)
 
 void relayedFrame(benchmark::State& state)
 {
-    SerialPort host, board;
+    boardsim::SerialPort host, board;
     std::string hostPath, boardPath, error;
     if (!host.openPty(hostPath, error) || !board.openPty(boardPath, error))
         return state.SkipWithError(error.c_str());

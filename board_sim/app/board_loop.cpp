@@ -6,6 +6,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+namespace boardsim
+{
+
 namespace
 {
 /** Longest sleep of the loop, so that it notices a stop request soon. */
@@ -109,3 +112,5 @@ int BoardLoop::run(const volatile std::sig_atomic_t& stop)
     }
     return 0;
 }
+
+} // namespace boardsim

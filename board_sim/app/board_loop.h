@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace boardsim
+{
+
 /** Runs the board on a line: one poll loop that feeds the line's bytes to the model, ties the
     model's simulated clock to real time and writes the model's frames to the line. */
 class BoardLoop
@@ -42,3 +45,5 @@ private:
     std::chrono::steady_clock::time_point start;
     std::vector<uint8_t> output;
 };
+
+} // namespace boardsim

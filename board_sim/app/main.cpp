@@ -34,7 +34,7 @@ bool loadLibrary(const boardsim::ProgramOptions& options, boardsim::LibraryEntry
     return false;
 }
 
-bool openPort(const boardsim::ProgramOptions& options, SerialPort& port)
+bool openPort(const boardsim::ProgramOptions& options, boardsim::SerialPort& port)
 {
     std::string error;
     if (options.usePty)
@@ -97,10 +97,10 @@ int main(int argc, char** argv)
     if (!options.tracePath.empty() && trace == nullptr)
         return 1;
 
-    SerialPort port;
+    boardsim::SerialPort port;
     if (!openPort(options, port))
         return 1;
-    const volatile std::sig_atomic_t& stopRequested = installStopSignals();
+    const volatile std::sig_atomic_t& stopRequested = boardsim::installStopSignals();
 
     boardsim::BoardConfig config;
     config.faults = options.faults;
@@ -114,6 +114,6 @@ int main(int argc, char** argv)
             return linetools::describeFrame(frame.direction, frame.bytes.data(), frame.bytes.size())
                 .comment();
         });
-    BoardLoop loop(model, port, options.exitOnClose);
+    boardsim::BoardLoop loop(model, port, options.exitOnClose);
     return loop.run(stopRequested);
 }

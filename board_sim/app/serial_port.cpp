@@ -7,6 +7,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace boardsim
+{
+
 SerialPort::~SerialPort()
 {
     if (descriptor >= 0)
@@ -96,3 +99,5 @@ ssize_t SerialPort::writeSome(const void* data, std::size_t size)
 {
     return ::write(descriptor, data, size);
 }
+
+} // namespace boardsim

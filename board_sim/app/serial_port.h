@@ -4,6 +4,9 @@
 #include <string>
 #include <sys/types.h>
 
+namespace boardsim
+{
+
 /** The board's end of the serial line: the master side of a pseudo-terminal, or a real serial
     device, in raw mode at 115200 baud, 8N1, non-blocking. Closes the line when destroyed. */
 class SerialPort
@@ -36,3 +39,5 @@ private:
     int descriptor = -1;
     bool pseudoTerminal = false;
 };
+
+} // namespace boardsim

@@ -1,5 +1,8 @@
 #include "stop_signals.h"
 
+namespace boardsim
+{
+
 namespace
 {
 
@@ -22,3 +25,5 @@ const volatile std::sig_atomic_t& installStopSignals()
     std::signal(SIGPIPE, SIG_IGN);
     return stopRequested;
 }
+
+} // namespace boardsim

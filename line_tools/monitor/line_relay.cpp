@@ -14,7 +14,8 @@ constexpr int lookMs = 20;
 
 } // namespace
 
-LineRelay::LineRelay(SerialPort& host, SerialPort& board, Observer observer, Remark remark)
+LineRelay::LineRelay(boardsim::SerialPort& host, boardsim::SerialPort& board, Observer observer,
+                     Remark remark)
     : host{&host, "head unit", qvtrace::Direction::hostToBoard, {}, !host.isPty()},
       board{&board, "board", qvtrace::Direction::boardToHost, {}, !board.isPty()},
       observer(std::move(observer)), remark(std::move(remark))

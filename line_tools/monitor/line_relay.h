@@ -30,7 +30,8 @@ public:
     static constexpr size_t mostHeldBytes = 1 << 20;
 
     /** A relay between the head unit's line and the board's; neither is owned. */
-    LineRelay(SerialPort& host, SerialPort& board, Observer observer, Remark remark);
+    LineRelay(boardsim::SerialPort& host, boardsim::SerialPort& board, Observer observer,
+              Remark remark);
 
     /** Runs until stop is set (0), or until a serial device fails (1, why in error). A
         pseudo-terminal whose other side is closed waits for it to be opened again; what would
@@ -43,7 +44,7 @@ public:
 private:
     struct Side
     {
-        SerialPort* port;
+        boardsim::SerialPort* port;
         const char* name;
         qvtrace::Direction from; ///< the direction of the bytes read from this side
         std::vector<uint8_t> output;

@@ -92,7 +92,7 @@ bool parse(const std::vector<std::string>& args, Options& out, std::string& erro
 }
 
 /** Opens one side; a pseudo-terminal's path goes to standard output. */
-bool openSide(const std::string& port, const char* side, SerialPort& out)
+bool openSide(const std::string& port, const char* side, boardsim::SerialPort& out)
 {
     std::string error;
     if (port == "pty")
@@ -159,7 +159,7 @@ int main(int argc, char** argv)
         std::cout << usageText;
         return stopped;
     }
-    SerialPort host, board;
+    boardsim::SerialPort host, board;
     if (!openSide(options.host, "host", host) || !openSide(options.board, "board", board))
         return cannotOpen;
     std::unique_ptr<qvtrace::TraceSink> file;
@@ -172,7 +172,7 @@ int main(int argc, char** argv)
             return cannotOpen;
         }
     }
-    const volatile std::sig_atomic_t& stopRequested = installStopSignals();
+    const volatile std::sig_atomic_t& stopRequested = boardsim::installStopSignals();
 
     qvtrace::TraceRecorder recorder(
         std::make_unique<MonitorSink>(!options.quiet, std::move(file)), linetools::describeForTrace,

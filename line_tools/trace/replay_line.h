@@ -49,7 +49,7 @@ public:
 private:
     void readLoop();
 
-    SerialPort port;
+    boardsim::SerialPort port;
     qvwire::FrameDecoder decoder; // reader thread only
     std::mutex mutex;
     std::deque<Arrival> arrivals;
