@@ -9,7 +9,7 @@ uint8_t ByteReader::byte()
 {
     if (atEnd())
         return 0;
-    return data_[position_++];
+    return input[position++];
 }
 
 uint16_t ByteReader::word()
@@ -29,8 +29,8 @@ uint32_t ByteReader::dword()
 std::vector<uint8_t> ByteReader::bytes(size_t count)
 {
     const size_t taken = std::min(count, remaining());
-    std::vector<uint8_t> out(data_ + position_, data_ + position_ + taken);
-    position_ += taken;
+    std::vector<uint8_t> out(input + position, input + position + taken);
+    position += taken;
     return out;
 }
 
@@ -41,7 +41,7 @@ std::vector<uint8_t> ByteReader::block()
 
 ScriptWriter& ScriptWriter::byte(uint8_t value)
 {
-    data_.push_back(value);
+    input.push_back(value);
     return *this;
 }
 
@@ -59,7 +59,7 @@ ScriptWriter& ScriptWriter::dword(uint32_t value)
 
 ScriptWriter& ScriptWriter::bytes(const std::vector<uint8_t>& data)
 {
-    data_.insert(data_.end(), data.begin(), data.end());
+    input.insert(input.end(), data.begin(), data.end());
     return *this;
 }
 
@@ -67,7 +67,7 @@ ScriptWriter& ScriptWriter::block(const std::vector<uint8_t>& data)
 {
     const size_t count = std::min<size_t>(data.size(), 255);
     byte(static_cast<uint8_t>(count));
-    data_.insert(data_.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(count));
+    input.insert(input.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(count));
     return *this;
 }
 

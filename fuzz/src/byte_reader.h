@@ -15,12 +15,12 @@ class ByteReader
 {
 public:
     /** A reader over size bytes at data, which must outlive the reader. */
-    ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    ByteReader(const uint8_t* data, size_t size) : input(data), inputSize(size) {}
 
     /** True once every byte has been read. */
-    bool atEnd() const { return position_ >= size_; }
+    bool atEnd() const { return position >= inputSize; }
     /** Number of bytes not yet read. */
-    size_t remaining() const { return atEnd() ? 0 : size_ - position_; }
+    size_t remaining() const { return atEnd() ? 0 : inputSize - position; }
 
     /** The next byte, 0 past the end. */
     uint8_t byte();
@@ -34,9 +34,9 @@ public:
     std::vector<uint8_t> block();
 
 private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t position_ = 0;
+    const uint8_t* input;
+    size_t inputSize;
+    size_t position = 0;
 };
 
 /** Writes a fuzz input field by field in the layout ByteReader reads. */
@@ -55,10 +55,10 @@ public:
     ScriptWriter& block(const std::vector<uint8_t>& data);
 
     /** The input written so far. */
-    const std::vector<uint8_t>& data() const { return data_; }
+    const std::vector<uint8_t>& data() const { return input; }
 
 private:
-    std::vector<uint8_t> data_;
+    std::vector<uint8_t> input;
 };
 
 } // namespace qvfuzz

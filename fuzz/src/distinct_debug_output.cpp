@@ -19,7 +19,7 @@ struct DistinctDebugOutput::State
     {
         std::lock_guard<std::mutex> lock(mutex);
         ++total;
-        if (seen.size() >= kMaxDistinct || !seen.insert(text).second)
+        if (seen.size() >= maxDistinct || !seen.insert(text).second)
             return;
         std::fputs(text.c_str(), stderr);
         if (text.empty() || text.back() != '\n')
@@ -31,7 +31,7 @@ DistinctDebugOutput::DistinctDebugOutput() : state(std::make_shared<State>())
 {
     std::shared_ptr<State> shared = state;
     qvwin::setDebugOutputHook([shared](const std::string& text) { shared->take(text); },
-                              qvwin::DebugOutputRoute::HookOnly);
+                              qvwin::DebugOutputRoute::hookOnly);
 }
 
 DistinctDebugOutput::~DistinctDebugOutput()

@@ -17,7 +17,7 @@ class DistinctDebugOutput
 {
 public:
     /** The most distinct texts remembered; beyond them texts are only counted. */
-    static constexpr std::size_t kMaxDistinct = 1000;
+    static constexpr std::size_t maxDistinct = 1000;
 
     /** Installs the hook in place of the debug output. */
     DistinctDebugOutput();
@@ -28,7 +28,7 @@ public:
 
     /** Texts written through the debug output so far. */
     uint64_t total() const;
-    /** Different texts among them (counted up to kMaxDistinct). */
+    /** Different texts among them (counted up to maxDistinct). */
     std::size_t distinct() const;
 
     /** One line for the end of a run: "debug output: <total> texts, <distinct> distinct". */

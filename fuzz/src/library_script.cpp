@@ -45,7 +45,7 @@ public:
 
     void run()
     {
-        while (!in.atEnd() && made < kMaxLibraryEntries)
+        while (!in.atEnd() && made < maxLibraryEntries)
             step(static_cast<LibraryOp>(in.byte() % static_cast<uint8_t>(LibraryOp::count)));
     }
 
@@ -63,7 +63,7 @@ private:
         case LibraryOp::file:
         {
             const std::string name = scriptName(in);
-            return makeFile(name, in.word() % (kMaxFileSize + 1));
+            return makeFile(name, in.word() % (maxFileSize + 1));
         }
         case LibraryOp::folderLink:
         {
@@ -106,7 +106,7 @@ private:
 
     void makeFolder(const std::string& name)
     {
-        if (places.size() > kMaxLibraryDepth || mkdir(pathOf(name).c_str(), 0700) != 0)
+        if (places.size() > maxLibraryDepth || mkdir(pathOf(name).c_str(), 0700) != 0)
             return;
         DiskEntry& folder = add(name, DiskEntry::Kind::folder);
         places.push_back({pathOf(name), &folder, {}});

@@ -18,7 +18,7 @@ enum class LibraryOp : uint8_t
 {
     folder,     ///< a name: a folder, and the steps after it go into it
     up,         ///< back to the folder above (none above the library)
-    file,       ///< a name and a 16-bit size: a file of that many bytes (at most kMaxFileSize)
+    file,       ///< a name and a 16-bit size: a file of that many bytes (at most maxFileSize)
     folderLink, ///< a name and a byte: a symbolic link to ".", ".." or the library folder
     fileLink, ///< a name and a byte: a link to the last file made here, to nothing, or to a device
     fifo,     ///< a name: a named pipe
@@ -32,9 +32,9 @@ extern const char* const libraryEndings[];
 extern const std::size_t libraryEndingCount;
 
 /** Bounds of a script: what it makes beyond them is left out. */
-constexpr std::size_t kMaxLibraryEntries = 256;
-constexpr std::size_t kMaxLibraryDepth = 40;
-constexpr std::size_t kMaxFileSize = 4096;
+constexpr std::size_t maxLibraryEntries = 256;
+constexpr std::size_t maxLibraryDepth = 40;
+constexpr std::size_t maxFileSize = 4096;
 
 /** One entry that a script made on disk. */
 struct DiskEntry

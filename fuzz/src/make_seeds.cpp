@@ -379,7 +379,7 @@ std::size_t entryCount(const boardsim::LibraryEntry& entry)
     script is more), and a seed with the kinds of entry the reader leaves out. */
 void writeLibrarySeeds(const std::string& directory)
 {
-    constexpr std::size_t kEntriesPerSeed = 100;
+    constexpr std::size_t entriesPerSeed = 100;
     const qvfuzz::SeedWriter seeds(directory);
     const boardsim::LibraryEntry library = boardsim::SampleLibrary::build();
     const auto start = [](const std::string& name)
@@ -395,7 +395,7 @@ void writeLibrarySeeds(const std::string& directory)
     for (const boardsim::LibraryEntry& child : library.children)
     {
         const std::size_t count = entryCount(child);
-        if (entries > 0 && entries + count > kEntriesPerSeed)
+        if (entries > 0 && entries + count > entriesPerSeed)
         {
             seeds.write("sample-library-" + std::to_string(++part), out.data());
             out = start("iPod " + std::to_string(part));

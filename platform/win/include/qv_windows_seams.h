@@ -25,16 +25,16 @@ enum class DebugOutputRoute
 {
     /** The hook sees each text, and the debug output (standard error on Linux)
         still gets it. */
-    HookAndDebugOutput,
+    hookAndDebugOutput,
     /** The hook takes each text in place of the debug output, which gets nothing. */
-    HookOnly,
+    hookOnly,
 };
 
 /** Receives every OutputDebugStringW text as UTF-8, beside the debug output or in
     its place; an empty function removes the hook and gives the debug output
     every text again. */
 QV_WIN_API void setDebugOutputHook(std::function<void(const std::string&)> hook,
-                                   DebugOutputRoute route = DebugOutputRoute::HookAndDebugOutput);
+                                   DebugOutputRoute route = DebugOutputRoute::hookAndDebugOutput);
 
 /** Converts a zero-terminated UTF-16 text to UTF-8. */
 QV_WIN_API std::string toUtf8(LPCWSTR text);

@@ -12,7 +12,7 @@ namespace
 {
 std::mutex debugMutex;
 std::function<void(const std::string&)> debugHook;
-qvwin::DebugOutputRoute debugRoute = qvwin::DebugOutputRoute::HookAndDebugOutput;
+qvwin::DebugOutputRoute debugRoute = qvwin::DebugOutputRoute::hookAndDebugOutput;
 } // namespace
 
 namespace qvwin
@@ -35,7 +35,7 @@ extern "C" void OutputDebugStringW(LPCWSTR text)
         hook = debugHook;
         route = debugRoute;
     }
-    if (!hook || route == qvwin::DebugOutputRoute::HookAndDebugOutput)
+    if (!hook || route == qvwin::DebugOutputRoute::hookAndDebugOutput)
         std::fputs(utf8.c_str(), stderr);
     if (hook)
         hook(utf8);

@@ -21,29 +21,29 @@ namespace launcher
 {
 
 /** The environment variable that gives the test the launcher's address, "127.0.0.1:<port>". */
-constexpr const char* kAddressVariable = "QV_E2E_BOARD_LAUNCHER";
+constexpr const char* addressVariable = "QV_E2E_BOARD_LAUNCHER";
 
 /** The fields' separator and the line's end. */
-constexpr char kSeparator = '\t';
-constexpr char kEnd = '\n';
+constexpr char fieldSeparator = '\t';
+constexpr char lineEnd = '\n';
 
 /** The requests. */
-constexpr const char* kStart = "start";
-constexpr const char* kWait = "wait";
+constexpr const char* startRequest = "start";
+constexpr const char* waitRequest = "wait";
 
 /** The answers. */
-constexpr const char* kOk = "ok";
-constexpr const char* kError = "error";
-constexpr const char* kExited = "exited";
-constexpr const char* kRunning = "running";
+constexpr const char* okAnswer = "ok";
+constexpr const char* errorAnswer = "error";
+constexpr const char* exitedAnswer = "exited";
+constexpr const char* runningAnswer = "running";
 
 /** A request or answer line of fields, with its end. */
 inline std::string lineOf(const std::vector<std::string>& fields)
 {
     std::string line;
     for (const std::string& field : fields)
-        line += (line.empty() ? std::string() : std::string(1, kSeparator)) + field;
-    return line + kEnd;
+        line += (line.empty() ? std::string() : std::string(1, fieldSeparator)) + field;
+    return line + lineEnd;
 }
 
 /** The fields of a line (without its end). */
@@ -53,7 +53,7 @@ inline std::vector<std::string> fieldsOf(const std::string& line)
     std::size_t start = 0;
     for (;;)
     {
-        const std::size_t end = line.find(kSeparator, start);
+        const std::size_t end = line.find(fieldSeparator, start);
         fields.push_back(line.substr(start, end - start));
         if (end == std::string::npos)
             return fields;

@@ -20,7 +20,7 @@ class ComPortBoard
 {
 public:
     /** The COM port the layer opens at start-up: COM5:. */
-    static constexpr int kLayerPort = 5;
+    static constexpr int layerPort = 5;
 
     /** Starts the simulator with the extra arguments and points COM5: at it; throws
         std::runtime_error when it cannot be started or names no terminal within a few

@@ -22,7 +22,7 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 /** Generous bound for anything the program has to do. */
-constexpr auto kPatience = std::chrono::seconds(20);
+constexpr auto patience = std::chrono::seconds(20);
 
 int remainingMs(Clock::time_point deadline)
 {
@@ -49,25 +49,26 @@ public:
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, BOARD_SIM_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
+        if (posix_spawn(&processId, BOARD_SIM_PROGRAM, &actions, nullptr, argv.data(), environ) !=
+            0)
+            processId = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeFds[1]);
-        stdout_ = pipeFds[0];
+        childOutput = pipeFds[0];
     }
 
     ~BoardProcess()
     {
-        if (pid_ > 0)
+        if (processId > 0)
         {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
+            ::kill(processId, SIGKILL);
+            ::waitpid(processId, nullptr, 0);
         }
-        if (stdout_ >= 0)
-            ::close(stdout_);
+        if (childOutput >= 0)
+            ::close(childOutput);
     }
 
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return processId; }
 
     /** The first line the program prints, or "" when none comes in time. */
     std::string firstLine(Clock::time_point deadline)
@@ -76,8 +77,8 @@ public:
         char c = 0;
         while (line.find('\n') == std::string::npos)
         {
-            pollfd p{stdout_, POLLIN, 0};
-            if (::poll(&p, 1, remainingMs(deadline)) <= 0 || ::read(stdout_, &c, 1) != 1)
+            pollfd p{childOutput, POLLIN, 0};
+            if (::poll(&p, 1, remainingMs(deadline)) <= 0 || ::read(childOutput, &c, 1) != 1)
                 return "";
             line += c;
         }
@@ -91,10 +92,10 @@ public:
         while (Clock::now() < deadline)
         {
             int status = 0;
-            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-            if (done == pid_)
+            const pid_t done = ::waitpid(processId, &status, WNOHANG);
+            if (done == processId)
             {
-                pid_ = -1;
+                processId = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             }
             ::usleep(10000);
@@ -103,8 +104,8 @@ public:
     }
 
 private:
-    pid_t pid_ = -1;
-    int stdout_ = -1;
+    pid_t processId = -1;
+    int childOutput = -1;
 };
 
 /** Opens the head unit's side of the line, raw. */
@@ -149,7 +150,7 @@ std::vector<uint8_t> readFrame(int fd, Clock::time_point deadline)
 
 TEST(BoardProgram, AnswersAFramedPacketOverAPseudoTerminal)
 {
-    const auto deadline = Clock::now() + kPatience;
+    const auto deadline = Clock::now() + patience;
     BoardProcess board({"--pty", "--exit-on-close"});
     ASSERT_GT(board.pid(), 0);
     const std::string line = board.firstLine(deadline);
@@ -175,7 +176,7 @@ TEST(BoardProgram, AnswersAFramedPacketOverAPseudoTerminal)
 
 TEST(BoardProgram, RefusesUnknownOptions)
 {
-    const auto deadline = Clock::now() + kPatience;
+    const auto deadline = Clock::now() + patience;
     BoardProcess board({"--no-such-option"});
     ASSERT_GT(board.pid(), 0);
     EXPECT_EQ(2, board.waitForExit(deadline));

@@ -192,7 +192,7 @@ TEST_P(BadOptionsTest, AreRefusedWithOneClearLine)
     EXPECT_EQ(error, GetParam().message);
 }
 
-const char* const kPercent = "a whole percent from 0 to 100 (such as 20 or 20%)";
+const char* const percent = "a whole percent from 0 to 100 (such as 20 or 20%)";
 
 INSTANTIATE_TEST_SUITE_P(
     Options, BadOptionsTest,
@@ -205,11 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptionsCase{{"--rows", "x"}, "--rows needs a whole number from 1 to 100, not \"x\""},
         BadOptionsCase{{"--timeout", "0"},
                        "--timeout needs a whole number of seconds from 1 to 3600, not \"0\""},
-        BadOptionsCase{{"--drop", "200"},
-                       std::string("--drop needs ") + kPercent + ", not \"200\""},
-        BadOptionsCase{{"--drop", "0.2"},
-                       std::string("--drop needs ") + kPercent + ", not \"0.2\""},
-        BadOptionsCase{{"--drop", "-3"}, std::string("--drop needs ") + kPercent + ", not \"-3\""},
+        BadOptionsCase{{"--drop", "200"}, std::string("--drop needs ") + percent + ", not \"200\""},
+        BadOptionsCase{{"--drop", "0.2"}, std::string("--drop needs ") + percent + ", not \"0.2\""},
+        BadOptionsCase{{"--drop", "-3"}, std::string("--drop needs ") + percent + ", not \"-3\""},
         BadOptionsCase{{"--seed", "4294967296"},
                        "--seed needs a whole number from 0 to 4294967295, not \"4294967296\""},
         BadOptionsCase{{"--delay", "1s"},

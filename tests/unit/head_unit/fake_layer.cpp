@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sstream>
 
-namespace headunit_test
+namespace headunittest
 {
 
 FakeLayer* FakeLayer::current = nullptr;
@@ -176,4 +176,4 @@ ListEntry makeRow(uint32_t number, const std::u16string& name, bool isFolder, bo
     return row;
 }
 
-} // namespace headunit_test
+} // namespace headunittest

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace headunit_test
+namespace headunittest
 {
 
 /** What the fake layer records and answers. One at a time: the entry points are free
@@ -75,4 +75,4 @@ public:
 ListEntry makeRow(uint32_t number, const std::u16string& name, bool isFolder,
                   bool isPlaying = false, bool highlighted = false, uint32_t position = 0);
 
-} // namespace headunit_test
+} // namespace headunittest

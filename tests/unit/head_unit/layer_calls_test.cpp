@@ -43,7 +43,7 @@ void makeCalls(const headunit::LayerEntryPoints& table)
 
 TEST(LayerCalls, TheTracedTableWritesEveryCallButTheBoardsFramesBeforeMakingIt)
 {
-    headunit_test::FakeLayer fake;
+    headunittest::FakeLayer fake;
     std::vector<std::string> written;
     size_t madeWhenWritten = 0;
     const headunit::LayerEntryPoints traced =
@@ -81,13 +81,13 @@ TEST(LayerCalls, ACallReadBackIsMadeAgainAsItWasMade)
     std::vector<std::string> madeFirst;
     std::vector<std::string> commandsFirst;
     {
-        headunit_test::FakeLayer fake;
+        headunittest::FakeLayer fake;
         makeCalls(headunit::traceCalls(fake.entryPoints(),
                                        [&](const std::string& call) { written.push_back(call); }));
         madeFirst = fake.calls;
         commandsFirst = fake.commands;
     }
-    headunit_test::FakeLayer fake;
+    headunittest::FakeLayer fake;
     headunit::CallHost host;
     host.window = someWindow();
     for (const std::string& text : written)
@@ -152,7 +152,7 @@ TEST(LayerCalls, ACallThatIsNotOneSaysWhy)
 
 TEST(LayerCalls, ArgumentsThatDoNotFitTheExportAreRefused)
 {
-    headunit_test::FakeLayer fake;
+    headunittest::FakeLayer fake;
     headunit::CallHost host;
     struct Case
     {

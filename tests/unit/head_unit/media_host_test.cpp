@@ -21,17 +21,17 @@ namespace
 
 using headunit::CommandId;
 using headunit::MediaHost;
-using headunit_test::FakeLayer;
-using headunit_test::makeRow;
+using headunittest::FakeLayer;
+using headunittest::makeRow;
 
-constexpr int kRows = 8;
-constexpr int kWaitMilliseconds = 5000;
-constexpr DWORD kStartTick = 100000;
+constexpr int hostRows = 8;
+constexpr int waitMilliseconds = 5000;
+constexpr DWORD startTick = 100000;
 
 class MediaHostTest : public ::testing::Test
 {
 protected:
-    MediaHostTest() : host(table, services, log, kRows) {}
+    MediaHostTest() : host(table, services, log, hostRows) {}
 
     void SetUp() override
     {
@@ -46,7 +46,7 @@ protected:
         const uint64_t before = host.notificationCount(code);
         layer.post(code, value);
         ASSERT_TRUE(qvtest::pumpUntil([&] { return host.notificationCount(code) > before; },
-                                      kWaitMilliseconds));
+                                      waitMilliseconds));
     }
 
     /** True once the host has sent the command (as FakeLayer::command writes it). */
@@ -59,13 +59,13 @@ protected:
     /** Waits until the host has sent the command. */
     bool awaitSent(const std::string& command)
     {
-        return qvtest::pumpUntil([&] { return sent(command); }, kWaitMilliseconds);
+        return qvtest::pumpUntil([&] { return sent(command); }, waitMilliseconds);
     }
 
     /** Waits until the list has stopped moving. */
     bool awaitIdle()
     {
-        return qvtest::pumpUntil([&] { return !host.isBusy(); }, kWaitMilliseconds);
+        return qvtest::pumpUntil([&] { return !host.isBusy(); }, waitMilliseconds);
     }
 
     /** The board describes the root; the host asks for the root's first page, which the layer
@@ -81,7 +81,7 @@ protected:
         };
         notify(QV_NOTIFY_FOLDER_SHOWN, 1);
         ASSERT_TRUE(
-            qvtest::pumpUntil([&] { return host.isReady() && !host.isBusy(); }, kWaitMilliseconds));
+            qvtest::pumpUntil([&] { return host.isReady() && !host.isBusy(); }, waitMilliseconds));
         layer.onCall = nullptr;
         layer.commands.clear();
     }
@@ -95,7 +95,7 @@ protected:
                 makeRow(1, u"Welcome", false, false, false, 4)};
     }
 
-    qvtest::FakeTickCount ticks{kStartTick};
+    qvtest::FakeTickCount ticks{startTick};
     FakeLayer layer;
     headunit::LayerEntryPoints table = layer.entryPoints();
     headunit::HeadUnitServices services;
@@ -154,7 +154,7 @@ TEST_F(MediaHostTest, AsksForTheLibraryWhenTheIpodIsReadyAndStartsAtItsTop)
     EXPECT_TRUE(host.screen().list.rows.empty());
 
     layer.complete(rootRows(), 1, 4, 2);
-    ASSERT_TRUE(qvtest::pumpUntil([&] { return host.isReady(); }, kWaitMilliseconds));
+    ASSERT_TRUE(qvtest::pumpUntil([&] { return host.isReady(); }, waitMilliseconds));
     const headunit::ScreenModel screen = host.screen();
     EXPECT_EQ(screen.status, "ready");
     ASSERT_EQ(screen.list.rows.size(), 4u);
@@ -193,7 +193,8 @@ TEST_F(MediaHostTest, AMoveRefusedForWantOfAnyFolderReadsTheLibraryAnew)
     layer.results[QV_CMD_IS_FIRST_PAGE] = 0; // no folder described: the iPod has reset its library
     host.perform(CommandId::open);
     ASSERT_TRUE(sent(FakeLayer::command(QV_CMD_ENTER_FOLDER, 2)));
-    ASSERT_TRUE(qvtest::pumpUntil([&] { return sent(FakeLayer::command(QV_CMD_POLL_RECORDS, 0)); }, kWaitMilliseconds));
+    ASSERT_TRUE(qvtest::pumpUntil([&] { return sent(FakeLayer::command(QV_CMD_POLL_RECORDS, 0)); },
+                                  waitMilliseconds));
     EXPECT_TRUE(host.screen().list.emptyFolder.empty()) << "not an empty folder";
     EXPECT_TRUE(host.screen().list.loading);
     EXPECT_EQ(host.screen().list.note, "The iPod is reading its library anew");
@@ -309,7 +310,7 @@ TEST_F(MediaHostTest, APageThatTakesTimeShowsLoadingUnderTheNewTitle)
     qvtest::pumpMessages(200);
     EXPECT_FALSE(host.screen().list.loading) << "a page that comes soon is not announced";
     ticks.advance(MediaHost::loadingAfterMs);
-    ASSERT_TRUE(qvtest::pumpUntil([&] { return host.screen().list.loading; }, kWaitMilliseconds));
+    ASSERT_TRUE(qvtest::pumpUntil([&] { return host.screen().list.loading; }, waitMilliseconds));
     EXPECT_EQ(host.screen().list.title, "Ärzte");
     EXPECT_TRUE(host.isBusy());
     EXPECT_EQ(host.awaitedEffect(), "page");
@@ -402,7 +403,7 @@ TEST_F(MediaHostTest, ASilentBoardIsAskedThenReportedAndAnAnswerEndsIt)
     EXPECT_EQ(host.screen().status, "ready");
 
     ticks.advance(headunit::LinkMonitor::lostAfterMs);
-    ASSERT_TRUE(qvtest::pumpUntil([&] { return host.screen().boardLost; }, kWaitMilliseconds));
+    ASSERT_TRUE(qvtest::pumpUntil([&] { return host.screen().boardLost; }, waitMilliseconds));
     EXPECT_EQ(host.screen().status, "No answer from the iPod for 8 s");
 
     host.noteBoardEnded("the board simulator ended: killed by signal 9");
@@ -410,7 +411,7 @@ TEST_F(MediaHostTest, ASilentBoardIsAskedThenReportedAndAnAnswerEndsIt)
               "No answer from the iPod for 8 s (the board simulator ended: killed by signal 9)");
 
     ASSERT_TRUE(PostMessageW(layer.window, layer.dataMessage, 1, 9));
-    ASSERT_TRUE(qvtest::pumpUntil([&] { return !host.screen().boardLost; }, kWaitMilliseconds));
+    ASSERT_TRUE(qvtest::pumpUntil([&] { return !host.screen().boardLost; }, waitMilliseconds));
 }
 
 TEST_F(MediaHostTest, APlayOrASkipWaitsForItsEffect)
@@ -542,7 +543,7 @@ TEST_F(MediaHostTest, NotificationsAreLoggedByName)
 TEST_F(MediaHostTest, ADataMessageHandsItsHandleAndLengthToTheLayer)
 {
     ASSERT_TRUE(PostMessageW(layer.window, layer.dataMessage, 77, 42));
-    ASSERT_TRUE(qvtest::pumpUntil([&] { return !layer.calls.empty(); }, kWaitMilliseconds));
+    ASSERT_TRUE(qvtest::pumpUntil([&] { return !layer.calls.empty(); }, waitMilliseconds));
     EXPECT_EQ(layer.calls, std::vector<std::string>{"ReceiveDataFromUart(77, 42)"});
 }
 

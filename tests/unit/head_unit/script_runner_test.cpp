@@ -25,7 +25,7 @@ protected:
         return ScriptRunner(host, log, out, errors, 1).run(in);
     }
 
-    headunit_test::FakeLayer layer;
+    headunittest::FakeLayer layer;
     headunit::LayerEntryPoints table = layer.entryPoints();
     headunit::HeadUnitServices services;
     headunit::NotificationLog log;

@@ -244,7 +244,7 @@ void expectCleanRun(const ProgramRun& run, std::size_t screens)
 // ---------------------------------------------------------------------------------------------
 // The demo's kind of tour
 
-const char* const kTour = R"(# start-up shows the root's first page
+const char* const tourScript = R"(# start-up shows the root's first page
 pagedown
 pageup
 down 2
@@ -265,7 +265,7 @@ protected:
     {
         if (!tour.screens.empty())
             return;
-        tour = runScript(kTour);
+        tour = runScript(tourScript);
     }
 
     static const Screen& screen(std::size_t index)
@@ -303,7 +303,7 @@ struct ListCase
     std::vector<std::string> names;
 };
 
-const ListCase kListCases[] = {
+const ListCase listCases[] = {
     // The sample library's root, first page.
     {0,
      "Path: Zoë's iPod",
@@ -352,7 +352,7 @@ const ListCase kListCases[] = {
 
 TEST_F(TourTest, EachScreenShowsItsFoldersPathAndRows)
 {
-    for (const ListCase& c : kListCases)
+    for (const ListCase& c : listCases)
     {
         const Screen& shown = screen(c.screen);
         SCOPED_TRACE("screen " + std::to_string(c.screen) + " (" + shown.label + ")");
@@ -468,7 +468,7 @@ play           # pause
 TEST(ResetTour, ALibraryTheIpodReadsAnewIsNoEmptyFolder)
 {
     // The board resets its tree after its 30th record, during the first page turns.
-    const ProgramRun run = runScript(kTour, {"--reset-after", "30"});
+    const ProgramRun run = runScript(tourScript, {"--reset-after", "30"});
     expectCleanRun(run, 12);
     EXPECT_NE(run.output.find("Note: The iPod is reading its library anew"), std::string::npos)
         << run.output;

@@ -23,11 +23,11 @@ namespace
 
 using linetest::runProgram;
 
-const std::string kTrace = LINE_TOOLS_BIN "/qv-trace";
-const std::string kMonitor = LINE_TOOLS_BIN "/qv-monitor";
+const std::string traceProgram = LINE_TOOLS_BIN "/qv-trace";
+const std::string monitorProgram = LINE_TOOLS_BIN "/qv-monitor";
 
 /** A small trace of every kind of line. */
-const char* const kSmallTrace =
+const char* const smallTrace =
     "# a trace\n"
     "      0.000  ticks        1000\n"
     "      0.100  call         QV_SetDeviceType(0)\n"
@@ -50,8 +50,8 @@ std::vector<std::string> linesOf(const std::string& text)
 TEST(QvTrace, DecodeWritesTheTraceAgainWithEveryFrameNamed)
 {
     linetest::TempDir dir;
-    linetest::writeFile(dir.file("small.trace"), kSmallTrace);
-    const linetest::ProgramRun run = runProgram(kTrace, {"decode", dir.file("small.trace")});
+    linetest::writeFile(dir.file("small.trace"), smallTrace);
+    const linetest::ProgramRun run = runProgram(traceProgram, {"decode", dir.file("small.trace")});
     EXPECT_EQ(run.exitStatus, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
     const std::vector<std::string> lines = linesOf(run.output);
@@ -72,9 +72,9 @@ TEST(QvTrace, DecodeWritesTheTraceAgainWithEveryFrameNamed)
 TEST(QvTrace, DecodeGivesOneJsonObjectALine)
 {
     linetest::TempDir dir;
-    linetest::writeFile(dir.file("small.trace"), kSmallTrace);
+    linetest::writeFile(dir.file("small.trace"), smallTrace);
     const linetest::ProgramRun run =
-        runProgram(kTrace, {"decode", "--json", dir.file("small.trace")});
+        runProgram(traceProgram, {"decode", "--json", dir.file("small.trace")});
     EXPECT_EQ(run.exitStatus, 0) << run.errors;
     const std::vector<std::string> lines = linesOf(run.output);
     ASSERT_EQ(lines.size(), 8u) << "comment lines are left out";
@@ -95,9 +95,9 @@ TEST(QvTrace, DecodeGivesOneJsonObjectALine)
 TEST(QvTrace, DecodeReadsStandardInput)
 {
     linetest::TempDir dir;
-    linetest::writeFile(dir.file("small.trace"), kSmallTrace);
-    const linetest::ProgramRun run =
-        runProgram(kTrace, {"decode", "-"}, std::chrono::seconds(60), dir.file("small.trace"));
+    linetest::writeFile(dir.file("small.trace"), smallTrace);
+    const linetest::ProgramRun run = runProgram(traceProgram, {"decode", "-"},
+                                                std::chrono::seconds(60), dir.file("small.trace"));
     EXPECT_EQ(run.exitStatus, 0) << run.errors;
     EXPECT_NE(run.output.find("# SkipForwardManyPacket skips=3"), std::string::npos);
 }
@@ -118,7 +118,7 @@ TEST(QvTrace, AGarbledOrCutTraceNamesItsLinesAndTheRestIsStillDecoded)
         std::vector<std::string> args = {"decode", dir.file("bad.trace")};
         if (std::string(form) == "json")
             args.insert(args.begin() + 1, "--json");
-        const linetest::ProgramRun run = runProgram(kTrace, args);
+        const linetest::ProgramRun run = runProgram(traceProgram, args);
         EXPECT_EQ(run.exitStatus, 4);
         const std::vector<std::string> errors = linesOf(run.errors);
         ASSERT_EQ(errors.size(), 4u) << run.errors;
@@ -143,7 +143,7 @@ TEST(QvTrace, ATraceThatCannotBeReplayedSaysWhichLinesAndPlaysNothing)
                              "      3.000  host->board  A0 50 00 01 06 03 06 03 00 1A FA\n"
                              "      4.000  board->host  A0 50 00 82 04 44 02";
     linetest::writeFile(dir.file("cut.trace"), text);
-    const linetest::ProgramRun run = runProgram(kTrace, {"replay", dir.file("cut.trace")});
+    const linetest::ProgramRun run = runProgram(traceProgram, {"replay", dir.file("cut.trace")});
     EXPECT_EQ(run.exitStatus, 4);
     const std::vector<std::string> errors = linesOf(run.errors);
     ASSERT_EQ(errors.size(), 3u) << run.errors;
@@ -160,7 +160,8 @@ TEST(QvTrace, AMissingTraceIsOneLineAndExitThree)
 {
     for (const char* command : {"decode", "replay"})
     {
-        const linetest::ProgramRun run = runProgram(kTrace, {command, "/nonexistent/t.trace"});
+        const linetest::ProgramRun run =
+            runProgram(traceProgram, {command, "/nonexistent/t.trace"});
         EXPECT_EQ(run.exitStatus, 3) << command;
         EXPECT_EQ(run.errors,
                   "qv-trace: cannot read /nonexistent/t.trace: No such file or directory\n");
@@ -182,12 +183,12 @@ TEST(QvTrace, MistakesOnTheCommandLineAreOneLineAndExitTwo)
     };
     for (const std::vector<std::string>& args : cases)
     {
-        const linetest::ProgramRun run = runProgram(kTrace, args);
+        const linetest::ProgramRun run = runProgram(traceProgram, args);
         EXPECT_EQ(run.exitStatus, 2) << run.errors;
         EXPECT_EQ(linesOf(run.errors).size(), 1u) << run.errors;
         EXPECT_NE(run.errors.find("(see qv-trace --help)"), std::string::npos);
     }
-    const linetest::ProgramRun help = runProgram(kTrace, {"--help"});
+    const linetest::ProgramRun help = runProgram(traceProgram, {"--help"});
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_NE(help.output.find("usage: qv-trace decode"), std::string::npos);
 }
@@ -215,7 +216,7 @@ TEST(QvMonitor, AMissingPortIsOneLineAndExitThree)
     };
     for (const Case& c : cases)
     {
-        const linetest::ProgramRun run = runProgram(kMonitor, c.args);
+        const linetest::ProgramRun run = runProgram(monitorProgram, c.args);
         EXPECT_EQ(run.exitStatus, 3);
         EXPECT_EQ(run.errors, c.error);
     }
@@ -230,7 +231,7 @@ TEST(QvMonitor, MistakesOnTheCommandLineAreOneLineAndExitTwo)
                                                {"--host", "pty", "--board"},
                                                {"--host", "pty", "--board", "pty", "--fast"}})
     {
-        const linetest::ProgramRun run = runProgram(kMonitor, args);
+        const linetest::ProgramRun run = runProgram(monitorProgram, args);
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_EQ(linesOf(run.errors).size(), 1u) << run.errors;
     }
@@ -291,7 +292,7 @@ TEST(QvMonitor, PassesBytesBothWaysUnchangedAndTracesWhatItSaw)
 {
     linetest::TempDir dir;
     linetest::Background monitor(
-        kMonitor, {"--host", "pty", "--board", "pty", "--trace", dir.file("monitor.trace")});
+        monitorProgram, {"--host", "pty", "--board", "pty", "--trace", dir.file("monitor.trace")});
     const std::string hostLine = monitor.lineStartingWith("PTY host ");
     const std::string boardLine = monitor.lineStartingWith("PTY board ");
     ASSERT_FALSE(hostLine.empty() || boardLine.empty()) << monitor.output() << monitor.errors();

@@ -21,8 +21,8 @@ namespace
 {
 using namespace qvlayer;
 
-const std::string kBin = LINE_TOOLS_BIN;
-const std::string kTour = TOUR_SCRIPT;
+const std::string bin = LINE_TOOLS_BIN;
+const std::string tourScript = TOUR_SCRIPT;
 
 using Frames = std::vector<std::vector<uint8_t>>;
 
@@ -54,24 +54,24 @@ void expectTourPassed(const linetest::ProgramRun& run)
 /** The tour with the simulator of its own, the data layer recording to trace. */
 linetest::ProgramRun recordTour(const std::string& trace)
 {
-    return linetest::runProgram(kBin + "/head-unit", {"--script", kTour, "--record", trace});
+    return linetest::runProgram(bin + "/head-unit", {"--script", tourScript, "--record", trace});
 }
 
 TEST(TourOnTheLine, PassesThroughTheMonitorAndBothTracesHoldTheSameFrames)
 {
     linetest::TempDir dir;
-    linetest::Background board(kBin + "/board-sim", {"--pty", "--trace", dir.file("board.trace")});
+    linetest::Background board(bin + "/board-sim", {"--pty", "--trace", dir.file("board.trace")});
     const std::string boardLine = board.lineStartingWith("PTY ");
     ASSERT_FALSE(boardLine.empty()) << board.errors();
-    linetest::Background monitor(kBin + "/qv-monitor",
+    linetest::Background monitor(bin + "/qv-monitor",
                                  {"--host", "pty", "--board", boardLine.substr(4), "--trace",
                                   dir.file("monitor.trace"), "--quiet"});
     const std::string hostLine = monitor.lineStartingWith("PTY host ");
     ASSERT_FALSE(hostLine.empty()) << monitor.errors();
 
     expectTourPassed(
-        linetest::runProgram(kBin + "/head-unit", {"--script", kTour, "--port",
-                                                   hostLine.substr(hostLine.rfind(' ') + 1)}));
+        linetest::runProgram(bin + "/head-unit", {"--script", tourScript, "--port",
+                                                  hostLine.substr(hostLine.rfind(' ') + 1)}));
     EXPECT_EQ(monitor.stop(), 0) << monitor.errors();
     EXPECT_EQ(board.stop(), 0) << board.errors();
 
@@ -107,7 +107,7 @@ TEST(TourOnTheLine, ATourRecordedByTheDataLayerIsDecodedAndReplaysWithoutDiverge
     EXPECT_GT(calls, 20u) << "the head unit's calls are in the trace";
 
     const linetest::ProgramRun decoded =
-        linetest::runProgram(kBin + "/qv-trace", {"decode", dir.file("tour.trace")});
+        linetest::runProgram(bin + "/qv-trace", {"decode", dir.file("tour.trace")});
     EXPECT_EQ(decoded.exitStatus, 0) << decoded.errors;
     const qvtrace::ParsedTrace named = qvtrace::parseTrace(decoded.output);
     for (const qvtrace::TraceLine& line : named.lines)
@@ -117,9 +117,8 @@ TEST(TourOnTheLine, ATourRecordedByTheDataLayerIsDecodedAndReplaysWithoutDiverge
             EXPECT_EQ(line.comment.find('!'), std::string::npos) << line.comment;
         }
 
-    const linetest::ProgramRun replay =
-        linetest::runProgram(kBin + "/qv-trace", {"replay", dir.file("tour.trace"), "--record",
-                                                  dir.file("again.trace")});
+    const linetest::ProgramRun replay = linetest::runProgram(
+        bin + "/qv-trace", {"replay", dir.file("tour.trace"), "--record", dir.file("again.trace")});
     EXPECT_EQ(replay.exitStatus, 0) << replay.output << replay.errors;
     EXPECT_NE(replay.output.find("no divergence"), std::string::npos) << replay.output;
     // The replay's own recording holds the same frames of the layer's. A quick frame may have
@@ -172,7 +171,7 @@ TEST(TourOnTheLine, OneChangedBoardAnswerDivergesAtTheFrameItChanges)
     linetest::writeFile(dir.file("changed.trace"), text);
 
     const linetest::ProgramRun replay =
-        linetest::runProgram(kBin + "/qv-trace", {"replay", dir.file("changed.trace")});
+        linetest::runProgram(bin + "/qv-trace", {"replay", dir.file("changed.trace")});
     EXPECT_EQ(replay.exitStatus, 1) << replay.output << replay.errors;
     // formatLine wrote one line per parsed line, so the line numbers are the indices plus one.
     EXPECT_NE(
@@ -248,7 +247,7 @@ TEST(TourOnTheLine, AQuickFrameAndANormalOneQueuedTogetherMayLeaveInEitherOrder)
     ASSERT_TRUE(swapNeighbours(quickFirst, true)) << textOf(recorded);
     linetest::writeFile(dir.file("quick.trace"), textOf(quickFirst));
     const linetest::ProgramRun swapped =
-        linetest::runProgram(kBin + "/qv-trace", {"replay", dir.file("quick.trace")});
+        linetest::runProgram(bin + "/qv-trace", {"replay", dir.file("quick.trace")});
     EXPECT_EQ(swapped.exitStatus, 0) << swapped.output << swapped.errors;
     EXPECT_NE(swapped.output.find("no divergence"), std::string::npos) << swapped.output;
 
@@ -256,7 +255,7 @@ TEST(TourOnTheLine, AQuickFrameAndANormalOneQueuedTogetherMayLeaveInEitherOrder)
     ASSERT_TRUE(swapNeighbours(normalSwapped, false)) << textOf(recorded);
     linetest::writeFile(dir.file("normal.trace"), textOf(normalSwapped));
     const linetest::ProgramRun diverged =
-        linetest::runProgram(kBin + "/qv-trace", {"replay", dir.file("normal.trace")});
+        linetest::runProgram(bin + "/qv-trace", {"replay", dir.file("normal.trace")});
     EXPECT_EQ(diverged.exitStatus, 1) << diverged.output << diverged.errors;
     EXPECT_NE(diverged.output.find("the layer sent another frame"), std::string::npos)
         << diverged.output;

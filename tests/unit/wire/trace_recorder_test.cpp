@@ -92,17 +92,17 @@ TEST(TraceRecorder, WritesEveryEventInOrderWithAHeaderAndComments)
 TEST(TraceRecorder, EventsFromManyThreadsKeepTheirTimeOrder)
 {
     auto shared = std::make_shared<MemorySink::Shared>();
-    constexpr int kThreads = 4;
-    constexpr int kEach = 500;
+    constexpr int threadCount = 4;
+    constexpr int each = 500;
     {
         qvtrace::TraceRecorder recorder(std::make_unique<MemorySink>(shared), {}, "",
-                                        kThreads * kEach);
+                                        threadCount * each);
         std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t)
+        for (int t = 0; t < threadCount; ++t)
             threads.emplace_back(
                 [&recorder, t]
                 {
-                    for (int i = 0; i < kEach; ++i)
+                    for (int i = 0; i < each; ++i)
                         recorder.note("thread " + std::to_string(t));
                 });
         for (std::thread& thread : threads)
@@ -110,7 +110,7 @@ TEST(TraceRecorder, EventsFromManyThreadsKeepTheirTimeOrder)
         recorder.drain();
         EXPECT_EQ(recorder.lost(), 0u);
     }
-    EXPECT_EQ(readBack(shared->lines).size(), static_cast<size_t>(kThreads * kEach))
+    EXPECT_EQ(readBack(shared->lines).size(), static_cast<size_t>(threadCount * each))
         << "and parseTrace found no time going back";
 }
 
@@ -118,17 +118,17 @@ TEST(TraceRecorder, AWriterThatFallsBehindCostsEventsNotTheCallersTime)
 {
     auto shared = std::make_shared<MemorySink::Shared>();
     shared->shut = true;
-    constexpr size_t kQueue = 16;
-    constexpr int kEvents = 1000;
+    constexpr size_t queueEvents = 16;
+    constexpr int eventsPerThread = 1000;
     auto recorder = std::make_unique<qvtrace::TraceRecorder>(
-        std::make_unique<MemorySink>(shared), qvtrace::TraceRecorder::Commenter(), "", kQueue);
+        std::make_unique<MemorySink>(shared), qvtrace::TraceRecorder::Commenter(), "", queueEvents);
     // The writer is stuck in the sink; every push must still return at once.
     const uint8_t frame[] = {0xA0, 0x50, 0x00, 0x01, 0x04, 0x01, 0x01, 0x5C, 0x11};
-    for (int i = 0; i < kEvents; ++i)
+    for (int i = 0; i < eventsPerThread; ++i)
         recorder->frame(Direction::hostToBoard, frame, sizeof frame);
     const uint64_t lostWhileShut = recorder->lost();
     // The writer holds at most one batch and the queue is full.
-    EXPECT_GE(lostWhileShut, static_cast<uint64_t>(kEvents) - kQueue - 64);
+    EXPECT_GE(lostWhileShut, static_cast<uint64_t>(eventsPerThread) - queueEvents - 64);
     {
         std::lock_guard<std::mutex> lock(shared->mutex);
         shared->shut = false;
@@ -143,7 +143,7 @@ TEST(TraceRecorder, AWriterThatFallsBehindCostsEventsNotTheCallersTime)
         frames += line.kind == qvtrace::LineKind::frame ? 1 : 0;
         reportedLost += line.kind == qvtrace::LineKind::lost ? line.count : 0;
     }
-    EXPECT_EQ(frames + reportedLost, static_cast<uint64_t>(kEvents))
+    EXPECT_EQ(frames + reportedLost, static_cast<uint64_t>(eventsPerThread))
         << "every event is either written or counted in a lost line";
     EXPECT_EQ(reportedLost, lostWhileShut);
 }

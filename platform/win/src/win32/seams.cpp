@@ -26,7 +26,7 @@ struct Hooks
     std::function<void(DWORD)> sleep;
     std::function<DWORD()> tickCount;
     std::function<void(const std::string&)> debugOutput;
-    qvwin::DebugOutputRoute debugOutputRoute = qvwin::DebugOutputRoute::HookAndDebugOutput;
+    qvwin::DebugOutputRoute debugOutputRoute = qvwin::DebugOutputRoute::hookAndDebugOutput;
 };
 
 Hooks& hooks()
@@ -74,7 +74,7 @@ void WINAPI debugOutputForwarder(LPCWSTR text)
         hook = hooks().debugOutput;
         route = hooks().debugOutputRoute;
     }
-    if (!hook || route == qvwin::DebugOutputRoute::HookAndDebugOutput)
+    if (!hook || route == qvwin::DebugOutputRoute::hookAndDebugOutput)
         systemFunction<void(WINAPI*)(LPCWSTR)>("OutputDebugStringW")(text);
     if (hook)
         hook(qvwin::toUtf8(text));

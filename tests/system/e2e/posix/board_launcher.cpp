@@ -134,7 +134,7 @@ public:
             return false;
         pending.append(data, static_cast<std::size_t>(got));
         std::size_t end = 0;
-        while ((end = pending.find(launcher::kEnd)) != std::string::npos)
+        while ((end = pending.find(launcher::lineEnd)) != std::string::npos)
         {
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
@@ -154,7 +154,7 @@ private:
         }
         catch (const std::exception& error)
         {
-            reply = launcher::lineOf({launcher::kError, error.what()});
+            reply = launcher::lineOf({launcher::errorAnswer, error.what()});
         }
         return ::send(socket, reply.data(), reply.size(), MSG_NOSIGNAL) ==
                static_cast<ssize_t>(reply.size());
@@ -163,17 +163,17 @@ private:
     /** Carries out a request; the answer's fields. */
     std::vector<std::string> carryOut(const std::vector<std::string>& request)
     {
-        if (request[0] == launcher::kStart && request.size() >= 2 && board == nullptr)
+        if (request[0] == launcher::startRequest && request.size() >= 2 && board == nullptr)
         {
             const std::vector<std::string> arguments(request.begin() + 2, request.end());
             board =
                 std::make_unique<MappedBoard>(boardSim, dosdevices, request[1], arguments, true);
-            return {launcher::kOk, board->process.terminalPath()};
+            return {launcher::okAnswer, board->process.terminalPath()};
         }
-        if (request[0] == launcher::kWait && request.size() == 2 && board != nullptr)
+        if (request[0] == launcher::waitRequest && request.size() == 2 && board != nullptr)
         {
             const bool ended = board->process.waitForExit(std::atoi(request[1].c_str()));
-            return {ended ? launcher::kExited : launcher::kRunning};
+            return {ended ? launcher::exitedAnswer : launcher::runningAnswer};
         }
         throw std::runtime_error("unexpected request \"" + request[0] + "\"");
     }
@@ -294,7 +294,7 @@ int main(int argc, char** argv)
     {
         std::string address;
         const int listener = listenLocally(address);
-        setenv(launcher::kAddressVariable, address.c_str(), 1);
+        setenv(launcher::addressVariable, address.c_str(), 1);
         std::unique_ptr<MappedBoard> board;
         if (!boardPort.empty())
             board = std::make_unique<MappedBoard>(boardSim, dosdevices, boardPort, boardArguments,

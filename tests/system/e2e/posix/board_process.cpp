@@ -10,9 +10,9 @@ namespace e2e
 namespace
 {
 /** How long the simulator may take to name its terminal. */
-constexpr int kStartMilliseconds = 10000;
+constexpr int startMilliseconds = 10000;
 /** How often a wait looks whether the simulator has ended. */
-constexpr auto kLookInterval = std::chrono::milliseconds(10);
+constexpr auto lookInterval = std::chrono::milliseconds(10);
 } // namespace
 
 BoardProcess::BoardProcess(const std::string& program,
@@ -23,7 +23,7 @@ BoardProcess::BoardProcess(const std::string& program,
         arguments.push_back("--exit-on-close");
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     std::string error;
-    if (!simulator.start(program, arguments, false, kStartMilliseconds, error))
+    if (!simulator.start(program, arguments, false, startMilliseconds, error))
         throw std::runtime_error("board-sim: " + error);
 }
 
@@ -33,7 +33,7 @@ bool BoardProcess::waitForExit(int timeoutMilliseconds)
         std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
     std::string why;
     while (!ended && !(ended = simulator.hasEnded(why)) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(kLookInterval);
+        std::this_thread::sleep_for(lookInterval);
     return ended;
 }
 

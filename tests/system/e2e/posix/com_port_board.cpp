@@ -24,7 +24,7 @@ public:
 ComPortBoard::ComPortBoard(const std::vector<std::string>& extraArguments)
     : runner(std::make_unique<Runner>(extraArguments)), terminal(runner->process.terminalPath())
 {
-    const std::string variable = "QV_SERIAL_COM" + std::to_string(kLayerPort);
+    const std::string variable = "QV_SERIAL_COM" + std::to_string(layerPort);
     setenv(variable.c_str(), terminal.c_str(), 1);
 }
 

@@ -21,21 +21,21 @@ namespace
 {
 
 /** How long the launcher may take to start the simulator and map its terminal. */
-constexpr int kStartMilliseconds = 20000;
+constexpr int startMilliseconds = 20000;
 /** How much longer than its own wait a wait request may take to be answered. */
-constexpr int kAnswerMilliseconds = 10000;
+constexpr int answerMilliseconds = 10000;
 
 /** The launcher's address from the environment. */
 sockaddr_in launcherAddress()
 {
-    const char* text = std::getenv(launcher::kAddressVariable);
+    const char* text = std::getenv(launcher::addressVariable);
     const std::string address = text != nullptr ? text : "";
     const std::size_t colon = address.rfind(':');
     sockaddr_in out{};
     out.sin_family = AF_INET;
     if (colon == std::string::npos ||
         inet_pton(AF_INET, address.substr(0, colon).c_str(), &out.sin_addr) != 1)
-        throw std::runtime_error(std::string("no board launcher: ") + launcher::kAddressVariable +
+        throw std::runtime_error(std::string("no board launcher: ") + launcher::addressVariable +
                                  " is \"" + address +
                                  "\"; under Wine the end-to-end tests run under "
                                  "e2e-board-launcher, as ctest starts them");
@@ -89,7 +89,7 @@ private:
         char c = 0;
         while (recv(connection, &c, 1, 0) == 1)
         {
-            if (c == launcher::kEnd)
+            if (c == launcher::lineEnd)
                 return line;
             line.push_back(c);
         }
@@ -110,10 +110,10 @@ private:
 ComPortBoard::ComPortBoard(const std::vector<std::string>& extraArguments)
     : runner(std::make_unique<Runner>())
 {
-    std::vector<std::string> request{launcher::kStart, "com" + std::to_string(kLayerPort)};
+    std::vector<std::string> request{launcher::startRequest, "com" + std::to_string(layerPort)};
     request.insert(request.end(), extraArguments.begin(), extraArguments.end());
-    const std::vector<std::string> answer = runner->ask(request, kStartMilliseconds);
-    if (answer.size() != 2 || answer[0] != launcher::kOk)
+    const std::vector<std::string> answer = runner->ask(request, startMilliseconds);
+    if (answer.size() != 2 || answer[0] != launcher::okAnswer)
         throw std::runtime_error("the board launcher could not start board-sim: " +
                                  (answer.size() > 1 ? answer[1] : answer[0]));
     terminal = answer[1];
@@ -124,9 +124,9 @@ ComPortBoard::~ComPortBoard() = default;
 bool ComPortBoard::waitForExit(int timeoutMilliseconds)
 {
     const std::vector<std::string> answer =
-        runner->ask({launcher::kWait, std::to_string(timeoutMilliseconds)},
-                    timeoutMilliseconds + kAnswerMilliseconds);
-    return answer.size() == 1 && answer[0] == launcher::kExited;
+        runner->ask({launcher::waitRequest, std::to_string(timeoutMilliseconds)},
+                    timeoutMilliseconds + answerMilliseconds);
+    return answer.size() == 1 && answer[0] == launcher::exitedAnswer;
 }
 
 } // namespace e2e

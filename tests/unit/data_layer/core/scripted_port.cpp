@@ -76,15 +76,15 @@ bool ScriptedLine::isOpen() const
     return open;
 }
 
-ScriptedPort::ScriptedPort(std::shared_ptr<ScriptedLine> line) : line_(std::move(line)) {}
+ScriptedPort::ScriptedPort(std::shared_ptr<ScriptedLine> line) : line(std::move(line)) {}
 
 int ScriptedPort::open(const qvdl::PortName&, int)
 {
-    std::lock_guard<std::mutex> lock(line_->mutex);
-    if (line_->openResult != QV_DL_OK)
-        return line_->openResult;
-    line_->open = true;
-    line_->cancelled = false;
+    std::lock_guard<std::mutex> lock(line->mutex);
+    if (line->openResult != QV_DL_OK)
+        return line->openResult;
+    line->open = true;
+    line->cancelled = false;
     return QV_DL_OK;
 }
 
@@ -97,64 +97,63 @@ qvdl::PortStatus ScriptedPort::read(uint8_t* buffer, size_t capacity,
                                     std::chrono::milliseconds timeout, size_t& received)
 {
     received = 0;
-    std::unique_lock<std::mutex> lock(line_->mutex);
-    line_->changed.wait_for(
-        lock, timeout,
-        [this] { return line_->cancelled || line_->hungUp || !line_->toRead.empty(); });
-    if (line_->cancelled)
+    std::unique_lock<std::mutex> lock(line->mutex);
+    line->changed.wait_for(
+        lock, timeout, [this] { return line->cancelled || line->hungUp || !line->toRead.empty(); });
+    if (line->cancelled)
     {
-        ++line_->cancelledCount;
+        ++line->cancelledCount;
         return qvdl::PortStatus::cancelled;
     }
-    if (line_->hungUp)
+    if (line->hungUp)
         return qvdl::PortStatus::failed;
-    received = std::min(capacity, line_->toRead.size());
-    std::copy(line_->toRead.begin(), line_->toRead.begin() + static_cast<std::ptrdiff_t>(received),
+    received = std::min(capacity, line->toRead.size());
+    std::copy(line->toRead.begin(), line->toRead.begin() + static_cast<std::ptrdiff_t>(received),
               buffer);
-    line_->toRead.erase(line_->toRead.begin(),
-                        line_->toRead.begin() + static_cast<std::ptrdiff_t>(received));
+    line->toRead.erase(line->toRead.begin(),
+                       line->toRead.begin() + static_cast<std::ptrdiff_t>(received));
     return qvdl::PortStatus::done;
 }
 
 qvdl::PortStatus ScriptedPort::write(const uint8_t* data, size_t size, size_t& written)
 {
     written = 0;
-    std::unique_lock<std::mutex> lock(line_->mutex);
-    ++line_->writesBegun;
-    line_->changed.notify_all();
-    line_->changed.wait(lock, [this] { return line_->cancelled || !line_->writesHeld; });
-    if (line_->cancelled)
+    std::unique_lock<std::mutex> lock(line->mutex);
+    ++line->writesBegun;
+    line->changed.notify_all();
+    line->changed.wait(lock, [this] { return line->cancelled || !line->writesHeld; });
+    if (line->cancelled)
     {
-        ++line_->cancelledCount;
+        ++line->cancelledCount;
         return qvdl::PortStatus::cancelled;
     }
-    if (line_->hungUp || line_->writeFault == ScriptedLine::WriteFault::fail)
+    if (line->hungUp || line->writeFault == ScriptedLine::WriteFault::fail)
         return qvdl::PortStatus::failed;
-    if (line_->writeFault == ScriptedLine::WriteFault::takeNothing)
+    if (line->writeFault == ScriptedLine::WriteFault::takeNothing)
         return qvdl::PortStatus::done;
-    written = line_->writeLimit == 0 ? size : std::min(size, line_->writeLimit);
-    line_->writtenBytes.insert(line_->writtenBytes.end(), data, data + written);
-    line_->changed.notify_all();
+    written = line->writeLimit == 0 ? size : std::min(size, line->writeLimit);
+    line->writtenBytes.insert(line->writtenBytes.end(), data, data + written);
+    line->changed.notify_all();
     return qvdl::PortStatus::done;
 }
 
 void ScriptedPort::cancel()
 {
-    std::lock_guard<std::mutex> lock(line_->mutex);
-    line_->cancelled = true;
-    line_->changed.notify_all();
+    std::lock_guard<std::mutex> lock(line->mutex);
+    line->cancelled = true;
+    line->changed.notify_all();
 }
 
 void ScriptedPort::close()
 {
-    std::lock_guard<std::mutex> lock(line_->mutex);
-    line_->open = false;
+    std::lock_guard<std::mutex> lock(line->mutex);
+    line->open = false;
 }
 
 bool ScriptedPort::isOpen() const
 {
-    std::lock_guard<std::mutex> lock(line_->mutex);
-    return line_->open;
+    std::lock_guard<std::mutex> lock(line->mutex);
+    return line->open;
 }
 
 } // namespace dltest

@@ -95,7 +95,7 @@ public:
     bool isOpen() const override;
 
 private:
-    std::shared_ptr<ScriptedLine> line_;
+    std::shared_ptr<ScriptedLine> line;
 };
 
 } // namespace dltest

@@ -26,7 +26,7 @@ using Bytes = std::vector<uint8_t>;
 using qvtest::bytes;
 using qvtest::hex;
 
-constexpr std::chrono::seconds kBound(20);
+constexpr std::chrono::seconds bound(20);
 
 qvwire::Frame frameOf(const char* packet)
 {
@@ -52,7 +52,7 @@ Bytes concat(const std::vector<Bytes>& parts)
 /** Waits (running the message loop) until condition holds or the bound has passed. */
 bool eventually(std::function<bool()> condition)
 {
-    return qvtest::pumpUntil(std::move(condition), static_cast<int>(kBound.count() * 1000));
+    return qvtest::pumpUntil(std::move(condition), static_cast<int>(bound.count() * 1000));
 }
 
 class SerialLinkTest : public testing::Test
@@ -109,7 +109,7 @@ TEST_F(SerialLinkTest, FramesGoOutWholeAndInOrderWhateverTheDriverTakesAtATime)
     ASSERT_EQ(link->send(a, false), QV_DL_OK);
     ASSERT_EQ(link->send(b, false), QV_DL_OK);
     const Bytes expected = concat({bytesOf(a), bytesOf(b)});
-    ASSERT_TRUE(line->waitForWritten(expected.size(), kBound));
+    ASSERT_TRUE(line->waitForWritten(expected.size(), bound));
     EXPECT_EQ(hex(line->written()), hex(expected));
     EXPECT_TRUE(eventually([&] { return counts().framesSent == 2; }));
     EXPECT_EQ(counts().quickFramesSent, 0u);
@@ -125,14 +125,14 @@ TEST_F(SerialLinkTest, AQuickFrameOvertakesTheWaitingNormalFramesButNotTheOneBei
     const qvwire::Frame quick = frameOf("A0 50 00 01 06 03 06 03 00");
     ASSERT_EQ(link->send(first, false), QV_DL_OK);
     // The writer holds the first frame (waiting in the driver) before the rest are queued.
-    ASSERT_TRUE(line->waitForWritesBegun(1, kBound));
+    ASSERT_TRUE(line->waitForWritesBegun(1, bound));
     ASSERT_EQ(link->send(second, false), QV_DL_OK);
     ASSERT_EQ(link->send(third, false), QV_DL_OK);
     ASSERT_EQ(link->send(quick, true), QV_DL_OK);
     line->holdWrites(false);
     const Bytes expected =
         concat({bytesOf(first), bytesOf(quick), bytesOf(second), bytesOf(third)});
-    ASSERT_TRUE(line->waitForWritten(expected.size(), kBound));
+    ASSERT_TRUE(line->waitForWritten(expected.size(), bound));
     EXPECT_EQ(hex(line->written()), hex(expected));
     EXPECT_TRUE(eventually([&] { return counts().framesSent == 4; }));
     EXPECT_EQ(counts().quickFramesSent, 1u);
@@ -186,7 +186,7 @@ TEST_F(SerialLinkTest, AWriteThatFailsOrTakesNothingFailsTheLinkAndTheFramesBehi
         line->holdWrites(true);
         ASSERT_EQ(open(), QV_DL_OK);
         ASSERT_EQ(link->send(frameOf("A0 50 00 01 04 01 01"), false), QV_DL_OK);
-        ASSERT_TRUE(line->waitForWritesBegun(1, kBound));
+        ASSERT_TRUE(line->waitForWritesBegun(1, bound));
         ASSERT_EQ(link->send(frameOf("A0 50 00 01 04 01 02"), false), QV_DL_OK);
         ASSERT_EQ(link->send(frameOf("A0 50 00 01 04 01 03"), true), QV_DL_OK);
         line->faultWrites(fault);
@@ -222,7 +222,7 @@ TEST_F(SerialLinkTest, CloseLetsWaitingFramesOutThenCancelsWhatTheDriverStillHol
     line->holdWrites(true);
     ASSERT_EQ(open(), QV_DL_OK);
     ASSERT_EQ(link->send(frame, false), QV_DL_OK);
-    ASSERT_TRUE(line->waitForWritesBegun(1, kBound));
+    ASSERT_TRUE(line->waitForWritesBegun(1, bound));
     ASSERT_EQ(link->send(frame, false), QV_DL_OK);
     const auto start = std::chrono::steady_clock::now();
     link->close(std::chrono::milliseconds(100));
@@ -248,7 +248,7 @@ TEST_F(SerialLinkTest, TheQueuesRefuseFramesBeyondTheirLimits)
     ASSERT_EQ(open({2, 1}), QV_DL_OK);
     const qvwire::Frame frame = frameOf("A0 50 00 01 04 01 01");
     ASSERT_EQ(link->send(frame, false), QV_DL_OK);
-    ASSERT_TRUE(line->waitForWritesBegun(1, kBound));
+    ASSERT_TRUE(line->waitForWritesBegun(1, bound));
     // With the first in the driver, two normal frames and one quick may wait.
     EXPECT_EQ(link->send(frame, false), QV_DL_OK);
     EXPECT_EQ(link->send(frame, false), QV_DL_OK);
@@ -256,7 +256,7 @@ TEST_F(SerialLinkTest, TheQueuesRefuseFramesBeyondTheirLimits)
     EXPECT_EQ(link->send(frame, true), QV_DL_OK);
     EXPECT_EQ(link->send(frame, true), QV_DL_ERROR_QUEUE_FULL);
     line->holdWrites(false);
-    EXPECT_TRUE(line->waitForWritten(4 * frame.size, kBound));
+    EXPECT_TRUE(line->waitForWritten(4 * frame.size, bound));
 }
 
 } // namespace

@@ -10,14 +10,14 @@ namespace dltest
 std::vector<Arrival> HostWindow::arrivals() const
 {
     std::vector<Arrival> out;
-    for (const qvtest::NotificationWindow::Message& m : window_.messages())
+    for (const qvtest::NotificationWindow::Message& m : window.messages())
         out.push_back({m.message, static_cast<int>(m.wParam), static_cast<int>(m.lParam)});
     return out;
 }
 
 bool HostWindow::pumpUntilArrivals(size_t count, std::chrono::milliseconds bound)
 {
-    return qvtest::pumpUntil([this, count] { return window_.messages().size() >= count; },
+    return qvtest::pumpUntil([this, count] { return window.messages().size() >= count; },
                              static_cast<int>(bound.count()));
 }
 

@@ -29,7 +29,7 @@ class HostWindow
 {
 public:
     /** The window to give to DATALAYER_SetWindowMessage. */
-    HWND handle() const { return window_.hwnd(); }
+    HWND handle() const { return window.hwnd(); }
 
     /** Every announcement delivered so far, in order. */
     std::vector<Arrival> arrivals() const;
@@ -41,7 +41,7 @@ public:
     static void pumpFor(std::chrono::milliseconds duration);
 
 private:
-    qvtest::NotificationWindow window_;
+    qvtest::NotificationWindow window;
 };
 
 /** Waits without running the message loop until done() holds or bound has passed. */

@@ -32,7 +32,7 @@ using qvtest::bytes;
 using qvtest::hex;
 
 constexpr UINT dataMessage = WM_USER + 7;
-constexpr std::chrono::seconds kBound(10);
+constexpr std::chrono::seconds bound(10);
 
 QvDataLayerStatistics statistics()
 {
@@ -151,7 +151,7 @@ std::vector<Bytes> boardReadsFrames(PtyBoard& board, size_t count, qvwire::Decod
 {
     std::vector<Bytes> frames;
     qvwire::FrameDecoder decoder;
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
     while (frames.size() < count && std::chrono::steady_clock::now() < deadline)
     {
         const Bytes chunk = board.receive(4096, std::chrono::milliseconds(50));
@@ -168,9 +168,9 @@ class DataLayerLink : public testing::Test
 protected:
     void SetUp() override
     {
-        board_ = std::make_unique<PtyBoard>();
-        window_ = std::make_unique<HostWindow>();
-        DATALAYER_SetWindowMessage(window_->handle(), dataMessage);
+        pty = std::make_unique<PtyBoard>();
+        window = std::make_unique<HostWindow>();
+        DATALAYER_SetWindowMessage(window->handle(), dataMessage);
     }
 
     void TearDown() override
@@ -189,7 +189,7 @@ protected:
         before threads and descriptors are counted. */
     void settle()
     {
-        connect(*board_);
+        connect(*pty);
         DATALAYER_Disconnect();
         // Joined threads can stay listed for a moment; wait until the count
         // has held still for a while before it is taken as the baseline.
@@ -214,10 +214,10 @@ protected:
     std::vector<Bytes> fetchAnnounced(size_t first, size_t count)
     {
         std::vector<Bytes> frames;
-        EXPECT_TRUE(window_->pumpUntilArrivals(first + count, kBound));
-        for (size_t i = first; i < window_->arrivals().size(); ++i)
+        EXPECT_TRUE(window->pumpUntilArrivals(first + count, bound));
+        for (size_t i = first; i < window->arrivals().size(); ++i)
         {
-            const dltest::Arrival arrival = window_->arrivals()[i];
+            const dltest::Arrival arrival = window->arrivals()[i];
             EXPECT_EQ(arrival.message, dataMessage);
             const Fetch got = fetch(arrival.handle);
             EXPECT_EQ(got.result, QV_DL_OK);
@@ -232,8 +232,8 @@ protected:
         return frames;
     }
 
-    std::unique_ptr<PtyBoard> board_;
-    std::unique_ptr<HostWindow> window_;
+    std::unique_ptr<PtyBoard> pty;
+    std::unique_ptr<HostWindow> window;
 };
 
 // --- Connecting ----------------------------------------------------------------
@@ -255,8 +255,8 @@ TEST_F(DataLayerLink, RefusedConnectsReturnTheirCodeAndLeaveNothingOpen)
         {"COM257:", u"COM257:", false, 115200, QV_DL_ERROR_BAD_ARGUMENT},
         {"missing device", u"/nonexistent/serial", false, 115200, QV_DL_ERROR_OPEN_FAILED},
         {"not a terminal", u"/dev/null", false, 115200, QV_DL_ERROR_NOT_A_TERMINAL},
-        {"odd rate", board_->portName(), false, 12345, QV_DL_ERROR_BAD_BAUD},
-        {"zero rate", board_->portName(), false, 0, QV_DL_ERROR_BAD_BAUD},
+        {"odd rate", pty->portName(), false, 12345, QV_DL_ERROR_BAD_BAUD},
+        {"zero rate", pty->portName(), false, 0, QV_DL_ERROR_BAD_BAUD},
     };
     settle();
     const size_t descriptors = descriptorCount();
@@ -265,7 +265,7 @@ TEST_F(DataLayerLink, RefusedConnectsReturnTheirCodeAndLeaveNothingOpen)
     {
         SCOPED_TRACE(c.name);
         // A refused connect also ends the link that was open before it.
-        connect(*board_);
+        connect(*pty);
         EXPECT_EQ(DATALAYER_Connect(c.nullPort ? nullptr : c.port.c_str(), c.baud), c.result);
         EXPECT_EQ(statistics().connected, 0);
         EXPECT_EQ(sendPacket(bytes("A0 50 00 01 04 01 03"), false), QV_DL_ERROR_NOT_CONNECTED);
@@ -276,22 +276,22 @@ TEST_F(DataLayerLink, RefusedConnectsReturnTheirCodeAndLeaveNothingOpen)
 
 TEST_F(DataLayerLink, ComPortNamesResolveThroughQvSerialCom)
 {
-    ASSERT_EQ(::setenv("QV_SERIAL_COM7", board_->devicePath().c_str(), 1), 0);
+    ASSERT_EQ(::setenv("QV_SERIAL_COM7", pty->devicePath().c_str(), 1), 0);
     for (const char16_t* port : {u"COM7:", u"com7:", u"COM7", u"COM07:"})
     {
         SCOPED_TRACE(std::string(port, port + std::char_traits<char16_t>::length(port)));
         ASSERT_EQ(DATALAYER_Connect(port, 115200), QV_DL_OK);
         ASSERT_EQ(sendPacket(bytes("A0 50 00 01 04 01 03"), false), QV_DL_OK);
-        EXPECT_EQ(hex(board_->receive(9, kBound)), "A0 50 00 01 04 01 03 E6 2D");
+        EXPECT_EQ(hex(pty->receive(9, bound)), "A0 50 00 01 04 01 03 E6 2D");
     }
     ::unsetenv("QV_SERIAL_COM7");
 }
 
 TEST_F(DataLayerLink, TheLineIsRawEightNoneOneAtTheGivenRate)
 {
-    connect(*board_, 57600);
+    connect(*pty, 57600);
     termios line{};
-    ASSERT_EQ(::tcgetattr(board_->terminalFd(), &line), 0);
+    ASSERT_EQ(::tcgetattr(pty->terminalFd(), &line), 0);
     EXPECT_EQ(::cfgetospeed(&line), static_cast<speed_t>(B57600));
     EXPECT_EQ(::cfgetispeed(&line), static_cast<speed_t>(B57600));
     EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
@@ -303,13 +303,13 @@ TEST_F(DataLayerLink, TheLineIsRawEightNoneOneAtTheGivenRate)
     EXPECT_EQ(line.c_iflag & (IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT), 0u);
 
     EXPECT_EQ(DATALAYER_SetBaud(9600), QV_DL_OK);
-    ASSERT_EQ(::tcgetattr(board_->terminalFd(), &line), 0);
+    ASSERT_EQ(::tcgetattr(pty->terminalFd(), &line), 0);
     EXPECT_EQ(::cfgetospeed(&line), static_cast<speed_t>(B9600));
     EXPECT_EQ(::cfgetispeed(&line), static_cast<speed_t>(B9600));
     EXPECT_EQ(line.c_lflag & (ICANON | ECHO), 0u);
 
     EXPECT_EQ(DATALAYER_SetBaud(12345), QV_DL_ERROR_BAD_BAUD);
-    ASSERT_EQ(::tcgetattr(board_->terminalFd(), &line), 0);
+    ASSERT_EQ(::tcgetattr(pty->terminalFd(), &line), 0);
     EXPECT_EQ(::cfgetospeed(&line), static_cast<speed_t>(B9600));
 
     DATALAYER_Disconnect();
@@ -321,20 +321,20 @@ TEST_F(DataLayerLink, ASecondConnectReplacesTheFirst)
     PtyBoard other;
     settle();
     const size_t threads = threadCount();
-    connect(*board_);
+    connect(*pty);
     connect(other);
     EXPECT_EQ(threadCountSettledTo(threads + 2),
               threads + 2); // one reader and one writer, not two of each
     ASSERT_EQ(sendPacket(bytes("A0 50 00 01 04 01 03"), false), QV_DL_OK);
-    EXPECT_EQ(hex(other.receive(9, kBound)), "A0 50 00 01 04 01 03 E6 2D");
-    EXPECT_TRUE(board_->receive(1, std::chrono::milliseconds(100)).empty());
+    EXPECT_EQ(hex(other.receive(9, bound)), "A0 50 00 01 04 01 03 E6 2D");
+    EXPECT_TRUE(pty->receive(1, std::chrono::milliseconds(100)).empty());
 
-    board_->send(boardFrame(0x82, 0x01, 0x01));
+    pty->send(boardFrame(0x82, 0x01, 0x01));
     const Bytes fromOther = boardFrame(0x83, 0x02, 0x02);
     other.send(fromOther);
     EXPECT_EQ(fetchAnnounced(0, 1), std::vector<Bytes>{fromOther});
     HostWindow::pumpFor(std::chrono::milliseconds(50));
-    EXPECT_EQ(window_->arrivals().size(), 1u);
+    EXPECT_EQ(window->arrivals().size(), 1u);
 }
 
 // --- Sending -------------------------------------------------------------------
@@ -353,17 +353,17 @@ TEST_F(DataLayerLink, HostPacketsGoOutByteExactWithTheirCheckValue)
         {"A0 50 00 03 05 10 02 07", false, "A0 50 00 03 05 10 02 07 7D 16"},
         {"A0 50 00 01 02", true, "A0 50 00 01 02 7C 0E"},
     };
-    connect(*board_);
+    connect(*pty);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.packet);
         ASSERT_EQ(sendPacket(bytes(c.packet), c.quick), QV_DL_OK);
-        EXPECT_EQ(hex(board_->receive(bytes(c.frame).size(), kBound)), c.frame);
+        EXPECT_EQ(hex(pty->receive(bytes(c.frame).size(), bound)), c.frame);
     }
     Bytes largest = largestHostPacket(0x0201);
     largest[3] = 0x01;
     ASSERT_EQ(sendPacket(largest, false), QV_DL_OK);
-    const Bytes onLine = board_->receive(256, kBound);
+    const Bytes onLine = pty->receive(256, bound);
     ASSERT_EQ(onLine.size(), 256u);
     EXPECT_TRUE(std::equal(largest.begin(), largest.end(), onLine.begin()));
     EXPECT_TRUE(qvwire::isValidFrame(onLine.data(), onLine.size()));
@@ -394,7 +394,7 @@ TEST_F(DataLayerLink, MalformedPacketsAreRefusedAndNeverReachTheLine)
         {"length byte 252", tooLong, 255, false},
         {"300 bytes", Bytes(300, 0xA0), 300, false},
     };
-    connect(*board_);
+    connect(*pty);
     uint64_t refused = 0;
     for (const Case& c : cases)
     {
@@ -410,8 +410,8 @@ TEST_F(DataLayerLink, MalformedPacketsAreRefusedAndNeverReachTheLine)
         }
     }
     ASSERT_EQ(sendPacket(bytes("A0 50 00 01 04 01 03"), false), QV_DL_OK);
-    EXPECT_EQ(hex(board_->receive(9, kBound)), "A0 50 00 01 04 01 03 E6 2D");
-    EXPECT_TRUE(board_->receive(1, std::chrono::milliseconds(50)).empty());
+    EXPECT_EQ(hex(pty->receive(9, bound)), "A0 50 00 01 04 01 03 E6 2D");
+    EXPECT_TRUE(pty->receive(1, std::chrono::milliseconds(50)).empty());
     EXPECT_EQ(statistics().sendsRefused, refused);
 
     DATALAYER_Disconnect();
@@ -421,10 +421,10 @@ TEST_F(DataLayerLink, MalformedPacketsAreRefusedAndNeverReachTheLine)
 
 TEST_F(DataLayerLink, QuickFramesOvertakeQueuedNormalFrames)
 {
-    connect(*board_);
+    connect(*pty);
     // The board does not read yet: the line's buffer fills and normal frames queue up.
-    constexpr uint16_t kNormal = 400;
-    for (uint16_t n = 0; n < kNormal; ++n)
+    constexpr uint16_t normal = 400;
+    for (uint16_t n = 0; n < normal; ++n)
         ASSERT_EQ(sendPacket(largestHostPacket(n), false), QV_DL_OK) << n;
     const std::vector<Bytes> quick = {bytes("A0 50 00 01 04 01 03"), bytes("A0 50 00 01 04 01 04"),
                                       bytes("A0 50 00 01 06 03 06 03 00")};
@@ -432,8 +432,8 @@ TEST_F(DataLayerLink, QuickFramesOvertakeQueuedNormalFrames)
         ASSERT_EQ(sendPacket(packet, true), QV_DL_OK);
 
     qvwire::DecoderCounts counts;
-    const std::vector<Bytes> frames = boardReadsFrames(*board_, kNormal + quick.size(), counts);
-    ASSERT_EQ(frames.size(), kNormal + quick.size());
+    const std::vector<Bytes> frames = boardReadsFrames(*pty, normal + quick.size(), counts);
+    ASSERT_EQ(frames.size(), normal + quick.size());
     EXPECT_EQ(counts.badLength + counts.badCheck + counts.skippedBytes, 0u);
 
     std::vector<uint16_t> normalOrder;
@@ -451,17 +451,17 @@ TEST_F(DataLayerLink, QuickFramesOvertakeQueuedNormalFrames)
         }
     }
     ASSERT_EQ(quickPositions.size(), quick.size());
-    for (uint16_t n = 0; n < kNormal; ++n)
+    for (uint16_t n = 0; n < normal; ++n)
         ASSERT_EQ(normalOrder[n], n);
     // The quick frames went out one after the other, ahead of the normal frames still queued.
     EXPECT_EQ(quickPositions.back() - quickPositions.front(), quick.size() - 1);
     EXPECT_LT(quickPositions.back(), frames.size() - 1);
-    EXPECT_LT(quickPositions.front(), static_cast<size_t>(kNormal) / 2);
+    EXPECT_LT(quickPositions.front(), static_cast<size_t>(normal) / 2);
 }
 
 TEST_F(DataLayerLink, AFullSendQueueRefusesFramesAndEveryTakenFrameGoesOut)
 {
-    connect(*board_);
+    connect(*pty);
     size_t taken = 0;
     int result = QV_DL_OK;
     for (uint16_t n = 0; n < 2000 && result == QV_DL_OK; ++n)
@@ -472,14 +472,14 @@ TEST_F(DataLayerLink, AFullSendQueueRefusesFramesAndEveryTakenFrameGoesOut)
     EXPECT_EQ(result, QV_DL_ERROR_QUEUE_FULL);
     EXPECT_EQ(sendPacket(bytes("A0 50 00 01 04 01 03"), true), QV_DL_OK);
     qvwire::DecoderCounts counts;
-    const std::vector<Bytes> frames = boardReadsFrames(*board_, taken + 1, counts);
+    const std::vector<Bytes> frames = boardReadsFrames(*pty, taken + 1, counts);
     EXPECT_EQ(frames.size(), taken + 1);
-    EXPECT_TRUE(board_->receive(1, std::chrono::milliseconds(50)).empty());
+    EXPECT_TRUE(pty->receive(1, std::chrono::milliseconds(50)).empty());
 }
 
 TEST_F(DataLayerLink, DisconnectLetsQueuedFramesGoOutFirst)
 {
-    connect(*board_);
+    connect(*pty);
     Bytes expected;
     for (uint8_t n = 1; n <= 5; ++n)
     {
@@ -490,7 +490,7 @@ TEST_F(DataLayerLink, DisconnectLetsQueuedFramesGoOutFirst)
         expected.insert(expected.end(), frame.bytes.begin(), frame.bytes.begin() + frame.size);
     }
     EXPECT_EQ(DATALAYER_Disconnect(), QV_DL_OK);
-    EXPECT_EQ(hex(board_->receive(expected.size(), kBound)), hex(expected));
+    EXPECT_EQ(hex(pty->receive(expected.size(), bound)), hex(expected));
     EXPECT_EQ(statistics().framesNotSent, 0u);
 }
 
@@ -554,17 +554,17 @@ TEST_F(DataLayerLink, BoardFramesReachTheHostOnceAndBadOnesAreDroppedAndCounted)
     for (const BoardCase& c : boardCases())
     {
         SCOPED_TRACE(c.name);
-        connect(*board_); // counts start again
-        const size_t first = window_->arrivals().size();
+        connect(*pty); // counts start again
+        const size_t first = window->arrivals().size();
         for (const Bytes& piece : c.pieces)
-            ASSERT_TRUE(board_->sendAndWaitUntilRead(piece, kBound));
+            ASSERT_TRUE(pty->sendAndWaitUntilRead(piece, bound));
         const auto allSeen = [&c]
         {
             const QvDataLayerStatistics s = statistics();
             return s.framesReceived == c.frames.size() && s.droppedBadLength == c.badLength &&
                    s.droppedBadCheck == c.badCheck && s.noiseBytes == c.noise;
         };
-        EXPECT_TRUE(waitUntil(allSeen, kBound));
+        EXPECT_TRUE(waitUntil(allSeen, bound));
         const QvDataLayerStatistics seen = statistics();
         EXPECT_EQ(seen.framesReceived, c.frames.size());
         EXPECT_EQ(seen.droppedBadLength, c.badLength);
@@ -579,7 +579,7 @@ TEST_F(DataLayerLink, BoardFramesReachTheHostOnceAndBadOnesAreDroppedAndCounted)
             expected.push_back(hex(frame));
         EXPECT_EQ(got, expected);
         HostWindow::pumpFor(std::chrono::milliseconds(30));
-        EXPECT_EQ(window_->arrivals().size(), first + c.frames.size());
+        EXPECT_EQ(window->arrivals().size(), first + c.frames.size());
         EXPECT_EQ(statistics().framesFetched, c.frames.size());
         EXPECT_EQ(statistics().storedFrames, 0u);
     }
@@ -587,11 +587,11 @@ TEST_F(DataLayerLink, BoardFramesReachTheHostOnceAndBadOnesAreDroppedAndCounted)
 
 TEST_F(DataLayerLink, UnknownAndFetchedHandlesAndBadArgumentsAreRefused)
 {
-    connect(*board_);
+    connect(*pty);
     const Bytes a = boardFrame(0x83, 0x10, 0x02);
-    board_->send(a);
-    ASSERT_TRUE(window_->pumpUntilArrivals(1, kBound));
-    const int handle = window_->arrivals()[0].handle;
+    pty->send(a);
+    ASSERT_TRUE(window->pumpUntilArrivals(1, bound));
+    const int handle = window->arrivals()[0].handle;
     for (int unknown : {0, -1, INT_MIN, INT_MAX, handle + 1000})
     {
         const Fetch got = fetch(unknown);
@@ -610,25 +610,25 @@ TEST_F(DataLayerLink, UnknownAndFetchedHandlesAndBadArgumentsAreRefused)
 
 TEST_F(DataLayerLink, AHostThatFallsBehindLosesTheOldestFramesOnly)
 {
-    connect(*board_);
-    constexpr uint8_t kSent = 72; // the store holds 64
+    connect(*pty);
+    constexpr uint8_t sentCount = 72; // the store holds 64
     std::vector<Bytes> sent;
-    for (uint8_t n = 0; n < kSent; ++n)
+    for (uint8_t n = 0; n < sentCount; ++n)
         sent.push_back(boardFrame(0x82, 0x10, n));
-    board_->send(concat(sent));
+    pty->send(concat(sent));
     // The host does not run its message loop, so it fetches nothing meanwhile.
-    EXPECT_TRUE(waitUntil([] { return statistics().framesReceived == kSent; }, kBound));
+    EXPECT_TRUE(waitUntil([] { return statistics().framesReceived == sentCount; }, bound));
     const QvDataLayerStatistics full = statistics();
-    EXPECT_EQ(full.storeOverflows, kSent - 64u);
+    EXPECT_EQ(full.storeOverflows, sentCount - 64u);
     EXPECT_EQ(full.storedFrames, 64u);
 
-    ASSERT_TRUE(window_->pumpUntilArrivals(kSent, kBound));
-    for (uint8_t n = 0; n < kSent; ++n)
+    ASSERT_TRUE(window->pumpUntilArrivals(sentCount, bound));
+    for (uint8_t n = 0; n < sentCount; ++n)
     {
-        const dltest::Arrival arrival = window_->arrivals()[n];
+        const dltest::Arrival arrival = window->arrivals()[n];
         const Fetch got = fetch(arrival.handle);
         EXPECT_TRUE(got.guardIntact);
-        if (n < kSent - 64)
+        if (n < sentCount - 64)
         {
             EXPECT_EQ(got.result, QV_DL_ERROR_UNKNOWN_HANDLE) << int(n);
         }
@@ -643,10 +643,10 @@ TEST_F(DataLayerLink, AHostThatFallsBehindLosesTheOldestFramesOnly)
 
 TEST_F(DataLayerLink, FramesWithNoWindowToTellAreCountedAndNotKept)
 {
-    connect(*board_);
+    connect(*pty);
     DATALAYER_SetWindowMessage(nullptr, 0);
-    board_->send(concat({boardFrame(0x82, 1, 1), boardFrame(0x82, 1, 2)}));
-    EXPECT_TRUE(waitUntil([] { return statistics().framesReceived == 2; }, kBound));
+    pty->send(concat({boardFrame(0x82, 1, 1), boardFrame(0x82, 1, 2)}));
+    EXPECT_TRUE(waitUntil([] { return statistics().framesReceived == 2; }, bound));
     EXPECT_EQ(statistics().framesUnannounced, 2u);
 
     HWND gone = nullptr;
@@ -655,15 +655,15 @@ TEST_F(DataLayerLink, FramesWithNoWindowToTellAreCountedAndNotKept)
         gone = closed.handle();
     }
     DATALAYER_SetWindowMessage(gone, dataMessage);
-    board_->send(boardFrame(0x82, 1, 3));
-    EXPECT_TRUE(waitUntil([] { return statistics().framesReceived == 3; }, kBound));
+    pty->send(boardFrame(0x82, 1, 3));
+    EXPECT_TRUE(waitUntil([] { return statistics().framesReceived == 3; }, bound));
     EXPECT_EQ(statistics().framesUnannounced, 3u);
     EXPECT_EQ(statistics().storedFrames, 0u);
 }
 
 TEST_F(DataLayerLink, TheServiceFlagIsReportedAndTrafficFlowsEitherWay)
 {
-    connect(*board_);
+    connect(*pty);
     size_t arrived = 0;
     for (int active : {0, 1, 0, 5})
     {
@@ -671,9 +671,9 @@ TEST_F(DataLayerLink, TheServiceFlagIsReportedAndTrafficFlowsEitherWay)
         EXPECT_EQ(DATALAYER_ServiceActive(active), QV_DL_OK);
         EXPECT_EQ(statistics().serviceActive, active != 0 ? 1 : 0);
         ASSERT_EQ(sendPacket(bytes("A0 50 00 01 04 01 03"), active != 0), QV_DL_OK);
-        EXPECT_EQ(hex(board_->receive(9, kBound)), "A0 50 00 01 04 01 03 E6 2D");
+        EXPECT_EQ(hex(pty->receive(9, bound)), "A0 50 00 01 04 01 03 E6 2D");
         const Bytes frame = boardFrame(0x82, 0x05, static_cast<uint8_t>(active));
-        board_->send(frame);
+        pty->send(frame);
         EXPECT_EQ(fetchAnnounced(arrived, 1), std::vector<Bytes>{frame});
         ++arrived;
     }
@@ -694,21 +694,21 @@ TEST_F(DataLayerLink, DisconnectWhileTheBoardSendsThenReconnectLeavesNothingBehi
             const Bytes frame = boardFrame(0x82, 0x21, 0x01, Bytes(40, 0x33));
             while (sending.load())
             {
-                const ssize_t written = ::write(board_->masterFd(), frame.data(), frame.size());
+                const ssize_t written = ::write(pty->masterFd(), frame.data(), frame.size());
                 if (written < 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
 
-    connect(*board_);
-    ASSERT_TRUE(window_->pumpUntilArrivals(20, kBound));
+    connect(*pty);
+    ASSERT_TRUE(window->pumpUntilArrivals(20, bound));
     EXPECT_EQ(DATALAYER_Disconnect(), QV_DL_OK);
     EXPECT_EQ(threadCountSettledTo(threads + 1), threads + 1); // the board's sender only
     EXPECT_EQ(descriptorCount(), descriptors);
     const QvDataLayerStatistics closed = statistics();
     EXPECT_EQ(closed.connected, 0);
     EXPECT_EQ(closed.storedFrames, 0u);
-    for (const dltest::Arrival& arrival : window_->arrivals())
+    for (const dltest::Arrival& arrival : window->arrivals())
         EXPECT_EQ(fetch(arrival.handle).result, QV_DL_ERROR_UNKNOWN_HANDLE);
     sending.store(false);
     boardSender.join();
@@ -716,9 +716,9 @@ TEST_F(DataLayerLink, DisconnectWhileTheBoardSendsThenReconnectLeavesNothingBehi
     // A fresh window, so that announcements still queued from before do not count.
     HostWindow fresh;
     DATALAYER_SetWindowMessage(fresh.handle(), dataMessage);
-    connect(*board_);
+    connect(*pty);
     const Bytes after = boardFrame(0x8F, 0x01, 0x01);
-    board_->send(after);
+    pty->send(after);
     const auto arrivedAfter = [&]
     {
         for (const dltest::Arrival& arrival : fresh.arrivals())
@@ -747,14 +747,14 @@ TEST_F(DataLayerLink, DisconnectEndsAWriteThatWaitsForABoardThatReadsNothing)
     settle();
     const size_t threads = threadCount();
     const size_t descriptors = descriptorCount();
-    connect(*board_);
+    connect(*pty);
     // The board reads nothing: the line's buffer fills, the writer waits for room
     // in the middle of a frame, and the rest queue behind it.
-    constexpr uint16_t kOffered = 300;
+    constexpr uint16_t offered = 300;
     uint64_t taken = 0;
-    for (uint16_t n = 0; n < kOffered; ++n)
+    for (uint16_t n = 0; n < offered; ++n)
         taken += sendPacket(largestHostPacket(n), false) == QV_DL_OK ? 1 : 0;
-    ASSERT_EQ(taken, kOffered);
+    ASSERT_EQ(taken, offered);
     uint64_t sent = 0;
     const auto writerStuck = [&sent]
     {
@@ -763,7 +763,7 @@ TEST_F(DataLayerLink, DisconnectEndsAWriteThatWaitsForABoardThatReadsNothing)
         sent = statistics().framesSent;
         return sent == before && sent > 0;
     };
-    ASSERT_TRUE(waitUntil(writerStuck, kBound));
+    ASSERT_TRUE(waitUntil(writerStuck, bound));
     ASSERT_LT(sent, taken) << "the line took everything: nothing waits";
 
     EXPECT_EQ(DATALAYER_Disconnect(), QV_DL_OK);
@@ -777,18 +777,18 @@ TEST_F(DataLayerLink, DisconnectEndsAWriteThatWaitsForABoardThatReadsNothing)
     // What reached the line are the frames counted as sent, whole and in order;
     // the one cut off by the disconnect is left as bytes the board skips.
     qvwire::DecoderCounts counts;
-    const std::vector<Bytes> frames = boardReadsFrames(*board_, static_cast<size_t>(sent), counts);
+    const std::vector<Bytes> frames = boardReadsFrames(*pty, static_cast<size_t>(sent), counts);
     ASSERT_EQ(frames.size(), sent);
     for (uint16_t n = 0; n < frames.size(); ++n)
         ASSERT_EQ(frames[n][7] | (frames[n][8] << 8), n);
-    while (!board_->receive(4096, std::chrono::milliseconds(100)).empty())
+    while (!pty->receive(4096, std::chrono::milliseconds(100)).empty())
     {
     }
 
     // The line works again after the next connect.
-    connect(*board_);
+    connect(*pty);
     ASSERT_EQ(sendPacket(bytes("A0 50 00 01 04 01 03"), false), QV_DL_OK);
-    EXPECT_EQ(hex(board_->receive(9, kBound)), "A0 50 00 01 04 01 03 E6 2D");
+    EXPECT_EQ(hex(pty->receive(9, bound)), "A0 50 00 01 04 01 03 E6 2D");
 }
 
 TEST_F(DataLayerLink, DisconnectWithoutConnectIsHarmless)
@@ -804,9 +804,9 @@ TEST_F(DataLayerLink, ABoardThatHangsUpFailsTheLinkUntilDisconnect)
 {
     settle();
     const size_t threads = threadCount();
-    connect(*board_);
-    board_->hangUp();
-    EXPECT_TRUE(waitUntil([] { return statistics().linkFailed == 1; }, kBound));
+    connect(*pty);
+    pty->hangUp();
+    EXPECT_TRUE(waitUntil([] { return statistics().linkFailed == 1; }, bound));
     EXPECT_EQ(sendPacket(bytes("A0 50 00 01 04 01 03"), false), QV_DL_ERROR_LINK_FAILED);
     EXPECT_EQ(sendPacket(bytes("A0 50 00 01 04 01 03"), true), QV_DL_ERROR_LINK_FAILED);
     EXPECT_EQ(DATALAYER_SetBaud(9600), QV_DL_ERROR_LINK_FAILED);

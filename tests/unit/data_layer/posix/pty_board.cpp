@@ -18,24 +18,24 @@ PtyBoard::PtyBoard()
 {
     char name[128] = {};
     // Default (cooked, echoing) settings: the data layer must make the line raw.
-    if (::openpty(&master_, &terminal_, name, nullptr, nullptr) != 0)
+    if (::openpty(&master, &terminal, name, nullptr, nullptr) != 0)
         throw std::runtime_error("openpty failed");
-    path_ = name;
-    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
-    ::fcntl(terminal_, F_SETFD, FD_CLOEXEC);
+    path = name;
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
 }
 
 PtyBoard::~PtyBoard()
 {
     hangUp();
-    if (terminal_ >= 0)
-        ::close(terminal_);
+    if (terminal >= 0)
+        ::close(terminal);
 }
 
 std::u16string PtyBoard::portName() const
 {
-    return qvwin::fromUtf8(path_);
+    return qvwin::fromUtf8(path);
 }
 
 void PtyBoard::send(const std::vector<uint8_t>& bytes)
@@ -43,7 +43,7 @@ void PtyBoard::send(const std::vector<uint8_t>& bytes)
     size_t written = 0;
     while (written < bytes.size())
     {
-        const ssize_t count = ::write(master_, bytes.data() + written, bytes.size() - written);
+        const ssize_t count = ::write(master, bytes.data() + written, bytes.size() - written);
         if (count > 0)
         {
             written += static_cast<size_t>(count);
@@ -51,7 +51,7 @@ void PtyBoard::send(const std::vector<uint8_t>& bytes)
         }
         if (count < 0 && errno != EAGAIN && errno != EINTR)
             throw std::runtime_error("board write failed");
-        pollfd fd{master_, POLLOUT, 0};
+        pollfd fd{master, POLLOUT, 0};
         ::poll(&fd, 1, 100);
     }
 }
@@ -59,7 +59,7 @@ void PtyBoard::send(const std::vector<uint8_t>& bytes)
 size_t PtyBoard::unreadByDataLayer() const
 {
     int pending = 0;
-    ::ioctl(terminal_, FIONREAD, &pending);
+    ::ioctl(terminal, FIONREAD, &pending);
     return pending > 0 ? static_cast<size_t>(pending) : 0;
 }
 
@@ -89,12 +89,12 @@ std::vector<uint8_t> PtyBoard::receive(size_t count, std::chrono::milliseconds b
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
-        pollfd fd{master_, POLLIN, 0};
+        pollfd fd{master, POLLIN, 0};
         if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
             continue;
         uint8_t chunk[4096];
         const size_t wanted = std::min(sizeof(chunk), count - out.size());
-        const ssize_t got = ::read(master_, chunk, wanted);
+        const ssize_t got = ::read(master, chunk, wanted);
         if (got > 0)
             out.insert(out.end(), chunk, chunk + got);
         else if (got < 0 && errno != EAGAIN && errno != EINTR)
@@ -105,9 +105,9 @@ std::vector<uint8_t> PtyBoard::receive(size_t count, std::chrono::milliseconds b
 
 void PtyBoard::hangUp()
 {
-    if (master_ >= 0)
-        ::close(master_);
-    master_ = -1;
+    if (master >= 0)
+        ::close(master);
+    master = -1;
 }
 
 } // namespace dltest

@@ -24,13 +24,13 @@ public:
     PtyBoard& operator=(const PtyBoard&) = delete;
 
     /** The terminal's path, for DATALAYER_Connect. */
-    const std::string& devicePath() const { return path_; }
+    const std::string& devicePath() const { return path; }
 
     /** The path as UTF-16, for DATALAYER_Connect. */
     std::u16string portName() const;
 
     /** The test's own descriptor of the terminal, for tcgetattr. */
-    int terminalFd() const { return terminal_; }
+    int terminalFd() const { return terminal; }
 
     /** Writes all bytes towards the data layer (in one write when they fit). */
     void send(const std::vector<uint8_t>& bytes);
@@ -45,14 +45,14 @@ public:
     void hangUp();
 
     /** The board's descriptor; -1 after hangUp(). */
-    int masterFd() const { return master_; }
+    int masterFd() const { return master; }
 
 private:
     size_t unreadByDataLayer() const;
 
-    int master_ = -1;
-    int terminal_ = -1;
-    std::string path_;
+    int master = -1;
+    int terminal = -1;
+    std::string path;
 };
 
 } // namespace dltest

@@ -31,7 +31,7 @@ using dltest::waitUntil;
 using qvtest::bytes;
 
 constexpr UINT dataMessage = WM_USER + 7;
-constexpr std::chrono::seconds kBound(10);
+constexpr std::chrono::seconds bound(10);
 
 QvDataLayerStatistics statistics()
 {
@@ -87,16 +87,16 @@ TEST_F(DataLayerTrace, RecordsBothDirectionsTheDamageTheConnectsAndTheHostsCalls
 
     Bytes packet = bytes("A0 50 00 01 06 03 06 03 00");
     ASSERT_EQ(DATALAYER_QuickSendCommand(packet.data(), static_cast<int>(packet.size())), QV_DL_OK);
-    EXPECT_EQ(board.receive(11, kBound), framed(packet));
+    EXPECT_EQ(board.receive(11, bound), framed(packet));
     const Bytes answer = framed(bytes("A0 50 00 82 04 44 02"));
     Bytes line = bytes("11 22 33");
     line.insert(line.end(), answer.begin(), answer.end());
     board.send(line);
-    ASSERT_TRUE(window.pumpUntilArrivals(1, kBound));
+    ASSERT_TRUE(window.pumpUntilArrivals(1, bound));
     DATALAYER_Disconnect();
 
     ASSERT_TRUE(
-        waitUntil([&] { return readFile(path).find("disconnect") != std::string::npos; }, kBound))
+        waitUntil([&] { return readFile(path).find("disconnect") != std::string::npos; }, bound))
         << readFile(path);
     const qvtrace::ParsedTrace trace = qvtrace::parseTrace(readFile(path));
     ASSERT_TRUE(trace.errors.empty()) << trace.errors[0].describe();
@@ -135,22 +135,22 @@ TEST_F(DataLayerTrace, AFullDiskCostsTheTraceButNeverTheLink)
     HostWindow window;
     DATALAYER_SetWindowMessage(window.handle(), dataMessage);
     ASSERT_EQ(DATALAYER_Connect(board.portName().c_str(), 115200), QV_DL_OK);
-    constexpr int kFrames = 20;
+    constexpr int frames = 20;
     Bytes packet = bytes("A0 50 00 01 04 27 01");
-    for (int i = 0; i < kFrames; ++i)
+    for (int i = 0; i < frames; ++i)
         ASSERT_EQ(DATALAYER_SendCommandToMPEG(packet.data(), static_cast<int>(packet.size())),
                   QV_DL_OK);
-    EXPECT_EQ(board.receive(kFrames * 9, kBound).size(), static_cast<size_t>(kFrames * 9));
+    EXPECT_EQ(board.receive(frames * 9, bound).size(), static_cast<size_t>(frames * 9));
     const Bytes answer = framed(bytes("A0 50 00 82 04 44 02"));
-    for (int i = 0; i < kFrames; ++i)
+    for (int i = 0; i < frames; ++i)
         board.send(answer);
-    EXPECT_TRUE(window.pumpUntilArrivals(kFrames, kBound));
-    EXPECT_TRUE(waitUntil([] { return statistics().traceEventsLost >= 2 * kFrames; }, kBound))
+    EXPECT_TRUE(window.pumpUntilArrivals(frames, bound));
+    EXPECT_TRUE(waitUntil([] { return statistics().traceEventsLost >= 2 * frames; }, bound))
         << statistics().traceEventsLost;
     const QvDataLayerStatistics counts = statistics();
     EXPECT_EQ(counts.tracing, 1);
-    EXPECT_EQ(counts.framesSent, static_cast<uint64_t>(kFrames));
-    EXPECT_EQ(counts.framesReceived, static_cast<uint64_t>(kFrames));
+    EXPECT_EQ(counts.framesSent, static_cast<uint64_t>(frames));
+    EXPECT_EQ(counts.framesReceived, static_cast<uint64_t>(frames));
     EXPECT_EQ(counts.linkFailed, 0);
 }
 
@@ -165,7 +165,7 @@ TEST_F(DataLayerTrace, ATraceThatCannotBeOpenedLeavesTheLinkAsItIs)
     Bytes packet = bytes("A0 50 00 01 04 27 01");
     ASSERT_EQ(DATALAYER_SendCommandToMPEG(packet.data(), static_cast<int>(packet.size())),
               QV_DL_OK);
-    EXPECT_EQ(board.receive(9, kBound), framed(packet));
+    EXPECT_EQ(board.receive(9, bound), framed(packet));
     EXPECT_EQ(DATALAYER_TraceCall("QV_ConnectDevice()"), QV_DL_OK) << "a call without a trace";
 }
 

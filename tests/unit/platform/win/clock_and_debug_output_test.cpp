@@ -95,9 +95,9 @@ struct RouteCase
 TEST(DebugOutput, GoesToStandardErrorToTheHookOrToBothAsTheRouteSays)
 {
     const RouteCase cases[] = {
-        {"no hook", false, qvwin::DebugOutputRoute::HookAndDebugOutput, true, false},
-        {"hook beside the output", true, qvwin::DebugOutputRoute::HookAndDebugOutput, true, true},
-        {"hook in place of the output", true, qvwin::DebugOutputRoute::HookOnly, false, true},
+        {"no hook", false, qvwin::DebugOutputRoute::hookAndDebugOutput, true, false},
+        {"hook beside the output", true, qvwin::DebugOutputRoute::hookAndDebugOutput, true, true},
+        {"hook in place of the output", true, qvwin::DebugOutputRoute::hookOnly, false, true},
     };
     for (const RouteCase& c : cases)
     {
@@ -121,7 +121,7 @@ TEST(DebugOutput, WritesToStandardErrorAgainOnceAHookThatTookItsPlaceIsRemoved)
 {
     int taken = 0;
     qvwin::setDebugOutputHook([&taken](const std::string&) { ++taken; },
-                              qvwin::DebugOutputRoute::HookOnly);
+                              qvwin::DebugOutputRoute::hookOnly);
     OutputDebugStringW(u"taken\n");
     qvwin::setDebugOutputHook({});
     testing::internal::CaptureStderr();

@@ -46,7 +46,7 @@ TEST(WindowsSeams, AHookMayTakeTheDebugOutputInItsPlace)
 {
     std::vector<std::string> taken;
     qvwin::setDebugOutputHook([&taken](const std::string& text) { taken.push_back(text); },
-                              qvwin::DebugOutputRoute::HookOnly);
+                              qvwin::DebugOutputRoute::hookOnly);
     OutputDebugStringW(L"Cannot find QV_Media_DataLayer.dll!\n");
     qvwin::setDebugOutputHook({});
     OutputDebugStringW(L"not taken\n");
