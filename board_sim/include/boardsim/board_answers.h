@@ -30,14 +30,14 @@ struct BoardAnswer
     to. */
 struct FolderRecordFields
 {
-    uint16_t number = noNumber;     ///< the folder's number
-    uint16_t parent = 0;            ///< the folder holding it; 0 for the root
-    uint16_t childCount = 0;        ///< sub-folders and files
-    uint16_t folderCount = 0;       ///< sub-folders
-    uint16_t firstFolder = 0;       ///< number of the first sub-folder
-    uint16_t firstFile = noNumber;  ///< number of the first file, or none
-    uint16_t lastFile = noNumber;   ///< number of the last file, or none
-    std::u16string name;            ///< display name
+    uint16_t number = noNumber;    ///< the folder's number
+    uint16_t parent = 0;           ///< the folder holding it; 0 for the root
+    uint16_t childCount = 0;       ///< sub-folders and files
+    uint16_t folderCount = 0;      ///< sub-folders
+    uint16_t firstFolder = 0;      ///< number of the first sub-folder
+    uint16_t firstFile = noNumber; ///< number of the first file, or none
+    uint16_t lastFile = noNumber;  ///< number of the last file, or none
+    std::u16string name;           ///< display name
 
     /** The fields of a numbered folder's record. */
     static FolderRecordFields of(const FolderInfo& folder);

@@ -19,13 +19,13 @@ constexpr uint16_t highestNumber = 0xFFFE;
 /** A numbered folder: its own number, its parent and how its children are numbered. */
 struct FolderInfo
 {
-    uint16_t number = noNumber;       ///< this folder's number
-    uint16_t parent = 0;              ///< the folder holding it; 0 for the root
-    std::u16string name;              ///< display name
-    uint16_t firstFolder = noNumber;  ///< number of the first sub-folder, or none
-    uint16_t folderCount = 0;         ///< number of sub-folders
-    uint16_t firstFile = noNumber;    ///< number of the first file, or none
-    uint16_t fileCount = 0;           ///< number of files
+    uint16_t number = noNumber;      ///< this folder's number
+    uint16_t parent = 0;             ///< the folder holding it; 0 for the root
+    std::u16string name;             ///< display name
+    uint16_t firstFolder = noNumber; ///< number of the first sub-folder, or none
+    uint16_t folderCount = 0;        ///< number of sub-folders
+    uint16_t firstFile = noNumber;   ///< number of the first file, or none
+    uint16_t fileCount = 0;          ///< number of files
 
     /** Number of children: sub-folders and files. */
     uint16_t childCount() const { return static_cast<uint16_t>(folderCount + fileCount); }

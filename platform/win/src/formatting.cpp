@@ -60,8 +60,8 @@ extern "C" HRESULT StringCchPrintfW(LPWSTR dst, size_t dstCount, LPCWSTR format,
         {
             const int v = va_arg(args, int);
             const long long wide = v;
-            out += formatNumber(static_cast<unsigned long long>(wide < 0 ? -wide : wide), 10,
-                                false, wide < 0, width, zeroPad);
+            out += formatNumber(static_cast<unsigned long long>(wide < 0 ? -wide : wide), 10, false,
+                                wide < 0, width, zeroPad);
             break;
         }
         case u'u':
@@ -69,8 +69,8 @@ extern "C" HRESULT StringCchPrintfW(LPWSTR dst, size_t dstCount, LPCWSTR format,
             break;
         case u'x':
         case u'X':
-            out += formatNumber(va_arg(args, unsigned), 16, format[i] == u'X', false, width,
-                                zeroPad);
+            out +=
+                formatNumber(va_arg(args, unsigned), 16, format[i] == u'X', false, width, zeroPad);
             break;
         case u'c':
             out += static_cast<char16_t>(va_arg(args, int));

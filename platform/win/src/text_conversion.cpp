@@ -66,8 +66,7 @@ void decodeWindows1252(const char* src, size_t length, std::u16string& out)
 }
 
 /** Decodes the input into UTF-16 units; false on an invalid byte when strict. */
-bool decode(UINT codePage, const char* src, size_t length, bool strict,
-            std::u16string& out)
+bool decode(UINT codePage, const char* src, size_t length, bool strict, std::u16string& out)
 {
     const std::string iconvName = iconvNameFor(codePage);
     if (isWindows1252(iconvName))

@@ -122,7 +122,10 @@ TEST(MediaHostStartUp, FollowsTheHeadUnitOrderAndLetsTheListFollowOnlyWhenLeftAl
         };
         EXPECT_EQ(layer.calls, expected);
         // The source, then the follow option (activation resets it) and the first stamp.
-        EXPECT_EQ(layer.commands, (std::vector<std::string>{FakeLayer::command(QV_CMD_START_SOURCE, 0), FakeLayer::command(QV_CMD_SET_OPTION_76, 2), FakeLayer::command(QV_CMD_SET_HOST_TICK_STAMP, 5000)}));
+        EXPECT_EQ(layer.commands,
+                  (std::vector<std::string>{FakeLayer::command(QV_CMD_START_SOURCE, 0),
+                                            FakeLayer::command(QV_CMD_SET_OPTION_76, 2),
+                                            FakeLayer::command(QV_CMD_SET_HOST_TICK_STAMP, 5000)}));
         EXPECT_NE(layer.window, nullptr);
         EXPECT_EQ(&hostServiceBackend(), &services);
         EXPECT_TRUE(host.isRunning());
@@ -269,7 +272,8 @@ TEST_F(MediaHostTest, LeftAloneTheListFollowsThePlayingItem)
                           1, 10, false, 2);
     };
     qvtest::pumpMessages(300);
-    EXPECT_FALSE(sent(FakeLayer::command(QV_CMD_SHOW_PLAYING_ITEM, 0))) << "the user acted less than 30 s ago";
+    EXPECT_FALSE(sent(FakeLayer::command(QV_CMD_SHOW_PLAYING_ITEM, 0)))
+        << "the user acted less than 30 s ago";
 
     ticks.advance(MediaHost::leftAloneMs + 100);
     ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_SHOW_PLAYING_ITEM, 0)));
@@ -343,7 +347,8 @@ TEST_F(MediaHostTest, ListCommandsGivenWhileTheListMovesWaitTheirTurn)
     host.perform(CommandId::open);
     host.perform(CommandId::pageDown);
     qvtest::pumpMessages(100);
-    EXPECT_FALSE(sent(FakeLayer::command(QV_CMD_PAGE_FORWARD, 1))) << "the folder's page has not come";
+    EXPECT_FALSE(sent(FakeLayer::command(QV_CMD_PAGE_FORWARD, 1)))
+        << "the folder's page has not come";
 
     layer.complete(folder, 1, 9, 2);
     ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_PAGE_FORWARD, 1)));
@@ -399,7 +404,8 @@ TEST_F(MediaHostTest, ASilentBoardIsAskedThenReportedAndAnAnswerEndsIt)
 {
     showRoot(rootRows(), 4);
     ticks.advance(headunit::LinkMonitor::askAfterMs + 100);
-    ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_GET_DEVICE_SETTING, 1))) << "a setting, to hear from the board";
+    ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_GET_DEVICE_SETTING, 1)))
+        << "a setting, to hear from the board";
     EXPECT_EQ(host.screen().status, "ready");
 
     ticks.advance(headunit::LinkMonitor::lostAfterMs);
@@ -443,7 +449,8 @@ TEST_F(MediaHostTest, EveryUserCommandStampsTheTickButShowingDoesNot)
     showRoot(rootRows(), 4);
     ticks.set(123456);
     host.perform(CommandId::cursorDown);
-    EXPECT_EQ(layer.commands, std::vector<std::string>{FakeLayer::command(QV_CMD_SET_HOST_TICK_STAMP, 123456)});
+    EXPECT_EQ(layer.commands,
+              std::vector<std::string>{FakeLayer::command(QV_CMD_SET_HOST_TICK_STAMP, 123456)});
     ticks.set(123999);
     host.perform(CommandId::show);
     host.perform(CommandId::wait);

@@ -453,7 +453,8 @@ TEST(NotificationLogTest, DescribesByNameAndValue)
     using headunit::NotificationLog;
     EXPECT_EQ(NotificationLog::describe(QV_NOTIFY_LIST_READY, 6), "LIST_READY(26)");
     EXPECT_EQ(NotificationLog::describe(QV_NOTIFY_PLAYING_ITEM, 90), "PLAYING_ITEM(94)=90");
-    EXPECT_EQ(NotificationLog::describe(QV_NOTIFY_FLAT_LIST_ITEM, 0x7F001234), "FLAT_LIST_ITEM(52)=block");
+    EXPECT_EQ(NotificationLog::describe(QV_NOTIFY_FLAT_LIST_ITEM, 0x7F001234),
+              "FLAT_LIST_ITEM(52)=block");
     EXPECT_EQ(NotificationLog::describe(200, -1), "NOTIFICATION(200)=-1");
 }
 

@@ -314,7 +314,8 @@ TEST_F(SpareSlotTest, ThePublishedPageAsksAheadForNoFile)
 {
     command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
     EXPECT_THAT(takeNotifications(),
-                ElementsAre(Pair(QV_NOTIFY_FOLDER_SHOWN, 1), Pair(QV_NOTIFY_LIST_POSITION, 0), Pair(QV_NOTIFY_PAGE_TOTAL, 11), Pair(QV_NOTIFY_LIST_READY, 6)));
+                ElementsAre(Pair(QV_NOTIFY_FOLDER_SHOWN, 1), Pair(QV_NOTIFY_LIST_POSITION, 0),
+                            Pair(QV_NOTIFY_PAGE_TOTAL, 11), Pair(QV_NOTIFY_LIST_READY, 6)));
     EXPECT_THAT(sentHex(), IsEmpty()) << "the spare slot is no file to fetch";
 }
 
