@@ -2,13 +2,14 @@
 
 #include "session_script.h"
 
+#include "board_exchange.h"
+
 #include "boardsim/content_tree.h"
 #include "boardsim/sample_library.h"
 #include "device/ipod_device.h"
 #include "device/timer_ids.h"
 #include "exports/device_selection.h"
 #include "qv_media_protocol_layer.h"
-#include "qv_wire.h"
 #include "qvtest/test_data_layer.h"
 
 #include <algorithm>
@@ -19,11 +20,6 @@ namespace
 {
 constexpr UINT dataMessage = 0x0400 + 1;
 constexpr UINT notifyMessage = 0x0400 + 2;
-/** Rounds of requests and answers after one host step; the board is quiet
-    long before. */
-constexpr int maxRounds = 64;
-/** Simulated time per round, enough for the board's held-back frames. */
-constexpr uint64_t roundMs = 50;
 
 void op(ScriptWriter& out, SessionOp code)
 {
@@ -110,23 +106,8 @@ void BoardSessionTrace::wait(uint64_t ms)
 
 void BoardSessionTrace::exchange()
 {
-    for (int round = 0; round < maxRounds; ++round)
-    {
-        const std::vector<qvtest::TestDataLayer::SentPacket> sent = dataLayer.sent();
-        dataLayer.clearSent();
-        for (const qvtest::TestDataLayer::SentPacket& packet : sent)
-        {
-            qvwire::Frame frame;
-            if (qvwire::encodeFrame(packet.bytes.data(), packet.bytes.size(), frame))
-                board.receive(frame.bytes.data(), frame.size);
-        }
-        board.advanceBy(roundMs);
-        const std::vector<std::vector<uint8_t>> frames = board.takeFrames();
-        if (sent.empty() && frames.empty())
-            return;
-        for (const std::vector<uint8_t>& frame : frames)
-            deliver(frame);
-    }
+    boardtest::exchangeWithBoard(dataLayer, board,
+                                 [this](const std::vector<uint8_t>& frame) { deliver(frame); });
 }
 
 void BoardSessionTrace::deliver(const std::vector<uint8_t>& frame)

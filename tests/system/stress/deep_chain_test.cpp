@@ -2,13 +2,11 @@
 // child of the one before, described record by record as the board sends
 // them, then shown, paged and destroyed. Nothing on the way may recurse once
 // per level: the work runs on a thread with a small stack.
+#include "qvtest/small_stack.h"
 #include "stress_answers.h"
 #include "stress_session.h"
 
 #include "qv_media_protocol_layer.h"
-
-#include <functional>
-#include <pthread.h>
 
 using namespace qvlayer;
 
@@ -17,26 +15,10 @@ namespace stress
 namespace
 {
 
+using qvtest::runOnSmallStack;
+
 constexpr uint32_t deepestFolder = 0xFFFE;
 constexpr uint32_t onlyFile = 1;
-
-/** Runs body on a thread with a 512 KiB stack. */
-void runOnSmallStack(const std::function<void()>& body)
-{
-    pthread_attr_t attributes;
-    ASSERT_EQ(0, pthread_attr_init(&attributes));
-    ASSERT_EQ(0, pthread_attr_setstacksize(&attributes, 512 * 1024));
-    pthread_t thread;
-    auto run = [](void* argument) -> void*
-    {
-        (*static_cast<const std::function<void()>*>(argument))();
-        return nullptr;
-    };
-    ASSERT_EQ(0,
-              pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)));
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
-}
 
 class DeepChainStress : public StressSession
 {

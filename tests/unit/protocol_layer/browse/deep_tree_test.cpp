@@ -1,14 +1,12 @@
 // Folders nested as deep as the numbering allows: stored, searched, shown and
 // deleted on a thread whose stack is far too small for a recursive walk.
 #include "browse_levels.h"
+#include "qvtest/small_stack.h"
 
 #include "browse/browse_node.h"
 #include "browse/list_page_window.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <pthread.h>
 
 using namespace qvlayer;
 
@@ -17,29 +15,12 @@ using namespace browsetest;
 namespace
 {
 
+using qvtest::runOnSmallStack;
+
 /** Folder numbers 1 (the root) to 65534, each the only child of the one before. */
 constexpr uint32_t deepestFolder = 0xFFFE;
 /** The one file, inside the deepest folder. */
 constexpr uint32_t deepFile = 7;
-
-/** Runs body on a thread with a 512 KiB stack: a walk that recursed once
-    per folder of the chain would overflow it many times over. */
-void runOnSmallStack(const std::function<void()>& body)
-{
-    pthread_attr_t attributes;
-    ASSERT_EQ(0, pthread_attr_init(&attributes));
-    ASSERT_EQ(0, pthread_attr_setstacksize(&attributes, 512 * 1024));
-    pthread_t thread;
-    auto run = [](void* argument) -> void*
-    {
-        (*static_cast<const std::function<void()>*>(argument))();
-        return nullptr;
-    };
-    ASSERT_EQ(0,
-              pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)));
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
-}
 
 /** Builds the chain below the root down to the parent of the deepest folder,
     record by record, parent first, and returns that parent. */
