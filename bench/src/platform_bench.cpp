@@ -68,7 +68,7 @@ public:
     DataLayerEntry& operator=(const DataLayerEntry&) = delete;
 
     /** The entry point, or null when the library or the entry is missing. */
-    Function operator*() const { return function; }
+    Function get() const { return function; }
 
 private:
     HMODULE module;
@@ -80,7 +80,7 @@ void dataLayerSend(benchmark::State& state)
 {
     LayerSession& session = LayerSession::instance();
     const DataLayerEntry<SendFunction> send("DATALAYER_SendCommandToMPEG");
-    if (*send == nullptr)
+    if (send.get() == nullptr)
     {
         state.SkipWithError("the test data layer has no DATALAYER_SendCommandToMPEG");
         return;
@@ -89,7 +89,7 @@ void dataLayerSend(benchmark::State& state)
     int result = 0;
     runTimedLoop(
         state, session, [] {},
-        [&] { result |= (*send)(packet.data(), static_cast<int>(packet.size())); });
+        [&] { result |= send.get()(packet.data(), static_cast<int>(packet.size())); });
     if (result != 0)
         state.SkipWithError("the send failed");
 }
@@ -99,7 +99,7 @@ void dataLayerFetch(benchmark::State& state)
 {
     LayerSession& session = LayerSession::instance();
     const DataLayerEntry<GetCommandDataFunction> fetch("DATALAYER_GetCommandData");
-    if (*fetch == nullptr)
+    if (fetch.get() == nullptr)
     {
         state.SkipWithError("the test data layer has no DATALAYER_GetCommandData");
         return;
@@ -113,7 +113,7 @@ void dataLayerFetch(benchmark::State& state)
         [&]
         {
             int length = 0;
-            result |= (*fetch)(handle, buffer.data(), &length);
+            result |= fetch.get()(handle, buffer.data(), &length);
         });
     if (result != 0)
         state.SkipWithError("the fetch failed");
