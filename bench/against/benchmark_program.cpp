@@ -53,8 +53,8 @@ std::vector<double> timesIn(const juce::var& report)
     {
         if (static_cast<bool>(run["error_occurred"]))
             continue;
-        const double seconds = static_cast<double>(run["real_time"]) *
-                               secondsPer(run["time_unit"].toString());
+        const double seconds =
+            static_cast<double>(run["real_time"]) * secondsPer(run["time_unit"].toString());
         if (run["run_type"].toString() == "iteration")
             iterations.push_back(seconds);
         else if (run["aggregate_name"].toString() == "median")

@@ -29,7 +29,8 @@ public:
         when the benchmark skipped with an error. The program's own output is
         dropped. Throws std::runtime_error when the program fails (an exit
         status other than 0, or 3 for a missed budget). */
-    std::vector<double> run(const std::string& name, const std::vector<std::string>& arguments) const;
+    std::vector<double> run(const std::string& name,
+                            const std::vector<std::string>& arguments) const;
 
 private:
     /** Runs the program with the arguments; returns what it wrote to its

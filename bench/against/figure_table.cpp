@@ -88,8 +88,7 @@ int FigureTable::print(std::ostream& out, const std::string& baseline,
         worse += marked ? 1 : 0;
         better += ratio < 2.0 - mostRatio ? 1 : 0;
         std::snprintf(line, sizeof line, "%-44s %13s %13s %7.2fx%s\n", figureName(name).c_str(),
-                      shown(before).c_str(), shown(after).c_str(), ratio,
-                      marked ? "  WORSE" : "");
+                      shown(before).c_str(), shown(after).c_str(), ratio, marked ? "  WORSE" : "");
         out << line;
     }
     for (const std::string& name : oneSided)

@@ -107,8 +107,8 @@ int main(int argc, char** argv)
         }
         std::cout << "\nEach benchmark's median of " << rounds
                   << (rounds == 1 ? " round" : " rounds")
-                  << ", in which the two programs ran it in turn; ratio: "
-                  << candidate.label() << " against " << baseline.label() << "\n";
+                  << ", in which the two programs ran it in turn; ratio: " << candidate.label()
+                  << " against " << baseline.label() << "\n";
         return table.print(std::cout, baseline.label(), candidate.label()) > 0 ? figureMarked : 0;
     }
     catch (const std::exception& failure)
