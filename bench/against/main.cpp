@@ -26,7 +26,7 @@ namespace
 using qvtest::against::BenchmarkProgram;
 using qvtest::against::FigureTable;
 
-constexpr int defaultRounds = 3;
+constexpr int defaultRounds = 5;
 constexpr const char* defaultMinTime = "--benchmark_min_time=0.1";
 constexpr int badUsage = 2;
 constexpr int figureMarked = 3;
