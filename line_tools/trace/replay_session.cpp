@@ -153,6 +153,13 @@ private:
                     hostFrames.push_back(eventBase + i);
             lines.push_back({item.lineNumber, std::move(item.line)});
             ++linesRead;
+            // A long stretch without events (notes, say) keeps only the lines a report of the
+            // events on either side of it can show.
+            while (lines.size() > 2 * readAheadLines)
+            {
+                lines.pop_front();
+                ++lineBase;
+            }
             return true;
         }
         ended = true;
