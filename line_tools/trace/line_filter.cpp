@@ -6,23 +6,6 @@
 
 namespace linetools
 {
-namespace
-{
-
-bool parseMs(const std::string& text, uint64_t& us)
-{
-    // The trace's own reading of a time: a line "T note" read alone.
-    qvtrace::TraceReader reader;
-    qvtrace::TraceLine line;
-    qvtrace::LineError error;
-    if (text.empty() || text.find_first_of(" \t#") != std::string::npos ||
-        reader.read(text + " note x", line, error) != qvtrace::TraceReader::Result::line)
-        return false;
-    us = line.timeUs;
-    return true;
-}
-
-} // namespace
 
 const char* const LineFilter::optionsHelp =
     "  --name PATTERN   only frames of that packet or answer (* and ? match any characters\n"
@@ -91,8 +74,7 @@ std::optional<bool> LineFilter::takeOption(const std::vector<std::string>& args,
 bool LineFilter::takeTime(const std::string& text, std::optional<uint64_t>& traceUs,
                           std::optional<uint64_t>& wallUs, std::string& error) const
 {
-    uint64_t us = 0;
-    if (parseMs(text, us))
+    if (const std::optional<uint64_t> us = qvtrace::parseTime(text))
     {
         traceUs = us;
         return true;

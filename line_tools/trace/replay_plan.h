@@ -98,11 +98,13 @@ struct SessionSurvey
 {
     /** The reader's number of the session (TraceInput::Item::session). */
     size_t readerSession = 0;
+    /** The numbers of its first and last line in the file. */
     size_t firstLine = 0;
     size_t lastLine = 0;
     /** The time of its first and last line. */
     uint64_t firstTimeUs = 0;
     uint64_t lastTimeUs = 0;
+    /** The frames the layer is to send, the good frames of the board, the host's calls. */
     size_t hostFrames = 0;
     size_t boardFrames = 0;
     size_t calls = 0;

@@ -25,8 +25,11 @@ enum class TimeColumn
 /** How decode writes. */
 struct DecodeOptions
 {
+    /** One JSON object a line instead of trace lines. */
     bool json = false;
+    /** What the time column shows. */
     TimeColumn time = TimeColumn::trace;
+    /** The lines written. */
     LineFilter filter;
     /** Colour for a terminal. */
     bool colour = false;

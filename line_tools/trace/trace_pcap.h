@@ -18,6 +18,7 @@ namespace linetools
 /** What the conversion came to. */
 struct PcapResult
 {
+    /** The packets written: one a frame. */
     size_t packets = 0;
     /** Lines that could not be read (each reported), left out. */
     size_t badLines = 0;

@@ -33,6 +33,7 @@ public:
     /** The request-to-answer times of one kind of request. */
     struct Requests
     {
+        /** How often the request went out. */
         uint64_t asked = 0;
         /** Asked again with the same bytes before an answer came. */
         uint64_t askedAgain = 0;
@@ -43,9 +44,12 @@ public:
     /** The figures of one direction. */
     struct Side
     {
+        /** Frames seen, good or not. */
         uint64_t frames = 0;
+        /** Damaged lines, and the bytes they hold. */
         uint64_t damagedLines = 0;
         uint64_t damagedBytes = 0;
+        /** Times the receiver found a good frame again after damage. */
         uint64_t resyncs = 0;
         /** Frames that are not good: a bad check value, an unknown group or packet. */
         uint64_t badFrames = 0;
@@ -53,8 +57,9 @@ public:
         std::map<std::string, uint64_t> byName;
     };
 
-    /** The figures so far, for a test or another writer. */
+    /** The figures so far of each side: the host's first, then the board's. */
     const std::array<Side, 2>& sides() const { return sideFigures; }
+    /** The figures so far of each kind of request that has an answer, by its name. */
     const std::map<std::string, Requests>& requests() const { return requestFigures; }
     /** Records asked for more than once: (kind "folder" or "file", number) and the count. */
     std::vector<std::pair<std::pair<std::string, uint32_t>, uint64_t>> repeatedRecords() const;

@@ -103,6 +103,10 @@ std::string formatHex(const uint8_t* data, size_t size);
 /** A time in microseconds as milliseconds with three decimals: "1234.567". */
 std::string formatTime(uint64_t timeUs);
 
+/** Reads a time as a line gives it (milliseconds with up to three decimals, no later than
+    maxTimeUs), in microseconds; nothing when it is not one. */
+std::optional<uint64_t> parseTime(std::string_view text);
+
 /** A wall clock in microseconds since 1970-01-01 00:00:00 UTC, as ISO 8601 in UTC with as
     many decimals of the second as asked (0 to 6): "2025-01-31T14:03:07.123Z". */
 std::string formatWallClock(uint64_t wallClockUs, int decimals = 3);

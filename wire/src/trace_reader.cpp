@@ -64,7 +64,7 @@ std::string quote(std::string_view word)
 }
 
 /** Milliseconds with up to three decimals, as microseconds; false beyond maxTimeUs. */
-bool parseTime(std::string_view word, uint64_t& timeUs, bool& tooLate)
+bool readTime(std::string_view word, uint64_t& timeUs, bool& tooLate)
 {
     constexpr uint64_t mostMs = maxTimeUs / 1000;
     tooLate = false;
@@ -288,7 +288,7 @@ TraceReader::Result TraceReader::read(std::string_view text, TraceLine& out, Lin
     error = LineError{linesRead, std::string()};
     const std::string_view time = takeWord(rest);
     bool tooLate = false;
-    if (!parseTime(time, out.timeUs, tooLate))
+    if (!readTime(time, out.timeUs, tooLate))
     {
         error.message = "the time " + quote(time) +
                         (tooLate ? " is later than the latest a trace may hold, " +
@@ -328,6 +328,15 @@ TraceReader::Result TraceReader::read(std::string_view text, TraceLine& out, Lin
         startWallClockUs = out.count * 1000;
     }
     return Result::line;
+}
+
+std::optional<uint64_t> parseTime(std::string_view text)
+{
+    uint64_t timeUs = 0;
+    bool tooLate = false;
+    if (!readTime(text, timeUs, tooLate))
+        return std::nullopt;
+    return timeUs;
 }
 
 TraceReader::Result TraceReader::refuse(const std::string& message, LineError& error)

@@ -55,12 +55,14 @@ std::unique_ptr<FileTraceSink> FileTraceSink::open(const std::string& path, std:
 
 FileTraceSink::~FileTraceSink()
 {
-    if (owned)
+    if (owned && stream != nullptr)
         std::fclose(stream);
 }
 
 bool FileTraceSink::write(const std::vector<std::string>& lines)
 {
+    if (stream == nullptr)
+        return false;
     bool good = true;
     for (const std::string& line : lines)
     {
@@ -81,31 +83,33 @@ bool FileTraceSink::beginNewFile()
 
 bool FileTraceSink::full() const
 {
-    return owned && regular && limits.fileBytes > 0 && fileSize >= limits.fileBytes &&
-           fileSize >= nextTryAt;
+    return owned && stream != nullptr && regular && limits.fileBytes > 0 &&
+           fileSize >= limits.fileBytes && fileSize >= nextTryAt;
 }
 
 bool FileTraceSink::setAside()
 {
     const auto numbered = [this](unsigned n) { return path + "." + std::to_string(n); };
+    // Closed first: a file that is open cannot be renamed everywhere (Windows).
+    std::fclose(stream);
     if (limits.keptFiles > 0)
         std::remove(numbered(limits.keptFiles).c_str());
     for (unsigned n = limits.keptFiles; n > 1; --n)
         std::rename(numbered(n - 1).c_str(), numbered(n).c_str());
     const bool moved = limits.keptFiles == 0 ? std::remove(path.c_str()) == 0
                                              : std::rename(path.c_str(), numbered(1).c_str()) == 0;
-    std::FILE* next = moved ? std::fopen(path.c_str(), "a") : nullptr;
-    if (next == nullptr)
-    {
-        // Nothing is lost: the recording goes on in the file it has, and tries again later.
-        nextTryAt = fileSize + limits.fileBytes;
+    // The new file; or, when the full one could not be moved, the full one again: nothing is
+    // lost, and the next try comes a limit later.
+    stream = std::fopen(path.c_str(), "a");
+    if (stream == nullptr && moved && limits.keptFiles > 0)
+        stream = std::fopen(numbered(1).c_str(), "a");
+    if (stream == nullptr)
         return false;
-    }
-    std::fclose(stream);
-    stream = next;
-    fileSize = sizeOf(stream, regular);
-    nextTryAt = 0;
-    return true;
+    const uint64_t size = sizeOf(stream, regular);
+    const bool began = moved && size == 0;
+    nextTryAt = began ? 0 : size + limits.fileBytes;
+    fileSize = size;
+    return began;
 }
 
 TraceRecorder::TraceRecorder(std::unique_ptr<TraceSink> sink, Commenter commenter,

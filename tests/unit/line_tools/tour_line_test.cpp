@@ -400,8 +400,10 @@ TEST(TourOnTheLine, StatsOfAFaultedSessionCountTheDamageAndTheRecordsAskedAgain)
     };
     EXPECT_GT(figure("damaged lines").second, 0u) << stats.output;
     EXPECT_GT(figure("damaged bytes").second, 0u);
-    EXPECT_EQ(figure("resync").second, figure("damaged lines").second)
-        << "each stretch of damage ends at a good frame";
+    // A good frame after damage is a resync; a stretch of damage may take several lines (other
+    // lines between them), and the last may have no good frame after it.
+    EXPECT_GT(figure("resync").second, 0u);
+    EXPECT_LE(figure("resync").second, figure("damaged lines").second);
     const size_t repeated = stats.output.find("Records asked for more than once: ");
     ASSERT_NE(repeated, std::string::npos);
     EXPECT_GT(std::stoi(stats.output.substr(repeated + 34)), 0) << stats.output;

@@ -196,8 +196,7 @@ std::vector<Block> blocksOf(const std::string& file)
 }
 
 /** The options from offset on: code and value. */
-std::vector<std::pair<uint16_t, std::string>> optionsOf(const std::vector<uint8_t>& body,
-                                                        size_t at)
+std::vector<std::pair<uint16_t, std::string>> optionsOf(const std::vector<uint8_t>& body, size_t at)
 {
     std::vector<std::pair<uint16_t, std::string>> out;
     while (at + 4 <= body.size())
@@ -259,7 +258,8 @@ TEST(TracePcap, OnePacketAFrameWithItsWallClockDirectionAndTheOtherLinesAsCommen
         SCOPED_TRACE(i);
         const Block& packet = blocks[2 + i];
         EXPECT_EQ(packet.type, 6u);
-        const uint64_t time = static_cast<uint64_t>(u32(packet.body, 4)) << 32 | u32(packet.body, 8);
+        const uint64_t time =
+            static_cast<uint64_t>(u32(packet.body, 4)) << 32 | u32(packet.body, 8);
         EXPECT_EQ(time, expected[i].timeUs);
         const uint32_t size = u32(packet.body, 12);
         EXPECT_EQ(u32(packet.body, 16), size);
