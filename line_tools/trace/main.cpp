@@ -509,6 +509,8 @@ int replay(const std::vector<std::string>& args)
     }
     if (file.empty())
         return usage("replay needs a trace");
+    if (file == "-")
+        return usage("replay reads its trace twice, so it takes a file, not standard input");
     if (!options.record.empty() && sameFile(options.record, file))
         return usage("--record " + options.record + " is the trace being replayed");
     std::unique_ptr<linetools::TraceInput> input = openTrace(file);

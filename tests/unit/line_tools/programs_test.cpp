@@ -505,6 +505,7 @@ TEST(QvTrace, MistakesOnTheCommandLineAreOneLineAndExitTwo)
         {"replay", "--wait", "soon", "x"},
         {"replay", "--loop", "-1", "x"},
         {"replay", "--session", "0", "x"},
+        {"replay", "-"},
         {"replay"},
         {"decode", "--time", "soon", "x"},
         {"decode", "--color", "red", "x"},
