@@ -18,12 +18,13 @@
    beyond what is said. No export lets an exception out: when its work fails
    for want of memory, an export gives its without-device result. The codes of
    QV_OperateCommand, the notification codes and the caption ids are in
-   qv_media_codes.h. */
+   qv_media_codes.h; the release's version is in qv_media_version.h. */
 #ifndef QV_MEDIA_PROTOCOL_LAYER_H
 #define QV_MEDIA_PROTOCOL_LAYER_H
 
 #include "qv_list_entry.h"
 #include "qv_media_codes.h"
+#include "qv_media_version.h"
 
 /* QV_CALL: the exports' calling convention. QV_API: C linkage, and the
    export marking while the layer itself is built. */
