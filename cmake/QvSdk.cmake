@@ -47,8 +47,11 @@ endfunction()
 
 # qv_msvc_import_library(target def): the MSVC import library of a C DLL, lib/<target>.lib,
 # made from its module definition file; installed beside the GNU one, with the .def beside
-# the DLL.
+# the DLL. The global property QV_SDK_C_LIBRARIES lists these DLLs, the target property
+# QV_DEF_FILE names the .def.
 function(qv_msvc_import_library target def)
+    set_property(TARGET ${target} PROPERTY QV_DEF_FILE ${def})
+    set_property(GLOBAL APPEND PROPERTY QV_SDK_C_LIBRARIES ${target})
     install(FILES ${def} DESTINATION ${CMAKE_INSTALL_BINDIR})
     if(NOT MINGW)
         # Microsoft's linker makes <target>.lib itself.
@@ -66,7 +69,7 @@ endfunction()
 
 # qv_sdk_library(target export-name description [DEF file]): a shared library of the SDK: its
 # version (the SONAME on Linux, the version resource on Windows), its installation and its
-# imported target QvMedia::<export-name>.
+# imported target QvMedia::<export-name>. The global property QV_SDK_LIBRARIES lists them.
 function(qv_sdk_library target export_name description)
     cmake_parse_arguments(ARG "" "DEF" "" ${ARGN})
     if(WIN32)
@@ -83,13 +86,15 @@ function(qv_sdk_library target export_name description)
                                                    SOVERSION ${PROJECT_VERSION_MAJOR})
     endif()
     set_target_properties(${target} PROPERTIES EXPORT_NAME ${export_name})
+    set_property(GLOBAL APPEND PROPERTY QV_SDK_LIBRARIES ${target})
     install(TARGETS ${target} EXPORT QvMediaTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endfunction()
 
-# qv_sdk_program(target description): a program of the SDK, where this system builds it.
+# qv_sdk_program(target description): a program of the SDK, where this system builds it
+# (listed in the global property QV_SDK_PROGRAMS).
 function(qv_sdk_program target description)
     if(NOT TARGET ${target})
         return()
@@ -97,6 +102,7 @@ function(qv_sdk_program target description)
     if(WIN32)
         qv_version_resource(${target} "${description}")
     endif()
+    set_property(GLOBAL APPEND PROPERTY QV_SDK_PROGRAMS ${target})
     install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 

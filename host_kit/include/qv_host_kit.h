@@ -24,6 +24,8 @@
 #define QV_HOST_KIT_H
 
 #include "qv_media_protocol_layer.h"
+/* QvCreateMessageWindow and the Windows calls of a host (on Windows: the system's). */
+#include "qv_windows.h"
 
 #include <stdint.h>
 
