@@ -35,18 +35,21 @@ if(QV_COVERAGE)
     add_link_options(-fprofile-instr-generate)
 endif()
 
-# A shared library of ours: strict warnings, finds its siblings in lib/.
+# A shared library of ours: strict warnings, finds its siblings in lib/ (in the build and in
+# an installed tree alike).
 function(qv_shared_library target)
     add_library(${target} SHARED ${ARGN})
     qv_strict(${target})
-    set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN")
+    set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
 endfunction()
 
-# A program of ours: strict warnings, finds the libraries in ../lib.
+# A program of ours: strict warnings, finds the libraries in ../lib (installed: the library
+# folder beside the program's).
 function(qv_program target)
     add_executable(${target} ${ARGN})
     qv_strict(${target})
-    set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN/../lib")
+    set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN/../lib"
+                                               INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 endfunction()
 
 # qv_export_all_symbols(target): a Windows DLL exports only what is marked for
