@@ -2,7 +2,7 @@
 
 #include "layer_call_slots.h"
 
-#include "boardsim/text_codec.h"
+#include "qvwire/text_codec.h"
 
 #include <cctype>
 
@@ -22,12 +22,12 @@ std::string utf8Of(const WCHAR* text)
     std::u16string units;
     for (; *text != 0; ++text)
         units.push_back(static_cast<char16_t>(*text));
-    return boardsim::TextCodec::toUtf8(units);
+    return qvwire::TextCodec::toUtf8(units);
 }
 
 std::u16string utf16Of(const std::string& text)
 {
-    return boardsim::TextCodec::fromUtf8(text);
+    return qvwire::TextCodec::fromUtf8(text);
 }
 
 } // namespace calls

@@ -1,7 +1,7 @@
 #include "answer_frames.h"
 
-#include "board_answers.h"
 #include "boardsim/board_answers.h"
+#include "described_answers.h"
 #include "qvtest/bytes.h"
 
 AnswerFrames::Frame AnswerFrames::fileRecord(uint32_t file, uint32_t parent, uint8_t type,

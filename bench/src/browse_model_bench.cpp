@@ -3,7 +3,7 @@
 // trees of 65,534 folders, and the collectors of missing records over the
 // largest level.
 #include "allocation_counter.h"
-#include "sample_library.h"
+#include "sample_trees.h"
 
 #include "browse/browse_numbers.h"
 
@@ -29,7 +29,7 @@ qvlayer::ListPageWindow& flatLevel(uint32_t size, uint32_t missing)
     if (!window)
     {
         window = std::make_unique<qvlayer::ListPageWindow>();
-        SampleLibrary::makeFlatLevel(*window, size, missing);
+        SampleTrees::makeFlatLevel(*window, size, missing);
     }
     return *window;
 }
@@ -42,14 +42,14 @@ void buildLevel(benchmark::State& state)
 {
     const uint32_t size = static_cast<uint32_t>(state.range(0));
     qvlayer::ListPageWindow window;
-    window.setPageSize(SampleLibrary::pageSize);
+    window.setPageSize(SampleTrees::pageSize);
     AllocationCounter::Totals cost;
     for (auto _ : state)
     {
         window.resetTree();
         const AllocationCounter::Totals before = AllocationCounter::now();
         const Clock::time_point start = Clock::now();
-        const int32_t result = SampleLibrary::describeFlatRoot(window, size);
+        const int32_t result = SampleTrees::describeFlatRoot(window, size);
         const Clock::time_point end = Clock::now();
         cost = AllocationCounter::between(before, AllocationCounter::now());
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
@@ -119,10 +119,10 @@ const PageCase pageCases[] = {
 void runPageCase(benchmark::State& state, const PageCase& pageCase, uint32_t size)
 {
     qvlayer::ListPageWindow& window = flatLevel(size, qvlayer::browse::noNumber);
-    PageContext context{window, size, std::vector<ListEntry>(SampleLibrary::pageSize)};
+    PageContext context{window, size, std::vector<ListEntry>(SampleTrees::pageSize)};
     window.gotoRoot(qvlayer::browse::noNumber);
     if (pageCase.startAtEnd)
-        SampleLibrary::showLastFullPage(window);
+        SampleTrees::showLastFullPage(window);
     bool forward = pageCase.firstForward;
     int32_t refused = 0;
     for (auto _ : state)
@@ -140,7 +140,7 @@ void runPageCase(benchmark::State& state, const PageCase& pageCase, uint32_t siz
 struct FolderTree
 {
     qvlayer::ListPageWindow window;
-    SampleLibrary::TreeEnd end;
+    SampleTrees::TreeEnd end;
 };
 
 FolderTree& folderTree(bool deep)
@@ -150,8 +150,8 @@ FolderTree& folderTree(bool deep)
     if (!tree)
     {
         tree = std::make_unique<FolderTree>();
-        tree->end = deep ? SampleLibrary::makeDeepTree(tree->window)
-                         : SampleLibrary::makeWideTree(tree->window);
+        tree->end = deep ? SampleTrees::makeDeepTree(tree->window)
+                         : SampleTrees::makeWideTree(tree->window);
     }
     return *tree;
 }
@@ -163,23 +163,23 @@ struct SearchCase
     const char* name;
     bool deep;
     const qvlayer::BrowseNode* (*search)(const qvlayer::BrowseTree& tree,
-                                         const SampleLibrary::TreeEnd& end);
+                                         const SampleTrees::TreeEnd& end);
 };
 
 const qvlayer::BrowseNode* lastFile(const qvlayer::BrowseTree& tree,
-                                    const SampleLibrary::TreeEnd& end)
+                                    const SampleTrees::TreeEnd& end)
 {
     return tree.findNode(tree.root(), end.file, qvlayer::browse::fileKind);
 }
 
 const qvlayer::BrowseNode* lastFolder(const qvlayer::BrowseTree& tree,
-                                      const SampleLibrary::TreeEnd& end)
+                                      const SampleTrees::TreeEnd& end)
 {
     return tree.findNode(tree.root(), end.folder, qvlayer::browse::folderKind);
 }
 
 const qvlayer::BrowseNode* containerOfLastFile(const qvlayer::BrowseTree& tree,
-                                               const SampleLibrary::TreeEnd& end)
+                                               const SampleTrees::TreeEnd& end)
 {
     return tree.findContainer(tree.root(), end.file, qvlayer::browse::fileKind);
 }
@@ -226,11 +226,11 @@ const CollectCase collectCases[] = {
 
 /** The record missing from the collectors' level: the head of its last page. */
 constexpr uint32_t missingFile =
-    SampleLibrary::largestLevel - SampleLibrary::largestLevel % SampleLibrary::pageSize + 1;
+    SampleTrees::largestLevel - SampleTrees::largestLevel % SampleTrees::pageSize + 1;
 
 void runCollectCase(benchmark::State& state, const CollectCase& collectCase, uint32_t missing)
 {
-    qvlayer::ListPageWindow& window = flatLevel(SampleLibrary::largestLevel, missing);
+    qvlayer::ListPageWindow& window = flatLevel(SampleTrees::largestLevel, missing);
     window.gotoRoot(qvlayer::browse::noNumber);
     qvlayer::ListSlot folders;
     qvlayer::ListSlot files;
@@ -251,11 +251,11 @@ void runCollectCase(benchmark::State& state, const CollectCase& collectCase, uin
 bool registerBrowseModelBenchmarks()
 {
     benchmark::RegisterBenchmark("Level/storeFolderRecord", buildLevel)
-        ->Arg(SampleLibrary::largestLevel)
+        ->Arg(SampleTrees::largestLevel)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     for (const PageCase& pageCase : pageCases)
-        for (uint32_t size : {SampleLibrary::smallLevel, SampleLibrary::largestLevel})
+        for (uint32_t size : {SampleTrees::smallLevel, SampleTrees::largestLevel})
             benchmark::RegisterBenchmark(pageCase.name, runPageCase, pageCase, size)
                 ->Arg(size)
                 ->Unit(benchmark::kNanosecond);
@@ -270,7 +270,7 @@ bool registerBrowseModelBenchmarks()
                  (missing == qvlayer::browse::noNumber ? "/complete" : "/one_missing"))
                     .c_str(),
                 runCollectCase, collectCase, missing)
-                ->Arg(SampleLibrary::largestLevel)
+                ->Arg(SampleTrees::largestLevel)
                 ->Unit(benchmark::kMicrosecond);
     return true;
 }

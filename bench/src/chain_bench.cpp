@@ -5,7 +5,7 @@
 // lookup that grows with the tree shows.
 #include "answer_frames.h"
 #include "layer_session.h"
-#include "sample_library.h"
+#include "sample_trees.h"
 #include "timed_loop.h"
 
 #include "qv_media_protocol_layer.h"
@@ -33,10 +33,10 @@ std::vector<AnswerFrames::Frame> chainAnswers(uint32_t deepest)
     frames.push_back(AnswerFrames::folderRecord(1, 0, 1, 1, 2, noNumber, noNumber, u""));
     for (uint32_t n = 2; n < deepest; ++n)
         frames.push_back(AnswerFrames::folderRecord(n, n - 1, 1, 1, n + 1, noNumber, noNumber,
-                                                    SampleLibrary::folderName(n)));
+                                                    SampleTrees::folderName(n)));
     frames.push_back(AnswerFrames::folderRecord(deepest, deepest - 1, 1, 0, 0, onlyFile, onlyFile,
-                                                SampleLibrary::folderName(deepest)));
-    frames.push_back(AnswerFrames::fileRecord(onlyFile, deepest, 1, SampleLibrary::fileName(1)));
+                                                SampleTrees::folderName(deepest)));
+    frames.push_back(AnswerFrames::fileRecord(onlyFile, deepest, 1, SampleTrees::fileName(1)));
     return frames;
 }
 
@@ -88,7 +88,7 @@ void describeChain(benchmark::State& state)
     deepest chain: whatever guards the shown level must not walk the chain. */
 void folderRecordDeepLevelShown(benchmark::State& state, bool delivered)
 {
-    const uint32_t deepest = SampleLibrary::largestLevel;
+    const uint32_t deepest = SampleTrees::largestLevel;
     LayerSession& session = LayerSession::instance();
     qvlayer::IpodDevice& device = session.device();
     session.deliverNotifications(delivered);
@@ -106,7 +106,7 @@ void folderRecordDeepLevelShown(benchmark::State& state, bool delivered)
         return;
     }
     const AnswerFrames::Frame frame = AnswerFrames::folderRecord(
-        deepest, deepest - 1, 1, 0, 0, onlyFile, onlyFile, SampleLibrary::folderName(deepest));
+        deepest, deepest - 1, 1, 0, 0, onlyFile, onlyFile, SampleTrees::folderName(deepest));
     int handle = 0;
     runTimedLoop(
         state, session, [&] { handle = session.queue(frame); },
@@ -119,7 +119,7 @@ bool registerChainBenchmarks()
 {
     // A quarter of the deepest chain and the deepest chain the numbering
     // allows (folders 1 to 65,534), for the growth between them.
-    for (uint32_t deepest : {SampleLibrary::largestLevel / 4 + 1, SampleLibrary::largestLevel})
+    for (uint32_t deepest : {SampleTrees::largestLevel / 4 + 1, SampleTrees::largestLevel})
         benchmark::RegisterBenchmark("Chain/describe", describeChain)
             ->Arg(deepest)
             ->UseManualTime()

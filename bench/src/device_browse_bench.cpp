@@ -3,7 +3,7 @@
 // browse flows of the page keys, on a small and on the largest level.
 #include "allocation_counter.h"
 #include "layer_session.h"
-#include "sample_library.h"
+#include "sample_trees.h"
 #include "timed_loop.h"
 
 #include "browse/browse_flows.h"
@@ -81,7 +81,7 @@ void runDevicePageCase(benchmark::State& state, const DevicePageCase& pageCase)
     const uint32_t size = static_cast<uint32_t>(state.range(0));
     session.showLevel(0, size, noFile, 0);
     if (pageCase.startAtEnd)
-        SampleLibrary::showLastFullPage(device.listModel);
+        SampleTrees::showLastFullPage(device.listModel);
     bool forward = !pageCase.startAtEnd;
     runTimedLoop(
         state, session, [] {}, [&] { pageCase.operation(device, forward); });
@@ -90,11 +90,11 @@ void runDevicePageCase(benchmark::State& state, const DevicePageCase& pageCase)
 bool registerDeviceBrowseBenchmarks()
 {
     benchmark::RegisterBenchmark("Level/sendCmd97AndResetList", buildFlatList)
-        ->Arg(SampleLibrary::largestLevel)
+        ->Arg(SampleTrees::largestLevel)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     for (const DevicePageCase& pageCase : devicePageCases)
-        for (uint32_t size : {SampleLibrary::smallLevel, SampleLibrary::largestLevel})
+        for (uint32_t size : {SampleTrees::smallLevel, SampleTrees::largestLevel})
             benchmark::RegisterBenchmark(pageCase.name, runDevicePageCase, pageCase)
                 ->Arg(size)
                 ->UseManualTime()

@@ -2,7 +2,7 @@
 
 #include "exports/device_selection.h"
 #include "qv_media_protocol_layer.h"
-#include "sample_library.h"
+#include "sample_trees.h"
 
 namespace
 {
@@ -86,7 +86,7 @@ void LayerSession::showLevel(uint32_t folderCount, uint32_t fileCount, uint32_t 
 {
     qvlayer::IpodDevice& ipod = device();
     ipod.listModel.resetTree();
-    SampleLibrary::makeMixedLevel(ipod.listModel, folderCount, fileCount, missing);
+    SampleTrees::makeMixedLevel(ipod.listModel, folderCount, fileCount, missing);
     for (uint32_t i = 0; i < pageTurns; ++i)
         ipod.listModel.turnPage(true);
     ipod.pageRequested = 0;

@@ -51,7 +51,7 @@ public:
     /** The sends and fetches so far, those of forgotten records included. */
     DataLayerCalls dataLayerCalls() const;
 
-    /** Makes the device's shown level the root, as SampleLibrary::makeMixedLevel
+    /** Makes the device's shown level the root, as SampleTrees::makeMixedLevel
         builds it, turned forward pageTurns times from its first page; no page
         is awaited (pageRequested 0) and no file is playing. */
     void showLevel(uint32_t folderCount, uint32_t fileCount, uint32_t missing, uint32_t pageTurns);

@@ -7,9 +7,10 @@
 #include "line_watch.h"
 #include "serial_port.h"
 
-#include "qv_trace_recorder.h"
-#include "qv_wire.h"
+#include "qvwire/frame.h"
+#include "qvwire/trace_recorder.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -50,11 +51,9 @@ int openEnd(const std::string& path)
 std::vector<uint8_t> frameOf(size_t size)
 {
     std::vector<uint8_t> packet(size - qvwire::checkSize, 0x41);
-    packet[0] = 0xA0;
-    packet[1] = 0x50;
-    packet[2] = 0x00;
-    packet[3] = 0x82;
-    packet[4] = static_cast<uint8_t>(size - 5);
+    std::copy(qvwire::sync.begin(), qvwire::sync.end(), packet.begin());
+    packet[qvwire::groupIndex] = 0x82;
+    packet[qvwire::lengthIndex] = static_cast<uint8_t>(size - qvwire::syncSize - qvwire::checkSize);
     qvwire::Frame frame;
     qvwire::encodeFrame(packet.data(), packet.size(), frame);
     return std::vector<uint8_t>(frame.bytes.begin(), frame.bytes.begin() + frame.size);

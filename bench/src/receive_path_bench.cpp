@@ -3,7 +3,7 @@
 // device showing the largest level.
 #include "answer_frames.h"
 #include "layer_session.h"
-#include "sample_library.h"
+#include "sample_trees.h"
 #include "timed_loop.h"
 
 #include "qv_media_protocol_layer.h"
@@ -18,7 +18,7 @@ namespace
 
 /** The shown level: 10 sub-folders (2 to 11) before 65,524 files (1 to 65,524). */
 constexpr uint32_t levelFolders = 10;
-constexpr uint32_t levelFiles = SampleLibrary::largestLevel - levelFolders;
+constexpr uint32_t levelFiles = SampleTrees::largestLevel - levelFolders;
 /** The file whose record is missing from the level of a page still awaited. */
 constexpr uint32_t awaitedFile = 7;
 constexpr uint32_t noFile = 0xFFFF;
@@ -39,17 +39,17 @@ struct AnswerCase
 
 std::vector<AnswerFrames::Frame> fileOnPage()
 {
-    return {AnswerFrames::fileRecord(5, 1, 1, SampleLibrary::fileName(5))};
+    return {AnswerFrames::fileRecord(5, 1, 1, SampleTrees::fileName(5))};
 }
 
 std::vector<AnswerFrames::Frame> fileOffPage()
 {
-    return {AnswerFrames::fileRecord(30000, 1, 1, SampleLibrary::fileName(30000))};
+    return {AnswerFrames::fileRecord(30000, 1, 1, SampleTrees::fileName(30000))};
 }
 
 std::vector<AnswerFrames::Frame> folderOnPage()
 {
-    return {AnswerFrames::emptyFolderRecord(5, 1, SampleLibrary::folderName(5))};
+    return {AnswerFrames::emptyFolderRecord(5, 1, SampleTrees::folderName(5))};
 }
 
 std::vector<AnswerFrames::Frame> playTimes()

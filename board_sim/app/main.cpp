@@ -1,7 +1,7 @@
 // board-sim: the media decoder board with its iPod, on a pseudo-terminal or a serial device.
 
 #include "board_loop.h"
-#include "frame_description.h"
+#include "qvwire/frame_description.h"
 #include "serial_port.h"
 #include "stop_signals.h"
 
@@ -9,7 +9,7 @@
 #include "boardsim/directory_library.h"
 #include "boardsim/program_options.h"
 #include "boardsim/sample_library.h"
-#include "boardsim/text_codec.h"
+#include "qvwire/text_codec.h"
 
 #include <csignal>
 #include <cstdio>
@@ -106,12 +106,12 @@ int main(int argc, char** argv)
     config.faults = options.faults;
     // A library read from a folder is named after it, as the iPod a user syncs it to would be.
     if (!options.libraryDir.empty() && !root.name.empty())
-        config.ipodName = boardsim::TextCodec::toWindows1252(root.name);
+        config.ipodName = qvwire::TextCodec::toWindows1252(root.name);
     boardsim::BoardModel model(boardsim::ContentTree(root), config, trace);
     model.setTraceCommenter(
         [](const qvtrace::TraceLine& frame)
         {
-            return linetools::describeFrame(frame.direction, frame.bytes.data(), frame.bytes.size())
+            return qvwire::describeFrame(frame.direction, frame.bytes.data(), frame.bytes.size())
                 .comment();
         });
     boardsim::BoardLoop loop(model, port, options.exitOnClose);

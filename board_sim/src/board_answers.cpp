@@ -1,7 +1,7 @@
 #include "boardsim/board_answers.h"
 
-#include "boardsim/text_codec.h"
 #include "boardsim/wire_frame.h"
+#include "qvwire/text_codec.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -12,7 +12,7 @@ namespace boardsim
 namespace
 {
 
-using qvlayer::answers::AnswerId;
+using qvwire::answers::AnswerId;
 
 /** Any sub-command but 3 (which reports a mode) makes 0x43 a tree reset. */
 constexpr uint8_t treeResetSub = 1;
@@ -33,15 +33,15 @@ void putLong(std::vector<uint8_t>& out, uint32_t value)
 void putText(std::vector<uint8_t>& out, const std::u16string& text, bool terminated)
 {
     out.push_back(static_cast<uint8_t>(text.size()));
-    TextCodec::appendUtf16Le(out, text);
+    qvwire::TextCodec::appendUtf16Le(out, text);
     if (terminated)
         putWord(out, 0);
 }
 
 /** The header byte of a field: its constant when it has one, else the value given. */
-uint8_t headerByte(const qvlayer::answers::Field& field, uint8_t value)
+uint8_t headerByte(const qvwire::answers::Field& field, uint8_t value)
 {
-    return field.kind == qvlayer::answers::FieldKind::fixed ? field.value : value;
+    return field.kind == qvwire::answers::FieldKind::fixed ? field.value : value;
 }
 
 /** The answer of a catalogue row, its data in the order of the row's fields. command and sub
@@ -49,7 +49,7 @@ uint8_t headerByte(const qvlayer::answers::Field& field, uint8_t value)
 BoardAnswer answer(AnswerId id, const std::vector<uint8_t>& data, uint8_t sub = 1,
                    uint8_t command = 0)
 {
-    const qvlayer::answers::AnswerDefinition& row = qvlayer::answers::definitionOf(id);
+    const qvwire::answers::AnswerDefinition& row = qvwire::answers::definitionOf(id);
     std::vector<uint8_t> body = {headerByte(row.command, command), headerByte(row.subCommand, sub)};
     body.insert(body.end(), data.begin(), data.end());
     return {row.name, makePacket(row.group, body)};
@@ -58,10 +58,10 @@ BoardAnswer answer(AnswerId id, const std::vector<uint8_t>& data, uint8_t sub = 
 /** The row of the answer to group-5 query command (1 to 7). */
 AnswerId group5Row(uint8_t command)
 {
-    const qvlayer::answers::AnswerDefinition* row = qvlayer::answers::route(0x85, command, 0);
+    const qvwire::answers::AnswerDefinition* row = qvwire::answers::route(0x85, command, 0);
     if (row == nullptr)
         throw std::invalid_argument("no group-5 query " + std::to_string(command));
-    return qvlayer::answers::idOf(*row);
+    return qvwire::answers::idOf(*row);
 }
 
 } // namespace
@@ -102,7 +102,7 @@ BoardAnswer BoardAnswers::trackNumbers(uint16_t track, uint16_t count)
 
 BoardAnswer BoardAnswers::trackText(uint8_t sub, uint16_t file, const std::u16string& text)
 {
-    const std::u16string cut = TextCodec::cutToUnits(text, maxTrackTextUnits);
+    const std::u16string cut = qvwire::TextCodec::cutToUnits(text, maxTrackTextUnits);
     std::vector<uint8_t> data;
     putWord(data, file);
     putText(data, cut, true);
@@ -111,7 +111,7 @@ BoardAnswer BoardAnswers::trackText(uint8_t sub, uint16_t file, const std::u16st
 
 BoardAnswer BoardAnswers::playingTitle(uint16_t file, const std::u16string& text)
 {
-    const std::u16string cut = TextCodec::cutToUnits(text, maxTrackTextUnits);
+    const std::u16string cut = qvwire::TextCodec::cutToUnits(text, maxTrackTextUnits);
     std::vector<uint8_t> data;
     putWord(data, file);
     putText(data, cut, true);
@@ -133,7 +133,7 @@ BoardAnswer BoardAnswers::folderRecord(const FolderInfo& folder, bool queued)
 
 BoardAnswer BoardAnswers::folderRecord(const FolderRecordFields& record, bool queued)
 {
-    const std::u16string name = TextCodec::cutToUnits(record.name, maxFolderNameUnits);
+    const std::u16string name = qvwire::TextCodec::cutToUnits(record.name, maxFolderNameUnits);
     std::vector<uint8_t> data;
     for (uint16_t word : {record.number, record.parent, record.childCount, record.folderCount,
                           record.firstFolder, record.firstFile, record.lastFile})
@@ -144,7 +144,7 @@ BoardAnswer BoardAnswers::folderRecord(const FolderRecordFields& record, bool qu
 
 BoardAnswer BoardAnswers::fileRecord(const FileInfo& file, uint16_t parent)
 {
-    const std::u16string name = TextCodec::cutToUnits(file.name, maxFileNameUnits);
+    const std::u16string name = qvwire::TextCodec::cutToUnits(file.name, maxFileNameUnits);
     std::vector<uint8_t> data;
     putWord(data, file.number);
     putWord(data, parent);

@@ -1,6 +1,6 @@
 #include "boardsim/directory_library.h"
 
-#include "boardsim/text_codec.h"
+#include "qvwire/text_codec.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,7 +46,7 @@ uint32_t durationFor(const std::string& name)
 std::u16string folded(const std::string& text)
 {
     static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    std::u16string units = TextCodec::fromUtf8(text);
+    std::u16string units = qvwire::TextCodec::fromUtf8(text);
     for (char16_t& unit : units)
     {
         if (unit >= 0xD800 && unit <= 0xDFFF)
@@ -84,7 +84,7 @@ void readFolder(const fs::path& dir, int depth, LibraryEntry& out)
             if (isLink || depth >= DirectoryLibrary::maxDepth)
                 continue;
             LibraryEntry sub;
-            sub.name = TextCodec::fromUtf8(name);
+            sub.name = qvwire::TextCodec::fromUtf8(name);
             sub.isFolder = true;
             readFolder(entry.path(), depth + 1, sub);
             out.children.push_back(std::move(sub));
@@ -97,7 +97,7 @@ void readFolder(const fs::path& dir, int depth, LibraryEntry& out)
                 continue; // an iPod plays audio and video only
             LibraryEntry file;
             const std::string stem = entry.path().stem().string();
-            file.name = TextCodec::fromUtf8(stem.empty() ? name : stem);
+            file.name = qvwire::TextCodec::fromUtf8(stem.empty() ? name : stem);
             file.type = type;
             file.durationSeconds = durationFor(name);
             out.children.push_back(std::move(file));
@@ -148,7 +148,7 @@ bool DirectoryLibrary::load(const std::string& path, LibraryEntry& root, std::st
     }
     root = LibraryEntry{};
     root.isFolder = true;
-    root.name = TextCodec::fromUtf8(libraryName(path));
+    root.name = qvwire::TextCodec::fromUtf8(libraryName(path));
     readFolder(path, 0, root);
     return true;
 }

@@ -5,17 +5,17 @@ namespace boardsim
 
 HostPacketView::HostPacketView(const std::vector<uint8_t>& frame) : bytes(frame)
 {
-    if (bytes.size() < 7)
+    if (bytes.size() < qvwire::dataIndex)
         return;
-    length = bytes[4];
-    definition = qvlayer::packets::identify(bytes.data(), bytes.size());
+    length = bytes[qvwire::lengthIndex];
+    definition = qvwire::packets::identify(bytes.data(), bytes.size());
     if (definition != nullptr)
-        packetId = qvlayer::packets::idOf(*definition);
+        packetId = qvwire::packets::idOf(*definition);
 }
 
 const char* HostPacketView::nameOf(HostPacket id)
 {
-    return qvlayer::packets::definitionOf(id).name;
+    return qvwire::packets::definitionOf(id).name;
 }
 
 } // namespace boardsim

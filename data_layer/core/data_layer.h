@@ -5,8 +5,8 @@
 #include "frame_store.h"
 #include "link_statistics.h"
 #include "qv_data_layer.h"
-#include "qv_trace_recorder.h"
 #include "qv_windows.h"
+#include "qvwire/trace_recorder.h"
 #include "serial_link.h"
 
 #include <atomic>

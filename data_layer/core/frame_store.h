@@ -2,7 +2,7 @@
 
 // Received frames waiting for the host to fetch them.
 
-#include "qv_wire.h"
+#include "qvwire/frame.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // Counters of the serial link, written by its threads and read by anyone.
 
 #include "qv_data_layer.h"
-#include "qv_wire.h"
+#include "qvwire/frame.h"
 
 #include <atomic>
 #include <cstdint>

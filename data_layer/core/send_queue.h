@@ -2,7 +2,7 @@
 
 // Frames waiting for the writer thread.
 
-#include "qv_wire.h"
+#include "qvwire/frame.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -4,9 +4,9 @@
 
 #include "link_statistics.h"
 #include "port_name.h"
-#include "qv_frame_decoder.h"
-#include "qv_trace_recorder.h"
-#include "qv_wire.h"
+#include "qvwire/frame.h"
+#include "qvwire/frame_decoder.h"
+#include "qvwire/trace_recorder.h"
 #include "send_queue.h"
 #include "serial_port.h"
 

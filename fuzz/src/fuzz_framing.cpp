@@ -9,8 +9,8 @@
 // that must give each back unchanged.
 
 #include "frame_store.h"
-#include "qv_frame_decoder.h"
-#include "qv_wire.h"
+#include "qvwire/frame.h"
+#include "qvwire/frame_decoder.h"
 #include "reference_framer.h"
 
 #include <cstdint>

@@ -13,7 +13,7 @@
 #include "library_script.h"
 
 #include "boardsim/directory_library.h"
-#include "boardsim/text_codec.h"
+#include "qvwire/text_codec.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qvfuzz::checkLoadedLibrary(loaded, qvfuzz::expectedLibrary(disk));
     qvfuzz::checkNumberedLibrary(loaded);
     // The board takes the library's name as the iPod's, in its narrow code page.
-    qvfuzz::require(boardsim::TextCodec::toWindows1252(loaded.name).size() <= loaded.name.size(),
+    qvfuzz::require(qvwire::TextCodec::toWindows1252(loaded.name).size() <= loaded.name.size(),
                     "the iPod's name has a byte for each unit at most");
     return 0;
 }

@@ -9,9 +9,9 @@
 // line, and the lines must keep their time order.
 
 #include "fuzz_check.h"
-#include "qv_frame_decoder.h"
-#include "qv_trace.h"
-#include "qv_trace_composer.h"
+#include "qvwire/frame_decoder.h"
+#include "qvwire/trace.h"
+#include "qvwire/trace_composer.h"
 #include "trace_annotation.h"
 
 #include <cstdint>

@@ -5,8 +5,10 @@
 #include "boardsim/board_answers.h"
 #include "boardsim/content_tree.h"
 #include "boardsim/directory_library.h"
-#include "boardsim/text_codec.h"
 #include "boardsim/wire_frame.h"
+#include "qvwire/answer_catalogue.h"
+#include "qvwire/frame.h"
+#include "qvwire/text_codec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,7 +60,7 @@ LibraryEntry expectedFolder(const DiskEntry& folder, int depth)
 {
     LibraryEntry out;
     out.isFolder = true;
-    out.name = boardsim::TextCodec::fromUtf8(folder.name);
+    out.name = qvwire::TextCodec::fromUtf8(folder.name);
     std::vector<std::pair<std::string, LibraryEntry>> listed;
     for (const DiskEntry& child : folder.children)
     {
@@ -73,7 +75,7 @@ LibraryEntry expectedFolder(const DiskEntry& folder, int depth)
         {
             LibraryEntry file;
             file.type = typeOfName(child.name);
-            file.name = boardsim::TextCodec::fromUtf8(stemOfName(child.name));
+            file.name = qvwire::TextCodec::fromUtf8(stemOfName(child.name));
             if (file.type != MediaType::other)
                 listed.emplace_back(child.name, std::move(file));
         }
@@ -95,17 +97,22 @@ LibraryEntry expectedFolder(const DiskEntry& folder, int depth)
     return out;
 }
 
-/** The UTF-16LE units of a record's name: a count byte at offset, then the units. */
-std::u16string recordName(const std::vector<uint8_t>& packet, std::size_t offset)
+/** The name a record carries, read by its row of the answer catalogue. */
+std::u16string recordName(const boardsim::BoardAnswer& answer)
 {
-    require(offset < packet.size(), "a record holds its name's length");
-    const std::size_t units = packet[offset];
-    require(offset + 1 + 2 * units <= packet.size(), "a record holds its whole name");
-    std::u16string name;
-    for (std::size_t i = 0; i < units; ++i)
-        name +=
-            static_cast<char16_t>(packet[offset + 1 + 2 * i] | (packet[offset + 2 + 2 * i] << 8));
-    return name;
+    const qvwire::answers::AnswerDefinition* row =
+        qvwire::answers::identify(answer.packet.data(), answer.packet.size());
+    require(row != nullptr, "a record is an answer of the catalogue");
+    bool complete = false;
+    for (const qvwire::answers::FieldValue& field :
+         qvwire::answers::readFields(*row, answer.packet.data(), answer.packet.size(), complete))
+        if (std::strcmp(field.name, "name") == 0)
+        {
+            require(complete, "a record holds its whole name");
+            return field.text;
+        }
+    require(false, "a record holds its name");
+    return {};
 }
 
 /** The frame of an answer: one well-formed frame of at most 256 bytes. */
@@ -113,14 +120,15 @@ void checkFrame(const boardsim::BoardAnswer& answer)
 {
     const std::vector<uint8_t> frame = boardsim::encodeFrame(answer.packet);
     require(boardsim::isValidFrame(frame), "an answer makes a valid frame");
-    require(frame.size() <= 256 && frame.size() == answer.packet[4] + 5u,
+    require(frame.size() <= qvwire::maxFrameSize &&
+                frame.size() == qvwire::frameSizeFor(answer.packet[qvwire::lengthIndex]),
             "an answer's frame is as long as its length byte says");
 }
 
 /** The name as a record carries it: cut to the units it holds, never inside a pair. */
 void checkCutName(const std::u16string& carried, const std::u16string& name, std::size_t most)
 {
-    require(carried == boardsim::TextCodec::cutToUnits(name, most) && carried.size() <= most,
+    require(carried == qvwire::TextCodec::cutToUnits(name, most) && carried.size() <= most,
             "a record carries the name cut to what it holds");
     require(carried.empty() || carried.back() < 0xD800 || carried.back() > 0xDBFF,
             "a record's name does not end inside a surrogate pair");
@@ -134,8 +142,7 @@ void checkFolderAnswers(const boardsim::ContentTree& tree, const boardsim::Folde
     {
         const boardsim::BoardAnswer answer = BoardAnswers::folderRecord(folder, queued);
         checkFrame(answer);
-        checkCutName(recordName(answer.packet, 7 + 14), folder.name,
-                     BoardAnswers::maxFolderNameUnits);
+        checkCutName(recordName(answer), folder.name, BoardAnswers::maxFolderNameUnits);
     }
     const std::vector<uint16_t> path = tree.pathTo(folder.number);
     require(path.size() == depth + 1 && path.back() == folder.number && path.front() == 1,
@@ -147,8 +154,7 @@ void checkFileAnswer(const boardsim::FileInfo& file)
 {
     const boardsim::BoardAnswer answer = boardsim::BoardAnswers::fileRecord(file, file.parent);
     checkFrame(answer);
-    checkCutName(recordName(answer.packet, 7 + 5), file.name,
-                 boardsim::BoardAnswers::maxFileNameUnits);
+    checkCutName(recordName(answer), file.name, boardsim::BoardAnswers::maxFileNameUnits);
 }
 
 } // namespace

@@ -21,7 +21,7 @@
 #include "host_command.h"
 #include "library_script.h"
 #include "qv_media_codes.h"
-#include "qv_trace.h"
+#include "qvwire/trace.h"
 #include "seed_writer.h"
 #include "trace_annotation.h"
 
@@ -29,11 +29,11 @@
 #include "boardsim/content_tree.h"
 #include "boardsim/program_options.h"
 #include "boardsim/sample_library.h"
-#include "boardsim/text_codec.h"
 #include "boardsim/wire_frame.h"
 #include "hxgui.h"
 #include "qv_windows_seams.h"
 #include "qvtest/test_data_layer.h"
+#include "qvwire/text_codec.h"
 
 #include <algorithm>
 #include <cctype>
@@ -352,7 +352,7 @@ void step(ScriptWriter& out, qvfuzz::LibraryOp op)
 /** A library entry as steps: a folder with what it holds, or a file. */
 void writeLibraryEntry(ScriptWriter& out, const boardsim::LibraryEntry& entry)
 {
-    const std::string name = boardsim::TextCodec::toUtf8(entry.name).substr(0, 200);
+    const std::string name = qvwire::TextCodec::toUtf8(entry.name).substr(0, 200);
     if (!entry.isFolder)
     {
         step(out, qvfuzz::LibraryOp::file);

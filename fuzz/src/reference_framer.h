@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qv_frame_decoder.h"
+#include "qvwire/frame_decoder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include "qv_media_protocol_layer.h"
 #include "qv_windows_seams.h"
 #include "qvtest/test_data_layer.h"
+#include "qvwire/frame.h"
 
 #include <algorithm>
 #include <climits>
@@ -58,7 +59,9 @@ int scriptTimer(ByteReader& in)
     return ids[in.byte() % (sizeof(ids) / sizeof(ids[0]))];
 }
 
-/** True for FolderRecordsRequestPacket (1/31/01) and FileRecordsRequestPacket (1/32/01). */
+/** True for FolderRecordsRequestPacket (1/31/01) and FileRecordsRequestPacket (1/32/01). The
+    packets' bytes here and in checkSent are written apart from the catalogues and the frame on
+    purpose: they check what the layer sends. */
 bool isRecordRequest(const std::vector<uint8_t>& p)
 {
     return p.size() >= 10 && p[3] == 0x01 && (p[5] == 0x31 || p[5] == 0x32) && p[6] == 0x01;
@@ -229,8 +232,9 @@ void SessionDriver::receive(ByteReader& in)
     const uint8_t sub = in.byte();
     const uint8_t lengthMode = in.byte();
     const std::vector<uint8_t> data = in.block();
-    std::vector<uint8_t> packet = {
-        0xA0, 0x50, 0x00, group, static_cast<uint8_t>(4 + data.size()), command, sub};
+    std::vector<uint8_t> packet(qvwire::sync.begin(), qvwire::sync.end());
+    packet.insert(packet.end(),
+                  {group, static_cast<uint8_t>(qvwire::bareLength + data.size()), command, sub});
     packet.insert(packet.end(), data.begin(), data.end());
     packet.push_back(0x00); // the check value, which the layer does not read
     packet.push_back(0x00);
@@ -241,8 +245,8 @@ void SessionDriver::receive(ByteReader& in)
         length += static_cast<int8_t>(in.byte());
         break;
     case 2: // a length byte of the script's choice
-        packet[4] = in.byte();
-        length = packet[4] + 5;
+        packet[qvwire::lengthIndex] = in.byte();
+        length = static_cast<int32_t>(qvwire::frameSizeFor(packet[qvwire::lengthIndex]));
         break;
     case 3: // any length argument
         length = scriptArgument(in);

@@ -5,7 +5,7 @@
 // terminal that wants it, colour by kind and direction (off when the output
 // is not a terminal, and off wherever NO_COLOR is set).
 
-#include "qv_trace.h"
+#include "qvwire/trace.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
 #include "trace_annotation.h"
 
-#include "frame_description.h"
+#include "qvwire/frame_description.h"
 
-#include "boardsim/text_codec.h"
+#include "qvwire/text_codec.h"
 
 #include <cstdio>
 
@@ -11,16 +11,16 @@ namespace linetools
 namespace
 {
 
-std::string jsonField(const DescribedField& field)
+std::string jsonField(const qvwire::DescribedField& field)
 {
     std::string out = jsonString(field.name) + ": ";
     switch (field.type)
     {
-    case DescribedField::Type::number:
+    case qvwire::DescribedField::Type::number:
         return out + std::to_string(field.number);
-    case DescribedField::Type::text:
+    case qvwire::DescribedField::Type::text:
         return out + jsonString(field.text);
-    case DescribedField::Type::list:
+    case qvwire::DescribedField::Type::list:
         out += "[";
         for (size_t i = 0; i < field.list.size(); ++i)
             out += (i == 0 ? "" : ", ") + std::to_string(field.list[i]);
@@ -31,8 +31,8 @@ std::string jsonField(const DescribedField& field)
 
 std::string jsonFrame(const qvtrace::TraceLine& line)
 {
-    const FrameDescription description =
-        describeFrame(line.direction, line.bytes.data(), line.bytes.size());
+    const qvwire::FrameDescription description =
+        qvwire::describeFrame(line.direction, line.bytes.data(), line.bytes.size());
     std::string out = ", \"name\": " + jsonString(description.name);
     if (!description.alsoNames.empty())
     {
@@ -56,7 +56,8 @@ qvtrace::TraceLine annotate(const qvtrace::TraceLine& line)
 {
     qvtrace::TraceLine out = line;
     if (line.kind == qvtrace::LineKind::frame)
-        out.comment = describeFrame(line.direction, line.bytes.data(), line.bytes.size()).comment();
+        out.comment =
+            qvwire::describeFrame(line.direction, line.bytes.data(), line.bytes.size()).comment();
     return out;
 }
 
@@ -108,7 +109,7 @@ std::string errorToJson(const qvtrace::LineError& error)
 std::string jsonString(const std::string& utf8)
 {
     // Bytes that are not UTF-8 (a garbled note) become U+FFFD, so that the object stays JSON.
-    const std::string clean = boardsim::TextCodec::toUtf8(boardsim::TextCodec::fromUtf8(utf8));
+    const std::string clean = qvwire::TextCodec::toUtf8(qvwire::TextCodec::fromUtf8(utf8));
     std::string out = "\"";
     for (const char c : clean)
     {

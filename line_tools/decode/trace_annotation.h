@@ -4,7 +4,7 @@
 // text that qv-trace decode and qv-monitor print), or as one JSON object (qv-trace decode
 // --json).
 
-#include "qv_trace.h"
+#include "qvwire/trace.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // bytes are passed on does the observer see them, so that watching the line
 // never holds it up.
 
-#include "qv_trace.h"
+#include "qvwire/trace.h"
 #include "serial_port.h"
 
 #include <csignal>

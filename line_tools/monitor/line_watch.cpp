@@ -1,6 +1,6 @@
 #include "line_watch.h"
 
-#include "frame_description.h"
+#include "qvwire/frame_description.h"
 
 namespace linetools
 {
@@ -30,7 +30,7 @@ void LineWatch::finish()
 
 std::string describeForTrace(const qvtrace::TraceLine& frame)
 {
-    return describeFrame(frame.direction, frame.bytes.data(), frame.bytes.size()).comment();
+    return qvwire::describeFrame(frame.direction, frame.bytes.data(), frame.bytes.size()).comment();
 }
 
 } // namespace linetools

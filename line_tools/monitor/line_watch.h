@@ -4,9 +4,9 @@
 // on its own, every frame and dropped byte handed to a trace recorder, whose
 // writer thread names the frames and writes the lines.
 
-#include "qv_frame_decoder.h"
-#include "qv_trace.h"
-#include "qv_trace_recorder.h"
+#include "qvwire/frame_decoder.h"
+#include "qvwire/trace.h"
+#include "qvwire/trace_recorder.h"
 
 #include <array>
 #include <cstddef>

@@ -9,7 +9,7 @@
 #include "terminal_lines.h"
 #include "terminal_view.h"
 
-#include "qv_trace_recorder.h"
+#include "qvwire/trace_recorder.h"
 
 #include <csignal>
 #include <cstdio>

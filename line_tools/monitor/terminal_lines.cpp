@@ -2,7 +2,7 @@
 
 #include "terminal_view.h"
 
-#include "qv_trace.h"
+#include "qvwire/trace.h"
 
 #include <cerrno>
 #include <unistd.h>

@@ -1,6 +1,7 @@
 #include "line_filter.h"
 
-#include "frame_description.h"
+#include "qvwire/frame.h"
+#include "qvwire/frame_description.h"
 
 #include <cstdlib>
 
@@ -117,14 +118,15 @@ bool LineFilter::keeps(const qvtrace::TraceLine& line, std::optional<uint64_t> w
     {
         bool found = false;
         for (uint8_t group : groups)
-            found = found || (line.bytes.size() > 3 && line.bytes[3] == group);
+            found = found || (line.bytes.size() > qvwire::groupIndex &&
+                              line.bytes[qvwire::groupIndex] == group);
         if (!found)
             return false;
     }
     if (names.empty())
         return true;
-    const FrameDescription description =
-        describeFrame(line.direction, line.bytes.data(), line.bytes.size());
+    const qvwire::FrameDescription description =
+        qvwire::describeFrame(line.direction, line.bytes.data(), line.bytes.size());
     for (const std::string& pattern : names)
     {
         if (matchesPattern(pattern, description.name))

@@ -5,7 +5,7 @@
 // in milliseconds of the trace or as wall clocks (UTC). The options are the
 // same for qv-trace decode and qv-trace stats.
 
-#include "qv_trace.h"
+#include "qvwire/trace.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "lua_dissector.h"
 
-#include "boardsim/text_codec.h"
-#include "frame_description.h"
-#include "protocol/packet_catalogue.h"
-#include "qv_wire.h"
-#include "responses/answer_catalogue.h"
+#include "qvwire/answer_catalogue.h"
+#include "qvwire/frame.h"
+#include "qvwire/frame_description.h"
+#include "qvwire/packet_catalogue.h"
+#include "qvwire/text_codec.h"
 
 #include <cstdio>
 #include <map>
@@ -15,8 +15,8 @@ namespace linetools
 namespace
 {
 
-namespace packets = qvlayer::packets;
-namespace answers = qvlayer::answers;
+namespace packets = qvwire::packets;
+namespace answers = qvwire::answers;
 
 const char* typeOfAnswerField(answers::FieldKind kind)
 {
@@ -289,17 +289,18 @@ local function packetHeaderMatches(f, byte)
 end
 
 local function packetMatches(p, b, size)
-    if size <= 6 then return false end
+    if size <= subCommandIndex then return false end
     local length = b[lengthIndex]
-    if length < 4 or size < length + 3 then return false end
+    if length < bareLength or size < length + syncSize then return false end
     if p.group ~= b[groupIndex] then return false end
-    local fixedLength = 4 + p.fixedBytes
+    local fixedLength = bareLength + p.fixedBytes
     if p.block then
         if length <= fixedLength then return false end
     elseif length ~= fixedLength then
         return false
     end
-    return packetHeaderMatches(p.command, b[5]) and packetHeaderMatches(p.sub, b[6])
+    return packetHeaderMatches(p.command, b[commandIndex]) and
+           packetHeaderMatches(p.sub, b[subCommandIndex])
 end
 
 local function describePacket(b, e, d)
@@ -307,7 +308,7 @@ local function describePacket(b, e, d)
     for i, p in ipairs(packetRows) do
         if packetMatches(p, b, e) then found, index = p, i break end
     end
-    if not found and e < b[lengthIndex] + 3 then return end
+    if not found and e < b[lengthIndex] + syncSize then return end
     if not found then
         d.name = "UnknownPacket"
         d.problems[#d.problems + 1] = "no packet of the head unit has these bytes"
@@ -317,7 +318,7 @@ local function describePacket(b, e, d)
     for i = index + 1, #packetRows do
         if packetMatches(packetRows[i], b, e) then d.also[#d.also + 1] = packetRows[i].name end
     end
-    local header = { {found.command, 5}, {found.sub, 6} }
+    local header = { {found.command, commandIndex}, {found.sub, subCommandIndex} }
     for _, h in ipairs(header) do
         local f, at = h[1], h[2]
         if f.kind == "byte" then
@@ -327,8 +328,8 @@ local function describePacket(b, e, d)
                                        at = at, width = 1}
         end
     end
-    local stop = math.min(e, b[lengthIndex] + 3)
-    local at = 7
+    local stop = math.min(e, b[lengthIndex] + syncSize)
+    local at = dataIndex
     for _, f in ipairs(found.params) do
         if f.kind == "block" then
             local count = stop > at and stop - at or 0
@@ -352,10 +353,10 @@ end
 
 local function describeAnswer(b, e, d)
     local found = nil
-    if e > 6 then
+    if e > subCommandIndex then
         for _, a in ipairs(answerRows) do
-            if a.group == b[groupIndex] and answerHeaderMatches(a.command, b[5]) and
-               answerHeaderMatches(a.sub, b[6]) then
+            if a.group == b[groupIndex] and answerHeaderMatches(a.command, b[commandIndex]) and
+               answerHeaderMatches(a.sub, b[subCommandIndex]) then
                 found = a
                 break
             end
@@ -368,13 +369,13 @@ local function describeAnswer(b, e, d)
     end
     d.name = found.name
     local complete = true
-    for _, h in ipairs({ {found.command, 5}, {found.sub, 6} }) do
+    for _, h in ipairs({ {found.command, commandIndex}, {found.sub, subCommandIndex} }) do
         if h[1].kind == "value" and h[2] < e then
             d.fields[#d.fields + 1] = {name = h[1].name, type = "number", value = b[h[2]],
                                        at = h[2], width = 1}
         end
     end
-    local at = 7
+    local at = dataIndex
     local function number(width)
         local value, i = 0, 0
         while i < width and at < e do
@@ -483,7 +484,7 @@ function proto.dissector(tvb, pinfo, tree)
     end
     local d = {name = "", also = {}, fields = {}, problems = {}}
     local e = checkFrame(b, size, d)
-    if e >= 7 then
+    if e >= dataIndex then
         local group = b[groupIndex]
         local known = fromHost and hostGroups[group] or (not fromHost and boardGroups[group])
         if not known then
@@ -507,11 +508,11 @@ function proto.dissector(tvb, pinfo, tree)
     if d.name ~= "" then subtree:add(F.name, d.name) end
     for _, other in ipairs(d.also) do subtree:add(F.also, other) end
     subtree:add(F.summary, summary)
-    if size >= 3 then subtree:add(F.sync, tvb(0, 3)) end
+    if size >= syncSize then subtree:add(F.sync, tvb(0, syncSize)) end
     if size > groupIndex then subtree:add(F.group, tvb(groupIndex, 1)) end
     if size > lengthIndex then subtree:add(F.length, tvb(lengthIndex, 1)) end
-    if size > 5 then subtree:add(F.command, tvb(5, 1)) end
-    if size > 6 then subtree:add(F.subcommand, tvb(6, 1)) end
+    if size > commandIndex then subtree:add(F.command, tvb(commandIndex, 1)) end
+    if size > subCommandIndex then subtree:add(F.subcommand, tvb(subCommandIndex, 1)) end
     for _, f in ipairs(d.fields) do
         local abbreviation = fieldAbbreviation[f.name .. "/" .. f.type]
         local range = f.width > 0 and f.at + f.width <= size and tvb(f.at, f.width) or tvb(0, 0)
@@ -562,6 +563,11 @@ std::string luaDissector()
            std::to_string(qvwire::checkSize) + "\n";
     out += "local groupIndex, lengthIndex = " + std::to_string(qvwire::groupIndex) + ", " +
            std::to_string(qvwire::lengthIndex) + "\n";
+    out +=
+        "local commandIndex, subCommandIndex, dataIndex = " + std::to_string(qvwire::commandIndex) +
+        ", " + std::to_string(qvwire::subCommandIndex) + ", " + std::to_string(qvwire::dataIndex) +
+        "\n";
+    out += "local bareLength = " + std::to_string(qvwire::bareLength) + "\n";
     out += "local minLength, maxLength = " + std::to_string(qvwire::minLength) + ", " +
            std::to_string(qvwire::maxLength) + "\n";
     out += "local sync = {" + hex(qvwire::sync[0]) + ", " + hex(qvwire::sync[1]) + ", " +
@@ -570,9 +576,9 @@ std::string luaDissector()
     std::string host, board;
     for (unsigned group = 0; group < 256; ++group)
     {
-        if (isHostGroup(static_cast<uint8_t>(group)))
+        if (qvwire::isHostGroup(static_cast<uint8_t>(group)))
             host += "[" + hex(group) + "]=true, ";
-        if (isBoardGroup(static_cast<uint8_t>(group)))
+        if (qvwire::isBoardGroup(static_cast<uint8_t>(group)))
             board += "[" + hex(group) + "]=true, ";
     }
     out += "local hostGroups = {" + host + "}\n";
@@ -582,8 +588,8 @@ std::string luaDissector()
            "local narrowText = {\n";
     for (unsigned byte = 0x80; byte < 0x100; ++byte)
         out += "    [" + hex(byte) + "]=" +
-               luaString(boardsim::TextCodec::toUtf8(
-                   boardsim::TextCodec::fromWindows1252(std::string(1, static_cast<char>(byte))))) +
+               luaString(qvwire::TextCodec::toUtf8(
+                   qvwire::TextCodec::fromWindows1252(std::string(1, static_cast<char>(byte))))) +
                ",\n";
     out += "}\n\n";
 

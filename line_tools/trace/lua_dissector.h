@@ -1,7 +1,7 @@
 #pragma once
 
 // The Wireshark dissector of the serial line, in Lua, generated from the
-// layer's packet catalogue (host to board) and answer catalogue (board to
+// packet catalogue (host to board) and the answer catalogue (board to
 // host): every packet and answer by name with its fields, each field a named
 // Wireshark field (qvline.field.<name>) that a display filter can use, and
 // the check value verified. The same names and fields as qv-trace decode

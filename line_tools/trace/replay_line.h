@@ -5,7 +5,7 @@
 // what the layer sends is framed by a reader thread of its own and kept, with
 // the time it came, until the replay takes it.
 
-#include "qv_frame_decoder.h"
+#include "qvwire/frame_decoder.h"
 #include "serial_port.h"
 
 #include <atomic>

@@ -1,8 +1,8 @@
 #include "replay_plan.h"
 
-#include "frame_description.h"
+#include "qvwire/frame_description.h"
 
-#include "qv_wire.h"
+#include "qvwire/frame.h"
 
 namespace linetools
 {
@@ -18,8 +18,8 @@ std::string wholeness(const std::vector<uint8_t>& bytes)
     if (bytes.size() > qvwire::lengthIndex && qvwire::isValidLength(bytes[qvwire::lengthIndex]) &&
         bytes.size() == qvwire::frameSizeFor(bytes[qvwire::lengthIndex]))
         return std::string();
-    const FrameDescription description =
-        describeFrame(Direction::boardToHost, bytes.data(), bytes.size());
+    const qvwire::FrameDescription description =
+        qvwire::describeFrame(Direction::boardToHost, bytes.data(), bytes.size());
     return description.problems.empty() ? "not a whole frame" : description.problems.front();
 }
 

@@ -7,8 +7,8 @@
 // cannot be replayed, and where it is cut short.
 
 #include "layer_calls.h"
-#include "qv_frame_decoder.h"
-#include "qv_trace.h"
+#include "qvwire/frame_decoder.h"
+#include "qvwire/trace.h"
 #include "trace_input.h"
 
 #include <cstddef>

@@ -10,8 +10,8 @@
 #include "trace_input.h"
 
 #include "hxgui.h"
-#include "protocol/packet_catalogue.h"
 #include "qv_media_codes.h"
+#include "qvwire/packet_catalogue.h"
 
 #include <algorithm>
 #include <cctype>
@@ -209,9 +209,9 @@ int comNumber(const std::string& port)
     that depends on when the writer thread ran. */
 bool mayBeQuick(const std::vector<uint8_t>& frame)
 {
-    for (const qvlayer::packets::PacketDefinition& definition : qvlayer::packets::catalogue)
-        if (definition.send == qvlayer::packets::SendVariant::quick &&
-            qvlayer::packets::matches(definition, frame.data(), frame.size()))
+    for (const qvwire::packets::PacketDefinition& definition : qvwire::packets::catalogue)
+        if (definition.send == qvwire::packets::SendVariant::quick &&
+            qvwire::packets::matches(definition, frame.data(), frame.size()))
             return true;
     return false;
 }

@@ -1,6 +1,6 @@
 #include "trace_decode.h"
 
-#include "qv_trace.h"
+#include "qvwire/trace.h"
 #include "terminal_view.h"
 #include "trace_annotation.h"
 

@@ -6,7 +6,7 @@
 // that says what and where: a directory, a file that cannot be read, a line
 // that cannot be read.
 
-#include "qv_trace.h"
+#include "qvwire/trace.h"
 
 #include <cstddef>
 #include <cstdint>

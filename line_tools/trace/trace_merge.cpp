@@ -1,6 +1,6 @@
 #include "trace_merge.h"
 
-#include "qv_trace.h"
+#include "qvwire/trace.h"
 #include "trace_input.h"
 
 #include <algorithm>

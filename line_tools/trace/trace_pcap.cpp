@@ -1,7 +1,7 @@
 #include "trace_pcap.h"
 
 #include "pcapng_writer.h"
-#include "qv_trace.h"
+#include "qvwire/trace.h"
 
 #include <optional>
 #include <string>

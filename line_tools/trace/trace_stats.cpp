@@ -1,8 +1,8 @@
 #include "trace_stats.h"
 
-#include "frame_description.h"
-#include "qv_wire.h"
-#include "responses/answer_catalogue.h"
+#include "qvwire/answer_catalogue.h"
+#include "qvwire/frame.h"
+#include "qvwire/frame_description.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,9 +38,9 @@ std::optional<uint8_t> answerGroupOf(uint8_t requestGroup)
 /** Whether the layer knows an answer of that group with that command byte. */
 bool hasAnswer(uint8_t group, uint8_t command)
 {
-    for (const qvlayer::answers::AnswerDefinition& definition : qvlayer::answers::catalogue)
+    for (const qvwire::answers::AnswerDefinition& definition : qvwire::answers::catalogue)
         if (definition.group == group &&
-            (definition.command.kind != qvlayer::answers::FieldKind::fixed ||
+            (definition.command.kind != qvwire::answers::FieldKind::fixed ||
              definition.command.value == command))
             return true;
     return false;
@@ -61,10 +61,10 @@ const RecordRequest recordRequests[] = {
     {"FileRecordsRequestPacket", "file", "first", "count"},
 };
 
-std::optional<uint32_t> numberField(const FrameDescription& description, const char* name)
+std::optional<uint32_t> numberField(const qvwire::FrameDescription& description, const char* name)
 {
-    for (const DescribedField& field : description.fields)
-        if (field.name == name && field.type == DescribedField::Type::number)
+    for (const qvwire::DescribedField& field : description.fields)
+        if (field.name == name && field.type == qvwire::DescribedField::Type::number)
             return field.number;
     return std::nullopt;
 }
@@ -159,8 +159,8 @@ void TraceStats::hostFrame(const qvtrace::TraceLine& line)
 {
     Side& side = sideFigures[0];
     ++side.frames;
-    const FrameDescription description =
-        describeFrame(line.direction, line.bytes.data(), line.bytes.size());
+    const qvwire::FrameDescription description =
+        qvwire::describeFrame(line.direction, line.bytes.data(), line.bytes.size());
     ++side.byName[description.name.empty() ? "(no name: damaged)" : description.name];
     if (!description.problems.empty())
     {
@@ -182,7 +182,7 @@ void TraceStats::hostFrame(const qvtrace::TraceLine& line)
                 ++recordsAsked[{currentSession, records.kind, *first + i}];
         }
     const std::optional<uint8_t> answerGroup = answerGroupOf(line.bytes[qvwire::groupIndex]);
-    const uint8_t command = line.bytes[5];
+    const uint8_t command = line.bytes[qvwire::commandIndex];
     if (!answerGroup || !hasAnswer(*answerGroup, command))
         return;
     Requests& figures = requestFigures[description.name];
@@ -202,15 +202,16 @@ void TraceStats::boardFrame(const qvtrace::TraceLine& line)
 {
     Side& side = sideFigures[1];
     ++side.frames;
-    const FrameDescription description =
-        describeFrame(line.direction, line.bytes.data(), line.bytes.size());
+    const qvwire::FrameDescription description =
+        qvwire::describeFrame(line.direction, line.bytes.data(), line.bytes.size());
     ++side.byName[description.name.empty() ? "(no name: damaged)" : description.name];
     if (!description.problems.empty())
     {
         ++side.badFrames;
         return;
     }
-    const auto found = pending.find({line.bytes[3], line.bytes[5]});
+    const auto found =
+        pending.find({line.bytes[qvwire::groupIndex], line.bytes[qvwire::commandIndex]});
     if (found == pending.end() || found->second.empty())
         return;
     std::deque<Pending>& waiting = found->second;

@@ -1,7 +1,11 @@
 #pragma once
 
-#include "protocol/packet_catalogue.h"
+// The device's one outgoing buffer and its frame writer: the only code that
+// puts a packet's bytes where the frame (qvwire/frame.h) has them.
+
 #include "protocol/packet_sender.h"
+#include "qvwire/frame.h"
+#include "qvwire/packet_catalogue.h"
 
 #include <array>
 #include <cstdint>
@@ -19,9 +23,9 @@ class CommandPacket
 public:
     /** Size of the buffer in bytes. */
     static constexpr uint32_t size = 256;
-    /** Most parameter bytes a packet can carry: the length byte 4 + n and the
-        send count 7 + n must both fit in one byte. */
-    static constexpr uint32_t maxParameterCount = 248;
+    /** Most parameter bytes a packet can carry (248): the length byte 4 + n and
+        the send count 7 + n must both fit in one byte. */
+    static constexpr uint32_t maxParameterCount = UINT8_MAX - qvwire::dataIndex;
 
     /** A buffer with the header A0 50 00, bytes 3 to 254 zero and send length 3;
         packets go out through sender, which must outlive the buffer. */
@@ -42,12 +46,11 @@ public:
         first byte-255 bytes to the chosen send. Returns the send's result.
         More than maxParameterCount bytes cannot be framed: nothing is written
         or sent and the result is -1. */
-    int32_t send(packets::SendVariant variant, uint8_t group, uint8_t command, uint8_t subCommand,
-                 const uint8_t* parameters, uint32_t parameterCount);
+    int32_t send(qvwire::packets::SendVariant variant, uint8_t group, uint8_t command,
+                 uint8_t subCommand, const uint8_t* parameters, uint32_t parameterCount);
 
 private:
-    static constexpr uint32_t lengthIndex = 4;
-    static constexpr uint32_t firstParameterIndex = 7;
+    /** Where the buffer keeps the number of bytes to send; never itself sent. */
     static constexpr uint32_t sendLengthIndex = 255;
 
     std::array<uint8_t, size> bytes{};

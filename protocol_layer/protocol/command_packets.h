@@ -1,7 +1,10 @@
 #pragma once
 
+// The builders of the packets the decoder board understands, one per row of the
+// packet catalogue, each writing its packet into the device's CommandPacket.
+
 #include "protocol/command_packet.h"
-#include "protocol/packet_catalogue.h"
+#include "qvwire/packet_catalogue.h"
 
 #include <array>
 #include <cstdint>
@@ -21,6 +24,15 @@ namespace qvlayer
     02 for 0. */
 namespace packets
 {
+
+// The catalogue's words, as the builders use them.
+using qvwire::packets::definitionOf;
+using qvwire::packets::Field;
+using qvwire::packets::FieldKind;
+using qvwire::packets::maxArguments;
+using qvwire::packets::PacketDefinition;
+using qvwire::packets::PacketId;
+using qvwire::packets::SendVariant;
 
 /** The arguments of one packet, in its builder's order. */
 using Arguments = std::array<uint32_t, maxArguments>;
@@ -64,7 +76,7 @@ template <PacketId id, typename... Values> int32_t send(CommandPacket& packet, V
         return send<PacketId::name>(packet, values...);                                            \
     }
 #define QV_DATA_PACKET(name, group, command, subCommand, parameters, sendVariant)
-#include "protocol/packet_catalogue.inc"
+#include "qvwire/packet_catalogue.inc"
 #undef QV_DATA_PACKET
 #undef QV_PACKET
 

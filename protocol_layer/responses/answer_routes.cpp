@@ -3,7 +3,7 @@
 // is active. Packets without a row are dropped.
 
 #include "device/ipod_device.h"
-#include "responses/answer_catalogue.h"
+#include "qvwire/answer_catalogue.h"
 #include "responses/browse_answers.h"
 #include "responses/group_82_answers.h"
 #include "responses/response_handlers.h"
@@ -31,23 +31,24 @@ template <bool Unasked> void folderPath(IpodDevice& device, uint8_t, uint8_t)
 /** The handler of each row, in the catalogue's order. */
 constexpr Handler handlers[] = {
 #define QV_ANSWER(name, group, command, subCommand, taken, handler, data) handler,
-#include "responses/answer_catalogue.inc"
+#include "qvwire/answer_catalogue.inc"
 #undef QV_ANSWER
 };
 
-static_assert(sizeof(handlers) / sizeof(handlers[0]) == answers::answerCount,
+static_assert(sizeof(handlers) / sizeof(handlers[0]) == qvwire::answers::answerCount,
               "one handler per answer");
 
 } // namespace
 
 void takeAnswer(IpodDevice& device, uint8_t group, uint8_t command, uint8_t subCommand)
 {
-    const answers::AnswerDefinition* row = answers::route(group, command, subCommand);
+    const qvwire::answers::AnswerDefinition* row =
+        qvwire::answers::route(group, command, subCommand);
     if (row == nullptr)
         return;
-    if (row->taken == answers::Taken::whileActive && device.ipodServiceActive == 0)
+    if (row->taken == qvwire::answers::Taken::whileActive && device.ipodServiceActive == 0)
         return;
-    handlers[static_cast<size_t>(answers::idOf(*row))](device, command, subCommand);
+    handlers[static_cast<size_t>(qvwire::answers::idOf(*row))](device, command, subCommand);
 }
 
 } // namespace qvlayer

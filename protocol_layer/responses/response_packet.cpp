@@ -1,5 +1,7 @@
 #include "responses/response_packet.h"
 
+#include "qvwire/frame.h"
+
 #include <algorithm>
 
 namespace qvlayer
@@ -19,7 +21,7 @@ constexpr ModeCodeRow modeCodes[] = {
     {0, 6}, {1, 2}, {2, 1}, {3, 4}, {4, 4}, {5, 4}, {6, 3}, {8, 5}, {9, 11}, {18, 8},
 };
 
-constexpr uint32_t firstDataByte = 7;
+constexpr uint32_t firstDataByte = qvwire::dataIndex;
 
 } // namespace
 
@@ -27,16 +29,17 @@ ResponsePacket::ResponsePacket() = default;
 
 bool ResponsePacket::isValid() const
 {
-    return packetLength > 6 && packetLength == byteAt(4) + 5;
+    return packetLength > qvwire::subCommandIndex &&
+           packetLength == qvwire::frameSizeFor(bytes[qvwire::lengthIndex]);
 }
 
 int32_t ResponsePacket::readHeader(uint8_t& group, uint8_t& command, uint8_t& subCommand) const
 {
-    if (packetLength <= 6)
+    if (packetLength <= qvwire::subCommandIndex)
         return 0;
-    group = bytes[3];
-    command = bytes[5];
-    subCommand = bytes[6];
+    group = bytes[qvwire::groupIndex];
+    command = bytes[qvwire::commandIndex];
+    subCommand = bytes[qvwire::subCommandIndex];
     return 1;
 }
 
@@ -175,7 +178,7 @@ int32_t ResponsePacket::readSubCommand(uint8_t& subCommand) const
 {
     if (shorterThan(7))
         return -1;
-    subCommand = bytes[6];
+    subCommand = bytes[qvwire::subCommandIndex];
     return 0;
 }
 
@@ -183,7 +186,7 @@ int32_t ResponsePacket::readSubCommandShort(uint8_t& subCommand) const
 {
     if (shorterThan(6))
         return -1;
-    subCommand = bytes[6];
+    subCommand = bytes[qvwire::subCommandIndex];
     return 0;
 }
 

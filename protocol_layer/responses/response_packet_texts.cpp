@@ -1,6 +1,8 @@
 #include "responses/narrow_text.h"
 #include "responses/response_packet.h"
 
+#include "qvwire/frame.h"
+
 #include <algorithm>
 
 namespace qvlayer
@@ -44,7 +46,7 @@ int32_t ResponsePacket::readNumberedText(uint32_t& number, std::u16string& text)
     if (shorterThan(8))
         return -1;
     number = wordAt(7);
-    text = readWideText(10, byteAt(4) - 4);
+    text = readWideText(10, byteAt(qvwire::lengthIndex) - 4);
     return 0;
 }
 
@@ -59,7 +61,7 @@ int32_t ResponsePacket::readFolderRecord(FolderRecord& record) const
     record.firstFolder = wordAt(15);
     record.firstFile = wordAt(17);
     record.lastFile = wordAt(19);
-    record.name = readWideText(22, byteAt(4) - 18);
+    record.name = readWideText(22, byteAt(qvwire::lengthIndex) - 18);
     return 0;
 }
 
@@ -100,7 +102,7 @@ int32_t ResponsePacket::readInfoText(std::u16string& text) const
 {
     if (shorterThan(8))
         return -1;
-    text = narrowToWide(readNarrowText(7, byteAt(4) - 4));
+    text = narrowToWide(readNarrowText(7, byteAt(qvwire::lengthIndex) - 4));
     return 0;
 }
 
@@ -108,7 +110,7 @@ int32_t ResponsePacket::readSettingText(std::u16string& text) const
 {
     if (shorterThan(8))
         return -1;
-    text = narrowToWide(readNarrowText(7, byteAt(6)));
+    text = narrowToWide(readNarrowText(7, byteAt(qvwire::subCommandIndex)));
     return 0;
 }
 

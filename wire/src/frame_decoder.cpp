@@ -1,8 +1,8 @@
 // Incremental framing with resynchronisation.
 
-#include "qv_frame_decoder.h"
+#include "qvwire/frame_decoder.h"
 
-#include "qv_wire.h"
+#include "qvwire/frame.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "qv_trace_composer.h"
+#include "qvwire/trace_composer.h"
 
 #include <algorithm>
 

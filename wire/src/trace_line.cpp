@@ -1,6 +1,6 @@
 // Writing trace lines.
 
-#include "qv_trace.h"
+#include "qvwire/trace.h"
 
 #include <algorithm>
 #include <cstdio>

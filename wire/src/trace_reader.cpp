@@ -1,7 +1,7 @@
 // Reading trace lines. Every way a line can be wrong ends in a LineError with
 // the line's number; nothing here throws or reads beyond the text it is given.
 
-#include "qv_trace.h"
+#include "qvwire/trace.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "qv_trace_recorder.h"
+#include "qvwire/trace_recorder.h"
 
-#include "qv_trace_composer.h"
+#include "qvwire/trace_composer.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 // The wall clock of a start line: ISO 8601 in UTC, "2025-01-31T14:03:07.123Z", written and
 // read without the C library's time zone functions (a trace's clock is UTC everywhere).
 
-#include "qv_trace.h"
+#include "qvwire/trace.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "boardsim/content_tree.h"
-#include "responses/answer_catalogue.h"
+#include "qvwire/answer_catalogue.h"
 
 #include <array>
 #include <cstdint>
@@ -14,8 +14,7 @@ namespace boardsim
 /** One packet the board sends, before framing. */
 struct BoardAnswer
 {
-    /** Name of the answer, its row's in the layer's answer catalogue, such as "FileRecordAnswer".
-     */
+    /** Name of the answer, its row's in the answer catalogue, such as "FileRecordAnswer". */
     std::string name;
     /** A0 50 00, group, length byte, command, sub-command, data (no check value). */
     std::vector<uint8_t> packet;
@@ -43,8 +42,8 @@ struct FolderRecordFields
     static FolderRecordFields of(const FolderInfo& folder);
 };
 
-/** Builds the board's answers byte by byte, each from its row of the layer's answer catalogue
-    (responses/answer_catalogue.inc): its name, group and header bytes, and its data in the
+/** Builds the board's answers byte by byte, each from its row of the answer catalogue
+    (qvwire/answer_catalogue.inc): its name, group and header bytes, and its data in the
     order of the row's fields. Numbers go low byte first; texts are UTF-16LE and
     are cut (never inside a surrogate pair) so that every frame stays within 256 bytes. Texts
     whose reader takes its byte count from the length byte end with a zero unit, so the reader

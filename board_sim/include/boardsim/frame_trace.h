@@ -2,9 +2,9 @@
 
 #include "boardsim/fault_injector.h"
 
-#include "qv_frame_decoder.h"
-#include "qv_trace.h"
-#include "qv_trace_composer.h"
+#include "qvwire/frame_decoder.h"
+#include "qvwire/trace.h"
+#include "qvwire/trace_composer.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,10 @@
 #pragma once
 
-#include "protocol/packet_catalogue.h"
+// The packets the head unit sends, as the simulated board receives them: each known by its
+// row of the packet catalogue, its header bytes and parameters read where the frame has them.
+
+#include "qvwire/frame.h"
+#include "qvwire/packet_catalogue.h"
 
 #include <cstdint>
 #include <string>
@@ -9,9 +13,9 @@
 namespace boardsim
 {
 
-/** A packet the head unit's protocol layer sends, by the name of its row in the layer's
-    packet catalogue. */
-using HostPacket = qvlayer::packets::PacketId;
+/** A packet the head unit's protocol layer sends, by the name of its row in the packet
+    catalogue. */
+using HostPacket = qvwire::packets::PacketId;
 
 /** A host packet taken apart: its row of the packet catalogue and the bytes behind the
     header. */
@@ -27,21 +31,24 @@ public:
     HostPacket id() const { return packetId; }
     /** The packet's name as the protocol layer calls it, or "UnknownPacket". */
     const char* name() const { return definition != nullptr ? definition->name : "UnknownPacket"; }
-    /** Group byte [3]. */
-    uint8_t group() const { return byteAt(3); }
-    /** Command byte [5]. */
-    uint8_t command() const { return byteAt(5); }
-    /** Sub-command byte [6]. */
-    uint8_t sub() const { return byteAt(6); }
-    /** Parameter byte at offset i from [7]; 0 beyond the packet. */
-    uint8_t param(std::size_t i) const { return byteAt(7 + i); }
-    /** 16-bit parameter at offset i from [7], low byte first. */
+    /** The group byte. */
+    uint8_t group() const { return byteAt(qvwire::groupIndex); }
+    /** The command byte. */
+    uint8_t command() const { return byteAt(qvwire::commandIndex); }
+    /** The sub-command byte. */
+    uint8_t sub() const { return byteAt(qvwire::subCommandIndex); }
+    /** Parameter byte at offset i from the first parameter byte; 0 beyond the packet. */
+    uint8_t param(std::size_t i) const { return byteAt(qvwire::dataIndex + i); }
+    /** 16-bit parameter at offset i from the first parameter byte, low byte first. */
     uint16_t paramWord(std::size_t i) const
     {
         return static_cast<uint16_t>(param(i) | (param(i + 1) << 8));
     }
     /** Number of parameter bytes. */
-    std::size_t paramCount() const { return length > 4 ? length - 4u : 0u; }
+    std::size_t paramCount() const
+    {
+        return length > qvwire::bareLength ? length - qvwire::bareLength : 0u;
+    }
 
     /** The name of a packet identity. */
     static const char* nameOf(HostPacket id);
@@ -49,12 +56,12 @@ public:
 private:
     uint8_t byteAt(std::size_t i) const
     {
-        return i < bytes.size() && i < length + 3u ? bytes[i] : 0;
+        return i < bytes.size() && i < qvwire::packetSizeFor(length) ? bytes[i] : 0;
     }
 
     std::vector<uint8_t> bytes;
     uint8_t length = 0;
-    const qvlayer::packets::PacketDefinition* definition = nullptr;
+    const qvwire::packets::PacketDefinition* definition = nullptr;
     HostPacket packetId{};
 };
 

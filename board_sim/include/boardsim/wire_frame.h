@@ -3,8 +3,8 @@
 // The board's side of the frame on the serial line (wire/WIRE.md): packets and
 // frames as byte vectors, over the one frame implementation in qv_wire.
 
-#include "qv_frame_decoder.h"
-#include "qv_wire.h"
+#include "qvwire/frame.h"
+#include "qvwire/frame_decoder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "board_exchange.h"
 
-#include "qv_wire.h"
+#include "qvwire/frame.h"
 
 namespace boardtest
 {

@@ -1,7 +1,7 @@
 #include "board_trace.h"
 
-#include "frame_description.h"
-#include "qv_trace.h"
+#include "qvwire/frame_description.h"
+#include "qvwire/trace.h"
 
 #include <algorithm>
 #include <fstream>
@@ -20,7 +20,7 @@ BoardTrace::Frame frameOf(qvtrace::Direction direction, std::vector<uint8_t> byt
 {
     BoardTrace::Frame frame;
     frame.fromHost = direction == qvtrace::Direction::hostToBoard;
-    frame.name = linetools::describeFrame(direction, bytes.data(), bytes.size()).name;
+    frame.name = qvwire::describeFrame(direction, bytes.data(), bytes.size()).name;
     frame.bytes = std::move(bytes);
     return frame;
 }

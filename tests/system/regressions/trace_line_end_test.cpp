@@ -6,7 +6,7 @@
 // at its first carriage return, and a text is written as the reader will read it. What
 // follows a carriage return is a line of its own (a file whose lines end in carriage returns
 // alone was once read as one line).
-#include "qv_trace.h"
+#include "qvwire/trace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "stress_answers.h"
 
-#include "board_answers.h"
+#include "described_answers.h"
 
 namespace stress
 {

@@ -6,8 +6,8 @@
 
 #include "qvtest/bytes.h"
 
-#include "frame_description.h"
-#include "qv_trace.h"
+#include "qvwire/frame_description.h"
+#include "qvwire/trace.h"
 
 #include <gtest/gtest.h>
 
@@ -407,7 +407,7 @@ TEST(BoardPackets, APacketOutsideTheCatalogueIsTracedAndLeftUnanswered)
     model.setTraceCommenter(
         [](const qvtrace::TraceLine& frame)
         {
-            return linetools::describeFrame(frame.direction, frame.bytes.data(), frame.bytes.size())
+            return qvwire::describeFrame(frame.direction, frame.bytes.data(), frame.bytes.size())
                 .comment();
         });
     model.receive(hostFrame(0x01, {0x43, 0x01, 0x00}));
@@ -615,7 +615,7 @@ void nameFrames(BoardModel& model)
     model.setTraceCommenter(
         [](const qvtrace::TraceLine& frame)
         {
-            return linetools::describeFrame(frame.direction, frame.bytes.data(), frame.bytes.size())
+            return qvwire::describeFrame(frame.direction, frame.bytes.data(), frame.bytes.size())
                 .comment();
         });
 }

@@ -5,7 +5,7 @@
 #include "boardsim/content_tree.h"
 #include "boardsim/directory_library.h"
 #include "boardsim/sample_library.h"
-#include "boardsim/text_codec.h"
+#include "qvwire/text_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +186,7 @@ TEST(ContentTree, DirectoryLibraryReadsFoldersAndMediaFilesSortedAsAnIpodSortsTh
     const ContentTree tree(root);
     fs::remove_all(dir);
 
-    EXPECT_EQ(boardsim::TextCodec::fromUtf8(dir.filename().string()), root.name)
+    EXPECT_EQ(qvwire::TextCodec::fromUtf8(dir.filename().string()), root.name)
         << "the library is named after its folder";
     expectConsistentNumbering(tree);
     ASSERT_EQ(5, tree.folderTotal()); // root, aardvark, Björk, Empty, Début
@@ -239,11 +239,11 @@ TEST(ContentTree, DirectoryLibraryNamesAndOrder)
 
 TEST(ContentTree, Windows1252KeepsItsLettersAndMarksTheRest)
 {
-    using boardsim::TextCodec;
-    EXPECT_EQ("Zo\xEB's iPod", TextCodec::toWindows1252(u"Zoë's iPod"));
-    EXPECT_EQ("\x80 \x85 \x9F", TextCodec::toWindows1252(u"€ … Ÿ"));
-    EXPECT_EQ("?? ?", TextCodec::toWindows1252(u"東京 𝄞")) << "one mark for a pair";
-    EXPECT_EQ("a?b", TextCodec::toWindows1252(u"a\u0081b")) << "a byte without a character";
+    using qvwire::TextCodec;
+    EXPECT_EQ("Zo\xEB's iPod", qvwire::TextCodec::toWindows1252(u"Zoë's iPod"));
+    EXPECT_EQ("\x80 \x85 \x9F", qvwire::TextCodec::toWindows1252(u"€ … Ÿ"));
+    EXPECT_EQ("?? ?", qvwire::TextCodec::toWindows1252(u"東京 𝄞")) << "one mark for a pair";
+    EXPECT_EQ("a?b", qvwire::TextCodec::toWindows1252(u"a\u0081b")) << "a byte without a character";
 }
 
 TEST(ContentTree, DirectoryLibraryRefusesAMissingDirectory)
@@ -257,11 +257,11 @@ TEST(ContentTree, DirectoryLibraryRefusesAMissingDirectory)
 TEST(ContentTree, TextCodecRoundTripsAndCutsBetweenCharacters)
 {
     const std::u16string text = u"Zoë 東京 𝄞!";
-    EXPECT_EQ(text, boardsim::TextCodec::fromUtf8(boardsim::TextCodec::toUtf8(text)));
-    EXPECT_EQ(u"a\uFFFDb", boardsim::TextCodec::fromUtf8("a\xC3"
-                                                         "b"));
+    EXPECT_EQ(text, qvwire::TextCodec::fromUtf8(qvwire::TextCodec::toUtf8(text)));
+    EXPECT_EQ(u"a\uFFFDb", qvwire::TextCodec::fromUtf8("a\xC3"
+                                                       "b"));
     // "𝄞" is two units: a cut after its first unit drops it whole.
     const std::u16string clef = u"ab𝄞";
-    EXPECT_EQ(u"ab", boardsim::TextCodec::cutToUnits(clef, 3));
-    EXPECT_EQ(clef, boardsim::TextCodec::cutToUnits(clef, 4));
+    EXPECT_EQ(u"ab", qvwire::TextCodec::cutToUnits(clef, 3));
+    EXPECT_EQ(clef, qvwire::TextCodec::cutToUnits(clef, 4));
 }

@@ -1,4 +1,4 @@
-// Host packets known by name from their bytes, through the layer's packet catalogue. (How the
+// Host packets known by name from their bytes, through the packet catalogue. (How the
 // line tools give their arguments is tested with the describer, tests/unit/line_tools.)
 
 #include "board_test_util.h"

@@ -1,21 +1,16 @@
 // The board-sim program over a real pseudo-terminal.
 
 #include "board_test_util.h"
+#include "qvtest/child_process.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
@@ -30,83 +25,6 @@ int remainingMs(Clock::time_point deadline)
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
-
-/** The board-sim process, killed when the test ends. */
-class BoardProcess
-{
-public:
-    explicit BoardProcess(std::vector<std::string> args)
-    {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        args.insert(args.begin(), BOARD_SIM_PROGRAM);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&processId, BOARD_SIM_PROGRAM, &actions, nullptr, argv.data(), environ) !=
-            0)
-            processId = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        childOutput = pipeFds[0];
-    }
-
-    ~BoardProcess()
-    {
-        if (processId > 0)
-        {
-            ::kill(processId, SIGKILL);
-            ::waitpid(processId, nullptr, 0);
-        }
-        if (childOutput >= 0)
-            ::close(childOutput);
-    }
-
-    pid_t pid() const { return processId; }
-
-    /** The first line the program prints, or "" when none comes in time. */
-    std::string firstLine(Clock::time_point deadline)
-    {
-        std::string line;
-        char c = 0;
-        while (line.find('\n') == std::string::npos)
-        {
-            pollfd p{childOutput, POLLIN, 0};
-            if (::poll(&p, 1, remainingMs(deadline)) <= 0 || ::read(childOutput, &c, 1) != 1)
-                return "";
-            line += c;
-        }
-        line.pop_back();
-        return line;
-    }
-
-    /** Waits for the program to end by itself; its exit status, or -1. */
-    int waitForExit(Clock::time_point deadline)
-    {
-        while (Clock::now() < deadline)
-        {
-            int status = 0;
-            const pid_t done = ::waitpid(processId, &status, WNOHANG);
-            if (done == processId)
-            {
-                processId = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            ::usleep(10000);
-        }
-        return -1;
-    }
-
-private:
-    pid_t processId = -1;
-    int childOutput = -1;
-};
 
 /** Opens the head unit's side of the line, raw. */
 int openLine(const std::string& path)
@@ -151,10 +69,9 @@ std::vector<uint8_t> readFrame(int fd, Clock::time_point deadline)
 TEST(BoardProgram, AnswersAFramedPacketOverAPseudoTerminal)
 {
     const auto deadline = Clock::now() + patience;
-    BoardProcess board({"--pty", "--exit-on-close"});
-    ASSERT_GT(board.pid(), 0);
-    const std::string line = board.firstLine(deadline);
-    ASSERT_EQ(0u, line.rfind("PTY /", 0)) << "first line: " << line;
+    qvtest::Background board(BOARD_SIM_PROGRAM, {"--pty", "--exit-on-close"});
+    const std::string line = board.lineStartingWith("PTY", patience);
+    ASSERT_EQ(0u, line.rfind("PTY /", 0)) << "first line: " << board.output();
 
     const int fd = openLine(line.substr(4));
     ASSERT_GE(fd, 0) << "cannot open " << line.substr(4);
@@ -171,13 +88,11 @@ TEST(BoardProgram, AnswersAFramedPacketOverAPseudoTerminal)
 
     // Closing the line ends a board started with --exit-on-close.
     ::close(fd);
-    EXPECT_EQ(0, board.waitForExit(deadline));
+    EXPECT_EQ(0, board.waitForExit(patience));
 }
 
 TEST(BoardProgram, RefusesUnknownOptions)
 {
-    const auto deadline = Clock::now() + patience;
-    BoardProcess board({"--no-such-option"});
-    ASSERT_GT(board.pid(), 0);
-    EXPECT_EQ(2, board.waitForExit(deadline));
+    qvtest::Background board(BOARD_SIM_PROGRAM, {"--no-such-option"});
+    EXPECT_EQ(2, board.waitForExit(patience));
 }

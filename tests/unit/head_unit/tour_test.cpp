@@ -2,26 +2,21 @@
 // simulator (the sample library, or a folder of files), checked screen by screen; its answers to
 // bad ports and command lines; and what it shows when the simulator stalls or dies.
 
+#include "qvtest/child_process.h"
+
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <poll.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -104,13 +99,10 @@ struct Screen
     }
 };
 
-/** A run of a program: how it ended, what it printed, how long it took. */
-struct ProgramRun
+/** A run of a program: how it ended, what it printed, how long it took, and the screens of a
+    scripted head unit. */
+struct ProgramRun : qvtest::ProgramRun
 {
-    int exitStatus = -1;
-    std::string output;
-    std::string errors;
-    double seconds = 0;
     std::vector<Screen> screens;
 
     const Screen& screen(const std::string& label) const
@@ -134,66 +126,11 @@ struct ProgramRun
 
 /** Runs program with args; during sees the standard output so far and may act on it. */
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::function<void(const std::string&)>& during = nullptr)
+                      const qvtest::OutputWatch& during = nullptr)
 {
     ProgramRun run;
-    int out[2];
-    int err[2];
-    if (pipe(out) != 0 || pipe(err) != 0)
-        return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
-    std::vector<std::string> words{program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    close(err[1]);
-    if (spawned != 0)
-        return run;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    int open = 2;
-    while (open > 0)
-    {
-        if (poll(fds, 2, 1000) < 0 && errno != EINTR)
-            break;
-        for (pollfd& fd : fds)
-        {
-            if (fd.fd < 0 || (fd.revents & (POLLIN | POLLHUP)) == 0)
-                continue;
-            char buffer[4096];
-            const ssize_t got = read(fd.fd, buffer, sizeof(buffer));
-            if (got <= 0)
-            {
-                close(fd.fd);
-                fd.fd = -1;
-                --open;
-                continue;
-            }
-            (fd.fd == out[0] ? run.output : run.errors).append(buffer, static_cast<size_t>(got));
-            if (fd.fd == out[0] && during)
-                during(run.output);
-        }
-    }
-    // A debug build of JUCE names itself on standard error as the library loads.
-    if (run.errors.rfind("JUCE v", 0) == 0)
-        run.errors.erase(0, run.errors.find('\n') + 1);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
+    static_cast<qvtest::ProgramRun&>(run) =
+        qvtest::runProgram(program, args, std::chrono::seconds(240), {}, {}, during);
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);)
     {
@@ -205,29 +142,12 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     return run;
 }
 
-/** A temporary directory, removed at the end. */
-class TempDir
-{
-public:
-    TempDir()
-    {
-        char name[] = "/tmp/head_unit_tour_XXXXXX";
-        path = mkdtemp(name) != nullptr ? name : "";
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
-
 /** Runs the head unit with a script (and more arguments). */
 ProgramRun runScript(const std::string& script, std::vector<std::string> args = {},
                      const std::function<void(const std::string&)>& during = nullptr)
 {
-    TempDir dir;
-    const std::string file = dir.path + "/tour.script";
+    qvtest::TempDir dir;
+    const std::string file = dir.file("tour.script");
     std::ofstream(file) << script;
     args.insert(args.begin(), {"--script", file, "--timeout", "30"});
     return runProgram(HEAD_UNIT_PROGRAM, args, during);
@@ -639,8 +559,8 @@ class BadPortTest : public ::testing::TestWithParam<BadPortCase>
 
 TEST_P(BadPortTest, EndsAtOnceWithExitThreeAndOneLine)
 {
-    TempDir dir;
-    const std::string file = dir.path + "/regular";
+    qvtest::TempDir dir;
+    const std::string file = dir.file("regular");
     std::ofstream(file) << "not a port\n";
     std::string port = GetParam().port;
     std::string message = GetParam().message;
@@ -680,13 +600,14 @@ class CommandLineTest : public ::testing::TestWithParam<CommandLineCase>
 TEST_P(CommandLineTest, SaysWhatIsWrongInOneLine)
 {
     const CommandLineCase& c = GetParam();
-    TempDir dir;
-    std::ofstream(dir.path + "/file") << "x\n";
+    qvtest::TempDir dir;
+    std::ofstream(dir.file("file")) << "x\n";
     // FILE and DIR stand for a regular file and a directory of the test's own.
     const auto placed = [&](std::string text)
     {
         for (const auto& [word, value] :
-             {std::pair<std::string, std::string>{"FILE", dir.path + "/file"}, {"DIR", dir.path}})
+             {std::pair<std::string, std::string>{"FILE", dir.file("file")},
+              {"DIR", dir.directory()}})
             for (std::size_t at; (at = text.find(word)) != std::string::npos;)
                 text.replace(at, word.size(), value);
         return text;
@@ -771,8 +692,8 @@ TEST(CommandLine, HelpIsThereForBothProgramsAndQv)
 
 TEST(LibraryTour, AFolderIsServedAsAnIpodWouldServeIt)
 {
-    TempDir dir;
-    const std::filesystem::path music = std::filesystem::path(dir.path) / "My Music";
+    qvtest::TempDir dir;
+    const std::filesystem::path music = std::filesystem::path(dir.directory()) / "My Music";
     for (const char* folder : {"apple", "Banana"})
         std::filesystem::create_directories(music / folder);
     for (const char* file : {"alpha.mp3", "Beta.m4a", "clip.MP4", "notes.txt", "cover.jpg",

@@ -2,10 +2,10 @@
 // passed both ways unchanged between two pseudo-terminals, a serial device that hangs up, and
 // a terminal that does not take its lines.
 
-#include "child_process.h"
+#include "qvtest/child_process.h"
 
-#include "qv_trace.h"
 #include "qvtest/bytes.h"
+#include "qvwire/trace.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 namespace
 {
 
-using linetest::runProgram;
+using qvtest::runProgram;
 
 const std::string monitorProgram = LINE_TOOLS_BIN "/qv-monitor";
 
@@ -37,8 +37,8 @@ std::vector<std::string> linesOf(const std::string& text)
 
 TEST(QvMonitor, AMissingPortIsOneLineAndExitThree)
 {
-    linetest::TempDir dir;
-    linetest::writeFile(dir.file("plain"), "not a terminal");
+    qvtest::TempDir dir;
+    qvtest::writeFile(dir.file("plain"), "not a terminal");
     struct Case
     {
         std::vector<std::string> args;
@@ -58,7 +58,7 @@ TEST(QvMonitor, AMissingPortIsOneLineAndExitThree)
     };
     for (const Case& c : cases)
     {
-        const linetest::ProgramRun run = runProgram(monitorProgram, c.args);
+        const qvtest::ProgramRun run = runProgram(monitorProgram, c.args);
         EXPECT_EQ(run.exitStatus, 3);
         EXPECT_EQ(run.errors, c.error);
     }
@@ -73,7 +73,7 @@ TEST(QvMonitor, MistakesOnTheCommandLineAreOneLineAndExitTwo)
                                                {"--host", "pty", "--board"},
                                                {"--host", "pty", "--board", "pty", "--fast"}})
     {
-        const linetest::ProgramRun run = runProgram(monitorProgram, args);
+        const qvtest::ProgramRun run = runProgram(monitorProgram, args);
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_EQ(linesOf(run.errors).size(), 1u) << run.errors;
     }
@@ -132,8 +132,8 @@ std::string pathIn(const std::string& ptyLine)
 
 TEST(QvMonitor, PassesBytesBothWaysUnchangedAndTracesWhatItSaw)
 {
-    linetest::TempDir dir;
-    linetest::Background monitor(
+    qvtest::TempDir dir;
+    qvtest::Background monitor(
         monitorProgram, {"--host", "pty", "--board", "pty", "--trace", dir.file("monitor.trace")});
     const std::string hostLine = monitor.lineStartingWith("PTY host ");
     const std::string boardLine = monitor.lineStartingWith("PTY board ");
@@ -157,7 +157,7 @@ TEST(QvMonitor, PassesBytesBothWaysUnchangedAndTracesWhatItSaw)
     EXPECT_EQ(monitor.stop(), 0) << monitor.errors();
     const std::string printed = monitor.output();
     const qvtrace::ParsedTrace trace =
-        qvtrace::parseTrace(linetest::readFile(dir.file("monitor.trace")));
+        qvtrace::parseTrace(qvtest::readFile(dir.file("monitor.trace")));
     ASSERT_TRUE(trace.errors.empty());
     std::vector<std::string> seen;
     ASSERT_FALSE(trace.lines.empty());
@@ -175,7 +175,7 @@ TEST(QvMonitor, PassesBytesBothWaysUnchangedAndTracesWhatItSaw)
         "board->host frame A0 50 00 82 04 44 02 1A 89 # IpodStateAnswer state=2",
         "board->host damaged A0 50 00 82 # unfinished frame",
     };
-    EXPECT_EQ(seen, expected) << linetest::readFile(dir.file("monitor.trace"));
+    EXPECT_EQ(seen, expected) << qvtest::readFile(dir.file("monitor.trace"));
     EXPECT_NE(printed.find("# SkipForwardManyPacket skips=3"), std::string::npos)
         << "the same lines are printed live";
 }
@@ -217,17 +217,17 @@ private:
 
 TEST(QvMonitor, ADeviceThatHangsUpEndsTheMonitorWithANoteAndExitOne)
 {
-    linetest::TempDir dir;
+    qvtest::TempDir dir;
     FarEnd board;
     ASSERT_FALSE(board.path().empty());
-    linetest::Background monitor(monitorProgram, {"--host", "pty", "--board", board.path(),
-                                                  "--trace", dir.file("monitor.trace")});
+    qvtest::Background monitor(monitorProgram, {"--host", "pty", "--board", board.path(), "--trace",
+                                                dir.file("monitor.trace")});
     const std::string hostLine = monitor.lineStartingWith("PTY host ");
     ASSERT_FALSE(hostLine.empty()) << monitor.errors();
     // Once the head unit's side is open the monitor has the board's line open too.
     const TerminalEnd host(pathIn(hostLine));
     for (int i = 0;
-         i < 200 && linetest::readFile(dir.file("monitor.trace"))
+         i < 200 && qvtest::readFile(dir.file("monitor.trace"))
                             .find("the head unit's side of its line is open") == std::string::npos;
          ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -238,7 +238,7 @@ TEST(QvMonitor, ADeviceThatHangsUpEndsTheMonitorWithANoteAndExitOne)
     EXPECT_EQ(monitor.stop(), 1) << monitor.errors();
     EXPECT_EQ(monitor.errors(), "qv-monitor: the board's line hung up\n");
     const qvtrace::ParsedTrace trace =
-        qvtrace::parseTrace(linetest::readFile(dir.file("monitor.trace")));
+        qvtrace::parseTrace(qvtest::readFile(dir.file("monitor.trace")));
     ASSERT_FALSE(trace.lines.empty());
     EXPECT_EQ(trace.lines.back().kind, qvtrace::LineKind::note);
     EXPECT_EQ(trace.lines.back().text, "the board's line hung up: the monitor stops");
@@ -246,11 +246,11 @@ TEST(QvMonitor, ADeviceThatHangsUpEndsTheMonitorWithANoteAndExitOne)
 
 TEST(QvMonitor, ATerminalThatTakesNothingCostsNoLineOfTheFileAndTheMonitorStillStops)
 {
-    linetest::TempDir dir;
+    qvtest::TempDir dir;
     const std::string tracePath = dir.file("monitor.trace");
-    linetest::Background monitor(monitorProgram,
-                                 {"--host", "pty", "--board", "pty", "--trace", tracePath},
-                                 linetest::Background::Output::unreadPipe);
+    qvtest::Background monitor(monitorProgram,
+                               {"--host", "pty", "--board", "pty", "--trace", tracePath},
+                               qvtest::Background::Output::unreadPipe);
     // The PTY lines are read; after them nobody reads the monitor's output any more.
     const std::string hostLine = monitor.lineStartingWith("PTY host ");
     const std::string boardLine = monitor.lineStartingWith("PTY board ");
@@ -275,7 +275,7 @@ TEST(QvMonitor, ATerminalThatTakesNothingCostsNoLineOfTheFileAndTheMonitorStillS
     {
         size_t count = 0;
         for (const qvtrace::TraceLine& line :
-             qvtrace::parseTrace(linetest::readFile(tracePath)).lines)
+             qvtrace::parseTrace(qvtest::readFile(tracePath)).lines)
             count += line.kind == qvtrace::LineKind::frame ? 1 : 0;
         return count;
     };
@@ -287,7 +287,7 @@ TEST(QvMonitor, ATerminalThatTakesNothingCostsNoLineOfTheFileAndTheMonitorStillS
                                     "trace file has them)"),
               std::string::npos)
         << monitor.errors();
-    for (const qvtrace::TraceLine& line : qvtrace::parseTrace(linetest::readFile(tracePath)).lines)
+    for (const qvtrace::TraceLine& line : qvtrace::parseTrace(qvtest::readFile(tracePath)).lines)
         EXPECT_NE(line.kind, qvtrace::LineKind::lost) << qvtrace::formatLine(line);
 }
 

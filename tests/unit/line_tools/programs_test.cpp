@@ -3,9 +3,9 @@
 // their wall clocks, and what a garbled or cut trace, a directory, a missing file, an output
 // that cannot be written and a mistake on the command line give.
 
-#include "child_process.h"
+#include "qvtest/child_process.h"
 
-#include "qv_trace.h"
+#include "qvwire/trace.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 namespace
 {
 
-using linetest::runProgram;
+using qvtest::runProgram;
 
 const std::string traceProgram = LINE_TOOLS_BIN "/qv-trace";
 
@@ -56,9 +56,9 @@ std::vector<std::string> linesOf(const std::string& text)
 
 TEST(QvTrace, DecodeWritesTheTraceAgainWithEveryFrameNamed)
 {
-    linetest::TempDir dir;
-    linetest::writeFile(dir.file("small.trace"), smallTrace);
-    const linetest::ProgramRun run = runProgram(traceProgram, {"decode", dir.file("small.trace")});
+    qvtest::TempDir dir;
+    qvtest::writeFile(dir.file("small.trace"), smallTrace);
+    const qvtest::ProgramRun run = runProgram(traceProgram, {"decode", dir.file("small.trace")});
     EXPECT_EQ(run.exitStatus, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
     const std::vector<std::string> lines = linesOf(run.output);
@@ -78,9 +78,9 @@ TEST(QvTrace, DecodeWritesTheTraceAgainWithEveryFrameNamed)
 
 TEST(QvTrace, DecodeGivesOneJsonObjectALine)
 {
-    linetest::TempDir dir;
-    linetest::writeFile(dir.file("small.trace"), smallTrace);
-    const linetest::ProgramRun run =
+    qvtest::TempDir dir;
+    qvtest::writeFile(dir.file("small.trace"), smallTrace);
+    const qvtest::ProgramRun run =
         runProgram(traceProgram, {"decode", "--json", dir.file("small.trace")});
     EXPECT_EQ(run.exitStatus, 0) << run.errors;
     const std::vector<std::string> lines = linesOf(run.output);
@@ -101,31 +101,31 @@ TEST(QvTrace, DecodeGivesOneJsonObjectALine)
 
 TEST(QvTrace, DecodeReadsStandardInput)
 {
-    linetest::TempDir dir;
-    linetest::writeFile(dir.file("small.trace"), smallTrace);
-    const linetest::ProgramRun run = runProgram(traceProgram, {"decode", "-"},
-                                                std::chrono::seconds(60), dir.file("small.trace"));
+    qvtest::TempDir dir;
+    qvtest::writeFile(dir.file("small.trace"), smallTrace);
+    const qvtest::ProgramRun run = runProgram(traceProgram, {"decode", "-"},
+                                              std::chrono::seconds(60), dir.file("small.trace"));
     EXPECT_EQ(run.exitStatus, 0) << run.errors;
     EXPECT_NE(run.output.find("# SkipForwardManyPacket skips=3"), std::string::npos);
 }
 
 TEST(QvTrace, AGarbledOrCutTraceNamesItsLinesAndTheRestIsStillDecoded)
 {
-    linetest::TempDir dir;
+    qvtest::TempDir dir;
     const std::string text = "      1.000  host->board  A0 50 00 01 06 03 06 03 00 1A FA\n"
                              "      2.000  hots->board  A0 50 00 01 04 29 02 88 B2\n"
                              "      x.000  note         garbled\n"
                              "      3.000  board->host  A0 50 00 82 04 44 02 1A 89\n"
                              "      2.000  note         back in time\n"
                              "      4.000  board->host  A0 50 00 82 04 4";
-    linetest::writeFile(dir.file("bad.trace"), text);
+    qvtest::writeFile(dir.file("bad.trace"), text);
     for (const char* form : {"text", "json"})
     {
         SCOPED_TRACE(form);
         std::vector<std::string> args = {"decode", dir.file("bad.trace")};
         if (std::string(form) == "json")
             args.insert(args.begin() + 1, "--json");
-        const linetest::ProgramRun run = runProgram(traceProgram, args);
+        const qvtest::ProgramRun run = runProgram(traceProgram, args);
         EXPECT_EQ(run.exitStatus, 4);
         const std::vector<std::string> errors = linesOf(run.errors);
         ASSERT_EQ(errors.size(), 4u) << run.errors;
@@ -143,14 +143,14 @@ TEST(QvTrace, AGarbledOrCutTraceNamesItsLinesAndTheRestIsStillDecoded)
 
 TEST(QvTrace, ATraceThatCannotBeReplayedSaysWhichLinesAndPlaysNothing)
 {
-    linetest::TempDir dir;
+    qvtest::TempDir dir;
     const std::string text = "      1.000  call         QV_SetDeviceType(0)\n"
                              "      2.000  call         QV_OperateCommand(19)(1)\n"
                              "      3.000  host->board  A0 50 00 01 06 03 06 03 00 1A FA\n"
                              "      4.000  board->host  A0 50 00 82 04 44 02\n"
                              "      5.000  note         the end\n";
-    linetest::writeFile(dir.file("bad.trace"), text);
-    const linetest::ProgramRun run = runProgram(traceProgram, {"replay", dir.file("bad.trace")});
+    qvtest::writeFile(dir.file("bad.trace"), text);
+    const qvtest::ProgramRun run = runProgram(traceProgram, {"replay", dir.file("bad.trace")});
     EXPECT_EQ(run.exitStatus, 4);
     const std::vector<std::string> errors = linesOf(run.errors);
     ASSERT_EQ(errors.size(), 3u) << run.errors;
@@ -164,15 +164,15 @@ TEST(QvTrace, ATraceThatCannotBeReplayedSaysWhichLinesAndPlaysNothing)
 
     // The same frame as the last line, without its line end, is where the trace was cut: it
     // is not held against the trace; the call of line 2 still is.
-    linetest::writeFile(dir.file("cut.trace"), text.substr(0, text.find("\n      5.000")));
-    const linetest::ProgramRun cut = runProgram(traceProgram, {"replay", dir.file("cut.trace")});
+    qvtest::writeFile(dir.file("cut.trace"), text.substr(0, text.find("\n      5.000")));
+    const qvtest::ProgramRun cut = runProgram(traceProgram, {"replay", dir.file("cut.trace")});
     EXPECT_EQ(cut.exitStatus, 4);
     EXPECT_EQ(linesOf(cut.errors).size(), 2u) << cut.errors;
 }
 
 TEST(QvTrace, AMissingTraceOrADirectoryIsOneLineAndExitThree)
 {
-    linetest::TempDir dir;
+    qvtest::TempDir dir;
     const std::vector<std::vector<std::string>> commands = {
         {"decode"}, {"replay"}, {"stats"}, {"pcap", "-o", dir.file("out.pcapng")}};
     for (const std::vector<std::string>& command : commands)
@@ -180,14 +180,14 @@ TEST(QvTrace, AMissingTraceOrADirectoryIsOneLineAndExitThree)
         SCOPED_TRACE(command[0]);
         std::vector<std::string> args = command;
         args.push_back("/nonexistent/t.trace");
-        const linetest::ProgramRun missing = runProgram(traceProgram, args);
+        const qvtest::ProgramRun missing = runProgram(traceProgram, args);
         EXPECT_EQ(missing.exitStatus, 3);
         EXPECT_EQ(missing.errors,
                   "qv-trace: cannot read /nonexistent/t.trace: No such file or directory\n");
         // A directory opens, and then cannot be read: once an uncaught exception (replay) or
         // an empty success (decode).
         args.back() = "/tmp";
-        const linetest::ProgramRun directory = runProgram(traceProgram, args);
+        const qvtest::ProgramRun directory = runProgram(traceProgram, args);
         EXPECT_EQ(directory.exitStatus, 3);
         EXPECT_EQ(directory.errors, "qv-trace: /tmp is a directory, not a trace\n");
     }
@@ -195,8 +195,8 @@ TEST(QvTrace, AMissingTraceOrADirectoryIsOneLineAndExitThree)
 
 TEST(QvTrace, AnOutputThatCannotBeWrittenIsOneLineAndExitFive)
 {
-    linetest::TempDir dir;
-    linetest::writeFile(dir.file("started.trace"), startedTrace);
+    qvtest::TempDir dir;
+    qvtest::writeFile(dir.file("started.trace"), startedTrace);
     const std::string trace = dir.file("started.trace");
     // Through standard output, and into a file named with -o.
     const std::vector<std::vector<std::string>> onStandardOutput = {{"decode", trace},
@@ -207,7 +207,7 @@ TEST(QvTrace, AnOutputThatCannotBeWrittenIsOneLineAndExitFive)
     for (const std::vector<std::string>& args : onStandardOutput)
     {
         SCOPED_TRACE(args[0]);
-        const linetest::ProgramRun run = linetest::runWritingTo(traceProgram, args, "/dev/full");
+        const qvtest::ProgramRun run = qvtest::runWritingTo(traceProgram, args, "/dev/full");
         EXPECT_EQ(run.exitStatus, 5);
         EXPECT_EQ(run.errors, "qv-trace: cannot write standard output: No space left on device\n");
     }
@@ -216,11 +216,11 @@ TEST(QvTrace, AnOutputThatCannotBeWrittenIsOneLineAndExitFive)
     for (const std::vector<std::string>& args : toFile)
     {
         SCOPED_TRACE(args[0]);
-        const linetest::ProgramRun run = runProgram(traceProgram, args);
+        const qvtest::ProgramRun run = runProgram(traceProgram, args);
         EXPECT_EQ(run.exitStatus, 5);
         EXPECT_EQ(run.errors, "qv-trace: cannot write /dev/full: No space left on device\n");
     }
-    const linetest::ProgramRun unwritable =
+    const qvtest::ProgramRun unwritable =
         runProgram(traceProgram, {"pcap", trace, "-o", "/nonexistent/out.pcapng"});
     EXPECT_EQ(unwritable.exitStatus, 5);
     EXPECT_EQ(unwritable.errors,
@@ -229,13 +229,13 @@ TEST(QvTrace, AnOutputThatCannotBeWrittenIsOneLineAndExitFive)
 
 TEST(QvTrace, ATraceWhoseLinesEndInCarriageReturnsIsReadLineByLine)
 {
-    linetest::TempDir dir;
+    qvtest::TempDir dir;
     std::string text = smallTrace;
     for (char& c : text)
         if (c == '\n')
             c = '\r';
-    linetest::writeFile(dir.file("cr.trace"), text);
-    const linetest::ProgramRun run = runProgram(traceProgram, {"decode", dir.file("cr.trace")});
+    qvtest::writeFile(dir.file("cr.trace"), text);
+    const qvtest::ProgramRun run = runProgram(traceProgram, {"decode", dir.file("cr.trace")});
     EXPECT_EQ(run.exitStatus, 0) << run.errors;
     EXPECT_EQ(linesOf(run.output).size(), 9u) << run.output;
     EXPECT_NE(run.output.find("# IpodStateAnswer state=2 ! bad check value"), std::string::npos);
@@ -249,7 +249,7 @@ struct ControlText
 
 TEST(QvTrace, ControlCharactersOfATraceNeverReachTheTerminalRaw)
 {
-    linetest::TempDir dir;
+    qvtest::TempDir dir;
     const ControlText cases[] = {
         {"1.000  note  \x1b[2J\x1b]0;owned\x07 cleared", "\\x1B[2J\\x1B]0;owned\\x07 cleared"},
         {"2.000  call  QV_OpenSerial(\"COM5:\x1b[31m\")", "COM5:\\x1B[31m"},
@@ -262,9 +262,8 @@ TEST(QvTrace, ControlCharactersOfATraceNeverReachTheTerminalRaw)
     std::string text;
     for (const ControlText& c : cases)
         text += std::string(c.line) + "\n";
-    linetest::writeFile(dir.file("control.trace"), text);
-    const linetest::ProgramRun run =
-        runProgram(traceProgram, {"decode", dir.file("control.trace")});
+    qvtest::writeFile(dir.file("control.trace"), text);
+    const qvtest::ProgramRun run = runProgram(traceProgram, {"decode", dir.file("control.trace")});
     EXPECT_EQ(run.exitStatus, 0) << run.errors;
     for (const char c : run.output)
         EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
@@ -284,8 +283,8 @@ struct ColourCase
 
 TEST(QvTrace, DecodeColoursOnATerminalOnlyAndHonoursNoColor)
 {
-    linetest::TempDir dir;
-    linetest::writeFile(dir.file("small.trace"), smallTrace);
+    qvtest::TempDir dir;
+    qvtest::writeFile(dir.file("small.trace"), smallTrace);
     const ColourCase cases[] = {
         {"a terminal", true, {}, {"TERM=xterm"}, true},
         {"a terminal with NO_COLOR", true, {}, {"TERM=xterm", "NO_COLOR=1"}, false},
@@ -301,9 +300,9 @@ TEST(QvTrace, DecodeColoursOnATerminalOnlyAndHonoursNoColor)
         std::vector<std::string> args = {"decode"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(dir.file("small.trace"));
-        const linetest::ProgramRun run =
+        const qvtest::ProgramRun run =
             c.onTerminal
-                ? linetest::runOnTerminal(traceProgram, args, c.environment)
+                ? qvtest::runOnTerminal(traceProgram, args, c.environment)
                 : runProgram(traceProgram, args, std::chrono::seconds(60), "", c.environment);
         EXPECT_EQ(run.exitStatus, 0) << run.errors;
         EXPECT_NE(run.output.find("SkipForwardManyPacket skips=3"), std::string::npos)
@@ -323,7 +322,7 @@ std::vector<int> linesChosen(const std::string& trace, const std::vector<std::st
     std::vector<std::string> args = {"decode", "--json"};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back(trace);
-    const linetest::ProgramRun run = runProgram(traceProgram, args);
+    const qvtest::ProgramRun run = runProgram(traceProgram, args);
     EXPECT_EQ(run.exitStatus, 0) << run.errors;
     std::vector<int> numbers;
     for (const std::string& line : linesOf(run.output))
@@ -339,8 +338,8 @@ struct FilterCase
 
 TEST(QvTrace, FiltersChooseLinesByNameGroupDirectionAndTime)
 {
-    linetest::TempDir dir;
-    linetest::writeFile(dir.file("started.trace"), startedTrace);
+    qvtest::TempDir dir;
+    qvtest::writeFile(dir.file("started.trace"), startedTrace);
     const FilterCase cases[] = {
         {{}, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {{"--name", "IpodStateAnswer"}, {4}},
@@ -367,11 +366,11 @@ TEST(QvTrace, FiltersChooseLinesByNameGroupDirectionAndTime)
 
 TEST(QvTrace, DecodeGivesTheTimeAsTheTraceHasItAsTheWallClockOrSinceTheLineBefore)
 {
-    linetest::TempDir dir;
-    linetest::writeFile(dir.file("started.trace"), startedTrace);
+    qvtest::TempDir dir;
+    qvtest::writeFile(dir.file("started.trace"), startedTrace);
     const auto timesOf = [&](const std::string& mode)
     {
-        const linetest::ProgramRun run =
+        const qvtest::ProgramRun run =
             runProgram(traceProgram, {"decode", "--time", mode, "--direction", "board",
                                       dir.file("started.trace")});
         EXPECT_EQ(run.exitStatus, 0) << run.errors;
@@ -390,8 +389,8 @@ TEST(QvTrace, DecodeGivesTheTimeAsTheTraceHasItAsTheWallClockOrSinceTheLineBefor
     EXPECT_EQ(timesOf("delta"), (std::vector<std::string>{"+0.000", "+0.500", "+0.000", "+1.250"}));
 
     // Without a start line there is no wall clock: said once, and the trace's own time given.
-    linetest::writeFile(dir.file("small.trace"), smallTrace);
-    const linetest::ProgramRun run =
+    qvtest::writeFile(dir.file("small.trace"), smallTrace);
+    const qvtest::ProgramRun run =
         runProgram(traceProgram, {"decode", "--time", "absolute", dir.file("small.trace")});
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(linesOf(run.errors).size(), 1u) << run.errors;
@@ -403,9 +402,9 @@ TEST(QvTrace, DecodeGivesTheTimeAsTheTraceHasItAsTheWallClockOrSinceTheLineBefor
 
 TEST(QvTrace, StatsCountsAndTimesWhatTheTraceHolds)
 {
-    linetest::TempDir dir;
-    linetest::writeFile(dir.file("started.trace"), startedTrace);
-    const linetest::ProgramRun run = runProgram(traceProgram, {"stats", dir.file("started.trace")});
+    qvtest::TempDir dir;
+    qvtest::writeFile(dir.file("started.trace"), startedTrace);
+    const qvtest::ProgramRun run = runProgram(traceProgram, {"stats", dir.file("started.trace")});
     EXPECT_EQ(run.exitStatus, 0) << run.errors;
     const std::string& out = run.output;
     EXPECT_NE(out.find(dir.file("started.trace") + ": 1 session, 9 lines over 6.000 ms: 2 frames "
@@ -424,7 +423,7 @@ TEST(QvTrace, StatsCountsAndTimesWhatTheTraceHolds)
     EXPECT_NE(out.find("  resync                                        0            1"),
               std::string::npos)
         << out;
-    const linetest::ProgramRun filtered =
+    const qvtest::ProgramRun filtered =
         runProgram(traceProgram, {"stats", "--direction", "host", dir.file("started.trace")});
     EXPECT_NE(filtered.output.find("2 lines over 1.000 ms: 2 frames from the host, 0 from the "
                                    "board"),
@@ -434,17 +433,16 @@ TEST(QvTrace, StatsCountsAndTimesWhatTheTraceHolds)
 
 TEST(QvTrace, MergeInterleavesTracesByTheirWallClocks)
 {
-    linetest::TempDir dir;
-    linetest::writeFile(dir.file("head.trace"),
-                        "      0.000  start        2025-01-31T14:03:07.100Z  # the head unit\n"
-                        "     10.000  note         a\n"
-                        "     30.000  host->board  A0 50 00 01 06 03 06 03 00 1A FA\n");
-    linetest::writeFile(
-        dir.file("line.trace"),
-        "      0.000  start        2025-01-31T14:03:07.115Z  # the monitor\n"
-        "      0.000  note         b\n"
-        "     20.000  board->host  A0 50 00 82 04 44 02 1A 89  # IpodStateAnswer\n");
-    const linetest::ProgramRun run =
+    qvtest::TempDir dir;
+    qvtest::writeFile(dir.file("head.trace"),
+                      "      0.000  start        2025-01-31T14:03:07.100Z  # the head unit\n"
+                      "     10.000  note         a\n"
+                      "     30.000  host->board  A0 50 00 01 06 03 06 03 00 1A FA\n");
+    qvtest::writeFile(dir.file("line.trace"),
+                      "      0.000  start        2025-01-31T14:03:07.115Z  # the monitor\n"
+                      "      0.000  note         b\n"
+                      "     20.000  board->host  A0 50 00 82 04 44 02 1A 89  # IpodStateAnswer\n");
+    const qvtest::ProgramRun run =
         runProgram(traceProgram, {"merge", dir.file("head.trace"), dir.file("line.trace")});
     EXPECT_EQ(run.exitStatus, 0) << run.errors;
     const std::vector<std::string> expected = {
@@ -461,8 +459,8 @@ TEST(QvTrace, MergeInterleavesTracesByTheirWallClocks)
     EXPECT_TRUE(qvtrace::parseTrace(run.output).errors.empty()) << "a merge is a trace again";
 
     // A trace without a start line has no wall clock to merge by.
-    linetest::writeFile(dir.file("small.trace"), smallTrace);
-    const linetest::ProgramRun refused =
+    qvtest::writeFile(dir.file("small.trace"), smallTrace);
+    const qvtest::ProgramRun refused =
         runProgram(traceProgram, {"merge", dir.file("head.trace"), dir.file("small.trace")});
     EXPECT_EQ(refused.exitStatus, 4);
     EXPECT_EQ(refused.errors, "qv-trace: " + dir.file("small.trace") +
@@ -473,8 +471,8 @@ TEST(QvTrace, MergeInterleavesTracesByTheirWallClocks)
 
 TEST(QvTrace, ReplayNeverRecordsOverTheTraceItReplays)
 {
-    linetest::TempDir dir;
-    linetest::writeFile(dir.file("car.trace"), smallTrace);
+    qvtest::TempDir dir;
+    qvtest::writeFile(dir.file("car.trace"), smallTrace);
     ASSERT_EQ(symlink(dir.file("car.trace").c_str(), dir.file("link.trace").c_str()), 0);
     ASSERT_EQ(link(dir.file("car.trace").c_str(), dir.file("hard.trace").c_str()), 0);
     const std::string inDir = dir.file("car.trace");
@@ -483,12 +481,12 @@ TEST(QvTrace, ReplayNeverRecordsOverTheTraceItReplays)
          {dir.file("car.trace"), sameDirTwice, dir.file("link.trace"), dir.file("hard.trace")})
     {
         SCOPED_TRACE(record);
-        const linetest::ProgramRun run =
+        const qvtest::ProgramRun run =
             runProgram(traceProgram, {"replay", "--record", record, dir.file("car.trace")});
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_EQ(run.errors, "qv-trace: --record " + record +
                                   " is the trace being replayed (see qv-trace --help)\n");
-        EXPECT_EQ(linetest::readFile(dir.file("car.trace")), smallTrace);
+        EXPECT_EQ(qvtest::readFile(dir.file("car.trace")), smallTrace);
     }
 }
 
@@ -523,12 +521,12 @@ TEST(QvTrace, MistakesOnTheCommandLineAreOneLineAndExitTwo)
     };
     for (const std::vector<std::string>& args : cases)
     {
-        const linetest::ProgramRun run = runProgram(traceProgram, args);
+        const qvtest::ProgramRun run = runProgram(traceProgram, args);
         EXPECT_EQ(run.exitStatus, 2) << run.errors;
         EXPECT_EQ(linesOf(run.errors).size(), 1u) << run.errors;
         EXPECT_NE(run.errors.find("(see qv-trace --help)"), std::string::npos);
     }
-    const linetest::ProgramRun help = runProgram(traceProgram, {"--help"});
+    const qvtest::ProgramRun help = runProgram(traceProgram, {"--help"});
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_NE(help.output.find("usage: qv-trace decode"), std::string::npos);
 }

@@ -4,13 +4,13 @@
 // opened in Wireshark; counted by stats with the simulator's faults; and with the recorder
 // writing to a full disk.
 
-#include "child_process.h"
+#include "qvtest/child_process.h"
 #include "wireshark_fields.h"
 
-#include "frame_description.h"
-#include "protocol/packet_catalogue.h"
-#include "qv_trace.h"
-#include "qv_wire.h"
+#include "qvwire/frame.h"
+#include "qvwire/frame_description.h"
+#include "qvwire/packet_catalogue.h"
+#include "qvwire/trace.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@
 
 namespace
 {
-using namespace qvlayer;
+using namespace qvwire;
 
 const std::string bin = LINE_TOOLS_BIN;
 const std::string tourScript = TOUR_SCRIPT;
@@ -42,13 +42,13 @@ Frames framesOf(const qvtrace::ParsedTrace& trace, qvtrace::Direction direction)
 
 qvtrace::ParsedTrace readTrace(const std::string& path)
 {
-    qvtrace::ParsedTrace trace = qvtrace::parseTrace(linetest::readFile(path));
+    qvtrace::ParsedTrace trace = qvtrace::parseTrace(qvtest::readFile(path));
     EXPECT_TRUE(trace.errors.empty()) << path << ": " << trace.errors[0].describe();
     return trace;
 }
 
 /** The head unit's tour; every command must have had its effect. */
-void expectTourPassed(const linetest::ProgramRun& run)
+void expectTourPassed(const qvtest::ProgramRun& run)
 {
     EXPECT_EQ(run.exitStatus, 0) << run.output << run.errors;
     EXPECT_EQ(run.output.find("Waited in vain"), std::string::npos) << run.output;
@@ -56,26 +56,26 @@ void expectTourPassed(const linetest::ProgramRun& run)
 }
 
 /** The tour with the simulator of its own, the data layer recording to trace. */
-linetest::ProgramRun recordTour(const std::string& trace)
+qvtest::ProgramRun recordTour(const std::string& trace)
 {
-    return linetest::runProgram(bin + "/head-unit", {"--script", tourScript, "--record", trace});
+    return qvtest::runProgram(bin + "/head-unit", {"--script", tourScript, "--record", trace});
 }
 
 TEST(TourOnTheLine, PassesThroughTheMonitorAndBothTracesHoldTheSameFrames)
 {
-    linetest::TempDir dir;
-    linetest::Background board(bin + "/board-sim", {"--pty", "--trace", dir.file("board.trace")});
+    qvtest::TempDir dir;
+    qvtest::Background board(bin + "/board-sim", {"--pty", "--trace", dir.file("board.trace")});
     const std::string boardLine = board.lineStartingWith("PTY ");
     ASSERT_FALSE(boardLine.empty()) << board.errors();
-    linetest::Background monitor(bin + "/qv-monitor",
-                                 {"--host", "pty", "--board", boardLine.substr(4), "--trace",
-                                  dir.file("monitor.trace"), "--quiet"});
+    qvtest::Background monitor(bin + "/qv-monitor",
+                               {"--host", "pty", "--board", boardLine.substr(4), "--trace",
+                                dir.file("monitor.trace"), "--quiet"});
     const std::string hostLine = monitor.lineStartingWith("PTY host ");
     ASSERT_FALSE(hostLine.empty()) << monitor.errors();
 
     expectTourPassed(
-        linetest::runProgram(bin + "/head-unit", {"--script", tourScript, "--port",
-                                                  hostLine.substr(hostLine.rfind(' ') + 1)}));
+        qvtest::runProgram(bin + "/head-unit", {"--script", tourScript, "--port",
+                                                hostLine.substr(hostLine.rfind(' ') + 1)}));
     EXPECT_EQ(monitor.stop(), 0) << monitor.errors();
     EXPECT_EQ(board.stop(), 0) << board.errors();
 
@@ -102,7 +102,7 @@ TEST(TourOnTheLine, PassesThroughTheMonitorAndBothTracesHoldTheSameFrames)
 
 TEST(TourOnTheLine, ATourRecordedByTheDataLayerIsDecodedAndReplaysWithoutDivergence)
 {
-    linetest::TempDir dir;
+    qvtest::TempDir dir;
     expectTourPassed(recordTour(dir.file("tour.trace")));
     const qvtrace::ParsedTrace trace = readTrace(dir.file("tour.trace"));
     size_t calls = 0;
@@ -110,8 +110,8 @@ TEST(TourOnTheLine, ATourRecordedByTheDataLayerIsDecodedAndReplaysWithoutDiverge
         calls += line.kind == qvtrace::LineKind::call ? 1 : 0;
     EXPECT_GT(calls, 20u) << "the head unit's calls are in the trace";
 
-    const linetest::ProgramRun decoded =
-        linetest::runProgram(bin + "/qv-trace", {"decode", dir.file("tour.trace")});
+    const qvtest::ProgramRun decoded =
+        qvtest::runProgram(bin + "/qv-trace", {"decode", dir.file("tour.trace")});
     EXPECT_EQ(decoded.exitStatus, 0) << decoded.errors;
     const qvtrace::ParsedTrace named = qvtrace::parseTrace(decoded.output);
     for (const qvtrace::TraceLine& line : named.lines)
@@ -121,7 +121,7 @@ TEST(TourOnTheLine, ATourRecordedByTheDataLayerIsDecodedAndReplaysWithoutDiverge
             EXPECT_EQ(line.comment.find('!'), std::string::npos) << line.comment;
         }
 
-    const linetest::ProgramRun replay = linetest::runProgram(
+    const qvtest::ProgramRun replay = qvtest::runProgram(
         bin + "/qv-trace", {"replay", dir.file("tour.trace"), "--record", dir.file("again.trace")});
     EXPECT_EQ(replay.exitStatus, 0) << replay.output << replay.errors;
     EXPECT_NE(replay.output.find("no divergence"), std::string::npos) << replay.output;
@@ -156,7 +156,7 @@ size_t changeTheRootRecord(qvtrace::ParsedTrace& trace)
 
 TEST(TourOnTheLine, OneChangedBoardAnswerDivergesAtTheFrameItChanges)
 {
-    linetest::TempDir dir;
+    qvtest::TempDir dir;
     expectTourPassed(recordTour(dir.file("tour.trace")));
     qvtrace::ParsedTrace trace = readTrace(dir.file("tour.trace"));
     const size_t changed = changeTheRootRecord(trace);
@@ -164,18 +164,18 @@ TEST(TourOnTheLine, OneChangedBoardAnswerDivergesAtTheFrameItChanges)
     size_t expected = 0;
     for (size_t i = changed; i < trace.lines.size() && expected == 0; ++i)
         if (trace.lines[i].kind == qvtrace::LineKind::frame &&
-            linetools::describeFrame(trace.lines[i].direction, trace.lines[i].bytes.data(),
-                                     trace.lines[i].bytes.size())
+            qvwire::describeFrame(trace.lines[i].direction, trace.lines[i].bytes.data(),
+                                  trace.lines[i].bytes.size())
                     .name == "FolderRecordsRequestPacket")
             expected = i;
     ASSERT_NE(expected, 0u);
     std::string text;
     for (const qvtrace::TraceLine& line : trace.lines)
         text += qvtrace::formatLine(line) + "\n";
-    linetest::writeFile(dir.file("changed.trace"), text);
+    qvtest::writeFile(dir.file("changed.trace"), text);
 
-    const linetest::ProgramRun replay =
-        linetest::runProgram(bin + "/qv-trace", {"replay", dir.file("changed.trace")});
+    const qvtest::ProgramRun replay =
+        qvtest::runProgram(bin + "/qv-trace", {"replay", dir.file("changed.trace")});
     EXPECT_EQ(replay.exitStatus, 1) << replay.output << replay.errors;
     // formatLine wrote one line per parsed line, so the line numbers are the indices plus one.
     EXPECT_NE(
@@ -243,23 +243,23 @@ std::string textOf(const qvtrace::ParsedTrace& trace)
 // happens to run. A replay takes either order for them, and only for them.
 TEST(TourOnTheLine, AQuickFrameAndANormalOneQueuedTogetherMayLeaveInEitherOrder)
 {
-    linetest::TempDir dir;
+    qvtest::TempDir dir;
     expectTourPassed(recordTour(dir.file("tour.trace")));
     const qvtrace::ParsedTrace recorded = readTrace(dir.file("tour.trace"));
 
     qvtrace::ParsedTrace quickFirst = recorded;
     ASSERT_TRUE(swapNeighbours(quickFirst, true)) << textOf(recorded);
-    linetest::writeFile(dir.file("quick.trace"), textOf(quickFirst));
-    const linetest::ProgramRun swapped =
-        linetest::runProgram(bin + "/qv-trace", {"replay", dir.file("quick.trace")});
+    qvtest::writeFile(dir.file("quick.trace"), textOf(quickFirst));
+    const qvtest::ProgramRun swapped =
+        qvtest::runProgram(bin + "/qv-trace", {"replay", dir.file("quick.trace")});
     EXPECT_EQ(swapped.exitStatus, 0) << swapped.output << swapped.errors;
     EXPECT_NE(swapped.output.find("no divergence"), std::string::npos) << swapped.output;
 
     qvtrace::ParsedTrace normalSwapped = recorded;
     ASSERT_TRUE(swapNeighbours(normalSwapped, false)) << textOf(recorded);
-    linetest::writeFile(dir.file("normal.trace"), textOf(normalSwapped));
-    const linetest::ProgramRun diverged =
-        linetest::runProgram(bin + "/qv-trace", {"replay", dir.file("normal.trace")});
+    qvtest::writeFile(dir.file("normal.trace"), textOf(normalSwapped));
+    const qvtest::ProgramRun diverged =
+        qvtest::runProgram(bin + "/qv-trace", {"replay", dir.file("normal.trace")});
     EXPECT_EQ(diverged.exitStatus, 1) << diverged.output << diverged.errors;
     EXPECT_NE(diverged.output.find("the layer sent another frame"), std::string::npos)
         << diverged.output;
@@ -272,7 +272,7 @@ TEST(TourOnTheLine, TheRecorderOnAFullDiskKeepsTheLinkRunning)
 
 TEST(TourOnTheLine, ARecordingThatCannotBeWrittenStopsTheHeadUnitWithALine)
 {
-    const linetest::ProgramRun run = recordTour("/nonexistent/x");
+    const qvtest::ProgramRun run = recordTour("/nonexistent/x");
     EXPECT_EQ(run.exitStatus, 3) << run.output;
     EXPECT_EQ(run.errors,
               "head-unit: --record: cannot write /nonexistent/x: No such file or directory\n");
@@ -283,25 +283,25 @@ TEST(TourOnTheLine, TheToursTraceOpensInWiresharkWithTheNamesAndFieldsDecodeGive
 {
     if (!linetest::haveTshark())
         GTEST_SKIP() << "tshark is not installed here (./qv setup installs it)";
-    linetest::TempDir dir;
+    qvtest::TempDir dir;
     expectTourPassed(recordTour(dir.file("tour.trace")));
     linetest::expectWiresharkAgreesWithDecode(dir.file("tour.trace"), dir.file(""));
 }
 
 TEST(TourOnTheLine, ATraceCutShortIsReplayedUpToTheCutAndSaysSo)
 {
-    linetest::TempDir dir;
+    qvtest::TempDir dir;
     expectTourPassed(recordTour(dir.file("tour.trace")));
     // As a recorder killed while it wrote: the last frame from the board is cut inside a byte.
-    const std::string whole = linetest::readFile(dir.file("tour.trace"));
+    const std::string whole = qvtest::readFile(dir.file("tour.trace"));
     const size_t last = whole.rfind("board->host  A0 50 00 ");
     ASSERT_NE(last, std::string::npos);
     const std::string cut = whole.substr(0, last + std::string("board->host  A0 50 00 8").size());
-    linetest::writeFile(dir.file("cut.trace"), cut);
+    qvtest::writeFile(dir.file("cut.trace"), cut);
     const size_t cutLine = static_cast<size_t>(std::count(cut.begin(), cut.end(), '\n')) + 1;
 
-    const linetest::ProgramRun replay =
-        linetest::runProgram(bin + "/qv-trace", {"replay", dir.file("cut.trace")});
+    const qvtest::ProgramRun replay =
+        qvtest::runProgram(bin + "/qv-trace", {"replay", dir.file("cut.trace")});
     EXPECT_EQ(replay.exitStatus, 0) << replay.output << replay.errors;
     EXPECT_NE(replay.output.find("no divergence up to where the trace is cut short"),
               std::string::npos)
@@ -315,7 +315,7 @@ TEST(TourOnTheLine, ATraceCutShortIsReplayedUpToTheCutAndSaysSo)
 
 TEST(TourOnTheLine, TwoRunsRecordedIntoOneFileAreBothKeptAndReplayedSessionBySession)
 {
-    linetest::TempDir dir;
+    qvtest::TempDir dir;
     expectTourPassed(recordTour(dir.file("car.trace")));
     expectTourPassed(recordTour(dir.file("car.trace")));
     const qvtrace::ParsedTrace trace = readTrace(dir.file("car.trace"));
@@ -324,8 +324,8 @@ TEST(TourOnTheLine, TwoRunsRecordedIntoOneFileAreBothKeptAndReplayedSessionBySes
         starts += line.kind == qvtrace::LineKind::start ? 1 : 0;
     EXPECT_EQ(starts, 2u) << "the second run kept the first one's trace";
 
-    const linetest::ProgramRun replay =
-        linetest::runProgram(bin + "/qv-trace", {"replay", dir.file("car.trace")});
+    const qvtest::ProgramRun replay =
+        qvtest::runProgram(bin + "/qv-trace", {"replay", dir.file("car.trace")});
     EXPECT_EQ(replay.exitStatus, 0) << replay.output << replay.errors;
     EXPECT_NE(replay.output.find("qv-trace: session 1 of 2, lines 1 to "), std::string::npos)
         << replay.output;
@@ -334,17 +334,17 @@ TEST(TourOnTheLine, TwoRunsRecordedIntoOneFileAreBothKeptAndReplayedSessionBySes
               std::string::npos)
         << replay.output;
 
-    const linetest::ProgramRun second = linetest::runProgram(
-        bin + "/qv-trace", {"replay", "--session", "2", dir.file("car.trace")});
+    const qvtest::ProgramRun second =
+        qvtest::runProgram(bin + "/qv-trace", {"replay", "--session", "2", dir.file("car.trace")});
     EXPECT_EQ(second.exitStatus, 0) << second.output << second.errors;
     EXPECT_NE(second.output.find("no divergence"), std::string::npos) << second.output;
 }
 
 TEST(TourOnTheLine, AReplayLoopsAndStepsOnRequest)
 {
-    linetest::TempDir dir;
+    qvtest::TempDir dir;
     expectTourPassed(recordTour(dir.file("tour.trace")));
-    const linetest::ProgramRun loop = linetest::runProgram(
+    const qvtest::ProgramRun loop = qvtest::runProgram(
         bin + "/qv-trace", {"replay", "--loop", "2", "--speed", "2", dir.file("tour.trace")});
     EXPECT_EQ(loop.exitStatus, 0) << loop.output << loop.errors;
     EXPECT_NE(loop.output.find("qv-trace: pass 1 of 2, session 1 of 1"), std::string::npos)
@@ -354,10 +354,10 @@ TEST(TourOnTheLine, AReplayLoopsAndStepsOnRequest)
               std::string::npos);
 
     // Three steps, then on without stopping.
-    linetest::writeFile(dir.file("keys"), "\n\n\nc\n");
-    const linetest::ProgramRun step =
-        linetest::runProgram(bin + "/qv-trace", {"replay", "--step", dir.file("tour.trace")},
-                             std::chrono::seconds(240), dir.file("keys"));
+    qvtest::writeFile(dir.file("keys"), "\n\n\nc\n");
+    const qvtest::ProgramRun step =
+        qvtest::runProgram(bin + "/qv-trace", {"replay", "--step", dir.file("tour.trace")},
+                           std::chrono::seconds(240), dir.file("keys"));
     EXPECT_EQ(step.exitStatus, 0) << step.output << step.errors;
     size_t prompts = 0;
     for (size_t at = step.output.find("Enter plays it"); at != std::string::npos;
@@ -369,10 +369,10 @@ TEST(TourOnTheLine, AReplayLoopsAndStepsOnRequest)
     EXPECT_NE(step.output.find("no divergence"), std::string::npos) << step.output;
 
     // q stops at once.
-    linetest::writeFile(dir.file("quit"), "q\n");
-    const linetest::ProgramRun quit =
-        linetest::runProgram(bin + "/qv-trace", {"replay", "--step", dir.file("tour.trace")},
-                             std::chrono::seconds(240), dir.file("quit"));
+    qvtest::writeFile(dir.file("quit"), "q\n");
+    const qvtest::ProgramRun quit =
+        qvtest::runProgram(bin + "/qv-trace", {"replay", "--step", dir.file("tour.trace")},
+                           std::chrono::seconds(240), dir.file("quit"));
     EXPECT_EQ(quit.exitStatus, 0) << quit.output << quit.errors;
     EXPECT_NE(quit.output.find("qv-trace: stopped at line "), std::string::npos) << quit.output;
     EXPECT_NE(quit.output.find("before the replay stopped"), std::string::npos) << quit.output;
@@ -380,14 +380,14 @@ TEST(TourOnTheLine, AReplayLoopsAndStepsOnRequest)
 
 TEST(TourOnTheLine, StatsOfAFaultedSessionCountTheDamageAndTheRecordsAskedAgain)
 {
-    linetest::TempDir dir;
+    qvtest::TempDir dir;
     // The simulator drops and garbles some of its answers: the layer asks again.
-    const linetest::ProgramRun tour = linetest::runProgram(
+    const qvtest::ProgramRun tour = qvtest::runProgram(
         bin + "/head-unit", {"--script", tourScript, "--drop", "10", "--corrupt", "10", "--seed",
                              "7", "--record", dir.file("faulted.trace")});
     ASSERT_EQ(tour.exitStatus, 0) << tour.output << tour.errors;
-    const linetest::ProgramRun stats =
-        linetest::runProgram(bin + "/qv-trace", {"stats", dir.file("faulted.trace")});
+    const qvtest::ProgramRun stats =
+        qvtest::runProgram(bin + "/qv-trace", {"stats", dir.file("faulted.trace")});
     EXPECT_EQ(stats.exitStatus, 0) << stats.errors;
     const auto figure = [&](const std::string& label)
     {

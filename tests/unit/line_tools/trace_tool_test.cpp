@@ -5,8 +5,8 @@
 
 #include "line_filter.h"
 #include "pcapng_writer.h"
-#include "qv_trace.h"
-#include "qv_wire.h"
+#include "qvwire/frame.h"
+#include "qvwire/trace.h"
 #include "trace_input.h"
 #include "trace_pcap.h"
 #include "trace_stats.h"

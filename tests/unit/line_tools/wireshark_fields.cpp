@@ -1,11 +1,11 @@
 #include "wireshark_fields.h"
 
-#include "child_process.h"
+#include "qvtest/child_process.h"
 
-#include "frame_description.h"
 #include "lua_dissector.h"
-#include "qv_trace.h"
-#include "qv_wire.h"
+#include "qvwire/frame.h"
+#include "qvwire/frame_description.h"
+#include "qvwire/trace.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +35,15 @@ std::vector<std::string> split(const std::string& text, char separator)
     return out;
 }
 
-std::string valueOf(const linetools::DescribedField& field)
+std::string valueOf(const qvwire::DescribedField& field)
 {
     switch (field.type)
     {
-    case linetools::DescribedField::Type::number:
+    case qvwire::DescribedField::Type::number:
         return std::to_string(field.number);
-    case linetools::DescribedField::Type::text:
+    case qvwire::DescribedField::Type::text:
         return field.text;
-    case linetools::DescribedField::Type::list:
+    case qvwire::DescribedField::Type::list:
         break;
     }
     std::string out;
@@ -52,15 +52,15 @@ std::string valueOf(const linetools::DescribedField& field)
     return out;
 }
 
-const char* typeOf(const linetools::DescribedField& field)
+const char* typeOf(const qvwire::DescribedField& field)
 {
     switch (field.type)
     {
-    case linetools::DescribedField::Type::number:
+    case qvwire::DescribedField::Type::number:
         return "number";
-    case linetools::DescribedField::Type::text:
+    case qvwire::DescribedField::Type::text:
         return "text";
-    case linetools::DescribedField::Type::list:
+    case qvwire::DescribedField::Type::list:
         break;
     }
     return "list";
@@ -70,13 +70,15 @@ const char* typeOf(const linetools::DescribedField& field)
 
 bool haveTshark()
 {
-    return runProgram("/usr/bin/tshark", {"--version"}, std::chrono::seconds(60)).exitStatus == 0;
+    return qvtest::runProgram("/usr/bin/tshark", {"--version"}, std::chrono::seconds(60))
+               .exitStatus == 0;
 }
 
 void expectWiresharkAgreesWithDecode(const std::string& tracePath, const std::string& dir)
 {
     const std::string capture = dir + "/trace.pcapng";
-    const ProgramRun converted = runProgram(bin + "/qv-trace", {"pcap", tracePath, "-o", capture});
+    const qvtest::ProgramRun converted =
+        qvtest::runProgram(bin + "/qv-trace", {"pcap", tracePath, "-o", capture});
     ASSERT_EQ(converted.exitStatus, 0) << converted.errors;
 
     const std::vector<linetools::DissectorField> catalogueFields = linetools::dissectorFields();
@@ -110,12 +112,13 @@ void expectWiresharkAgreesWithDecode(const std::string& tracePath, const std::st
         args.push_back("-e");
         args.push_back(field.abbreviation);
     }
-    const ProgramRun tshark = runProgram("/usr/bin/tshark", args, std::chrono::seconds(120));
+    const qvtest::ProgramRun tshark =
+        qvtest::runProgram("/usr/bin/tshark", args, std::chrono::seconds(120));
     ASSERT_EQ(tshark.exitStatus, 0) << tshark.errors;
     EXPECT_EQ(tshark.errors.find("Lua: Error"), std::string::npos) << tshark.errors;
     const std::vector<std::string> rows = split(tshark.output, '\n');
 
-    const qvtrace::ParsedTrace trace = qvtrace::parseTrace(readFile(tracePath));
+    const qvtrace::ParsedTrace trace = qvtrace::parseTrace(qvtest::readFile(tracePath));
     ASSERT_TRUE(trace.errors.empty()) << trace.errors[0].describe();
     std::vector<const qvtrace::TraceLine*> frames;
     std::vector<std::string> others;
@@ -142,8 +145,8 @@ void expectWiresharkAgreesWithDecode(const std::string& tracePath, const std::st
         EXPECT_EQ(columns[0], fromHost ? "0x00000002" : "0x00000001")
             << "outbound from the head unit, or inbound";
         EXPECT_EQ(columns[1], qvtrace::directionName(frame.direction));
-        const linetools::FrameDescription description =
-            linetools::describeFrame(frame.direction, frame.bytes.data(), frame.bytes.size());
+        const qvwire::FrameDescription description =
+            qvwire::describeFrame(frame.direction, frame.bytes.data(), frame.bytes.size());
         EXPECT_EQ(columns[2], description.name);
         EXPECT_EQ(columns[3], description.comment());
         bool badCheck = false;
@@ -158,7 +161,7 @@ void expectWiresharkAgreesWithDecode(const std::string& tracePath, const std::st
             for (const std::string& comment : split(columns[5], aggregator))
                 comments.push_back(comment);
         std::map<std::string, std::string> expected;
-        for (const linetools::DescribedField& field : description.fields)
+        for (const qvwire::DescribedField& field : description.fields)
         {
             std::string abbreviation;
             for (const linetools::DissectorField& known : catalogueFields)

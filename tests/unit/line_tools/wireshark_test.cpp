@@ -2,7 +2,7 @@
 // writes from the catalogues: the frames' names and fields as decode gives them, a bad check
 // value caught, the direction in the packet's flags, and the other lines as comments.
 
-#include "child_process.h"
+#include "qvtest/child_process.h"
 #include "wireshark_fields.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@ TEST(Wireshark, OpensACaptureOfEveryKindOfLineAsDecodeReadsIt)
 {
     if (!linetest::haveTshark())
         GTEST_SKIP() << "tshark is not installed here (./qv setup installs it)";
-    linetest::TempDir dir;
-    linetest::writeFile(
+    qvtest::TempDir dir;
+    qvtest::writeFile(
         dir.file("every.trace"),
         "      0.000  start        2025-01-31T14:03:07.123Z  # every kind of line\n"
         "      0.100  ticks        1000\n"

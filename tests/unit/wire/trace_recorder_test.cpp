@@ -3,8 +3,8 @@
 // and a full disk that costs lines but never the caller's time; and its file, appended to and
 // set aside as a numbered file when it is full, so that no restart loses what came before.
 
-#include "qv_trace.h"
-#include "qv_trace_recorder.h"
+#include "qvwire/trace.h"
+#include "qvwire/trace_recorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The trace format: every kind of line written and read back, the errors of garbled lines,
 // and the composer that turns a receiver's frames and dropped bytes into lines.
 
-#include "qv_frame_decoder.h"
-#include "qv_trace.h"
-#include "qv_trace_composer.h"
-#include "qv_wire.h"
 #include "qvtest/bytes.h"
+#include "qvwire/frame.h"
+#include "qvwire/frame_decoder.h"
+#include "qvwire/trace.h"
+#include "qvwire/trace_composer.h"
 
 #include <gtest/gtest.h>
 

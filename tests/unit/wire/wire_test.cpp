@@ -1,7 +1,7 @@
 // The frame: check value, encoding, validation, and framing of a received stream.
 
-#include "qv_wire.h"
 #include "qvtest/bytes.h"
+#include "qvwire/frame.h"
 
 #include <gtest/gtest.h>
 

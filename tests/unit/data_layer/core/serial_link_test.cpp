@@ -4,7 +4,7 @@
 #include "link_statistics.h"
 #include "port_name.h"
 #include "qv_data_layer.h"
-#include "qv_wire.h"
+#include "qvwire/frame.h"
 #include "scripted_port.h"
 #include "serial_link.h"
 

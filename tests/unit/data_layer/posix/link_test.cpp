@@ -3,8 +3,8 @@
 #include "host_window.h"
 #include "pty_board.h"
 #include "qv_data_layer.h"
-#include "qv_wire.h"
 #include "qvtest/bytes.h"
+#include "qvwire/frame.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "host_window.h"
 #include "pty_board.h"
 #include "qv_data_layer.h"
-#include "qv_trace.h"
-#include "qv_wire.h"
 #include "qvtest/bytes.h"
+#include "qvwire/frame.h"
+#include "qvwire/trace.h"
 
 #include <gtest/gtest.h>
 

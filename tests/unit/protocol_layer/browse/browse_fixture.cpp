@@ -83,6 +83,7 @@ void BrowseFixture::startDevice(int rows, bool active)
     window.clear();
     host.clearRecords();
     clearSent();
+    rootDescribed = false;
 }
 
 IpodDevice& BrowseFixture::device() const
@@ -174,6 +175,18 @@ void BrowseFixture::describeRoot()
     deliver(folderRecordAnswer(board.folder(1)));
     // A file the tree does not hold: the list stays where it is.
     deliver(currentItemAnswer(noNumber - 1, 1));
+    takeNotifications();
+    clearSent();
+    host.clearRecords();
+    rootDescribed = true;
+}
+
+void BrowseFixture::showRoot()
+{
+    if (!rootDescribed)
+        describeRoot();
+    command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
+    board.answerAll();
     takeNotifications();
     clearSent();
     host.clearRecords();

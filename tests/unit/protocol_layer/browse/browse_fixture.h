@@ -86,6 +86,11 @@ protected:
         the first CurrentItemAnswer pass, so that later ones move the list. */
     void describeRoot();
 
+    /** Shows the root's first page (QV_CMD_BROWSE_ROOT_AT_PLAYING) with every record the board
+        answers, the root described first unless it already is, then forgets the packets sent,
+        the notifications and the host's records. */
+    void showRoot();
+
     qvtest::TestDataLayer dl;
     qvtest::RecordingHostBackend host;
     qvtest::NotificationWindow window;
@@ -95,6 +100,9 @@ protected:
 private:
     /** Runs the message loop until everything posted before has arrived. */
     void settle();
+
+    /** Whether the device started last has been given the root's description. */
+    bool rootDescribed = false;
 };
 
 /** The tree most browse tests use (page size 10):

@@ -63,16 +63,11 @@ protected:
         addSampleTree(board);
     }
 
-    /** The root described and its first page shown and complete. */
+    /** The root's first page shown, and checked to be complete. */
     void showRoot()
     {
-        describeRoot();
-        command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
-        board.answerAll();
+        BrowseFixture::showRoot();
         ASSERT_EQ(hostRows(), rootFirstPage(2));
-        takeNotifications();
-        clearSent();
-        host.clearRecords();
     }
 
     /** A new playing file that leaves the list where it is (the host has

@@ -29,17 +29,6 @@ protected:
         addSampleTree(board);
     }
 
-    /** The root's first page shown and complete, folder records 2 to 5 known. */
-    void showRoot()
-    {
-        describeRoot();
-        command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
-        board.answerAll();
-        takeNotifications();
-        clearSent();
-        host.clearRecords();
-    }
-
     /** The media type and change mask of the last info-bar update. */
     std::pair<int32_t, int32_t> lastMediaType() const
     {

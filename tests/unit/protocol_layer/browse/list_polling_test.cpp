@@ -32,16 +32,6 @@ protected:
         BrowseFixture::SetUp();
         addSampleTree(board);
     }
-
-    /** The root's first page asked for and answered as far as the board can. */
-    void showRoot()
-    {
-        describeRoot();
-        command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
-        board.answerAll();
-        takeNotifications();
-        clearSent();
-    }
 };
 
 TEST_F(ListPollingTest, NothingIsAskedForBeforeAPageWasPublished)

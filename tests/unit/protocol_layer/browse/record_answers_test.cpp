@@ -28,16 +28,6 @@ protected:
         addSampleTree(board);
         describeRoot();
     }
-
-    /** The root's first page shown and complete. */
-    void showRoot()
-    {
-        command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
-        board.answerAll();
-        takeNotifications();
-        clearSent();
-        host.clearRecords();
-    }
 };
 
 TEST_F(RecordAnswersTest, RecordWithAnUnknownParentAsksForTheParent)

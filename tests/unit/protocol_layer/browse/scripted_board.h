@@ -3,7 +3,7 @@
 // A decoder board in miniature for browse tests: it holds a described tree of
 // folders and files and answers the layer's record requests from it.
 
-#include "board_answers.h"
+#include "described_answers.h"
 #include "qvtest/test_data_layer.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The exports when memory cannot be had: no exception leaves a C function,
 // and a host list that cannot be made leaves the device without one.
 
-#include "board_answers.h"
+#include "described_answers.h"
 #include "device/ipod_device.h"
 #include "exports/device_selection.h"
 #include "qv_media_protocol_layer.h"

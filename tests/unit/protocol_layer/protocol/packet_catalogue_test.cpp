@@ -4,8 +4,8 @@
 #include "recording_sender.h"
 
 #include "protocol/command_packets.h"
-#include "protocol/packet_catalogue.h"
 #include "qvtest/bytes.h"
+#include "qvwire/packet_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,15 @@ namespace
 {
 using namespace qvlayer;
 
-using packets::ArgumentValue;
-using packets::catalogue;
-using packets::FieldKind;
-using packets::PacketDefinition;
-using packets::PacketId;
+using qvwire::packets::ArgumentValue;
+using qvwire::packets::catalogue;
+using qvwire::packets::FieldKind;
+using qvwire::packets::PacketDefinition;
+using qvwire::packets::PacketId;
 
 /** A value that shows a field's width: 0x1234 gives 34 in a byte, 0x12345 gives 45 23 in a
     word. */
-uint32_t sampleFor(const packets::Field& field, uint32_t flag)
+uint32_t sampleFor(const qvwire::packets::Field& field, uint32_t flag)
 {
     switch (field.kind)
     {
@@ -38,7 +38,7 @@ uint32_t sampleFor(const packets::Field& field, uint32_t flag)
 }
 
 /** The value as the packet carries it. */
-uint32_t carried(const packets::Field& field, uint32_t value)
+uint32_t carried(const qvwire::packets::Field& field, uint32_t value)
 {
     return field.kind == FieldKind::byte ? value & 0xFF
                                          : (field.kind == FieldKind::word ? value & 0xFFFF : value);
@@ -48,12 +48,12 @@ uint32_t carried(const packets::Field& field, uint32_t value)
     bytes of the setting packets for setting 7. */
 const PacketDefinition& namedAs(const PacketDefinition& definition)
 {
-    switch (packets::idOf(definition))
+    switch (qvwire::packets::idOf(definition))
     {
     case PacketId::Group3Cmd7Sub1Packet:
-        return packets::definitionOf(PacketId::SetSettingPacket);
+        return qvwire::packets::definitionOf(PacketId::SetSettingPacket);
     case PacketId::Group3Cmd7Sub2Packet:
-        return packets::definitionOf(PacketId::GetSettingPacket);
+        return qvwire::packets::definitionOf(PacketId::GetSettingPacket);
     default:
         return definition;
     }
@@ -65,10 +65,10 @@ TEST(PacketCatalogue, HoldsSixtyEightPacketsOnceEachInTheOrderOfTheirIds)
     for (const PacketDefinition& definition : catalogue)
     {
         EXPECT_TRUE(names.insert(definition.name).second) << definition.name;
-        EXPECT_EQ(&packets::definitionOf(packets::idOf(definition)), &definition);
+        EXPECT_EQ(&qvwire::packets::definitionOf(qvwire::packets::idOf(definition)), &definition);
     }
     EXPECT_EQ(names.size(), 68u);
-    EXPECT_STREQ(packets::definitionOf(PacketId::PlayFilePacket).name, "PlayFilePacket");
+    EXPECT_STREQ(qvwire::packets::definitionOf(PacketId::PlayFilePacket).name, "PlayFilePacket");
 }
 
 TEST(PacketCatalogue, EveryBuiltPacketIsNamedAgainWithItsArguments)
@@ -84,7 +84,7 @@ TEST(PacketCatalogue, EveryBuiltPacketIsNamedAgainWithItsArguments)
             CommandPacket packet(sender);
             packets::Arguments arguments{};
             size_t count = 0;
-            for (const packets::Field& field : definition.fields())
+            for (const qvwire::packets::Field& field : definition.fields())
                 if (field.takesArgument())
                     arguments[count++] = sampleFor(field, flag);
             ASSERT_EQ(count, definition.argumentCount());
@@ -93,15 +93,15 @@ TEST(PacketCatalogue, EveryBuiltPacketIsNamedAgainWithItsArguments)
             EXPECT_EQ(sender.sent[0].variant, definition.send);
             const std::vector<uint8_t> bytes = sender.sent[0].bytes;
 
-            const PacketDefinition* named = packets::identify(bytes.data(), bytes.size());
+            const PacketDefinition* named = qvwire::packets::identify(bytes.data(), bytes.size());
             ASSERT_NE(named, nullptr) << qvtest::hex(bytes);
             EXPECT_STREQ(named->name, namedAs(definition).name) << qvtest::hex(bytes);
 
             // Read back, the arguments build the same bytes again; for the packet's own row
             // they are the ones it was given, cut to their fields.
-            std::array<ArgumentValue, packets::maxArguments> read{};
+            std::array<ArgumentValue, qvwire::packets::maxArguments> read{};
             const size_t readCount =
-                packets::readArguments(*named, bytes.data(), bytes.size(), read);
+                qvwire::packets::readArguments(*named, bytes.data(), bytes.size(), read);
             ASSERT_EQ(readCount, named->argumentCount());
             packets::Arguments again{};
             for (size_t i = 0; i < readCount; ++i)
@@ -111,7 +111,7 @@ TEST(PacketCatalogue, EveryBuiltPacketIsNamedAgainWithItsArguments)
             if (named != &definition)
                 continue;
             size_t index = 0;
-            for (const packets::Field& field : definition.fields())
+            for (const qvwire::packets::Field& field : definition.fields())
             {
                 if (!field.takesArgument())
                     continue;
@@ -133,16 +133,16 @@ TEST(PacketCatalogue, TheDataBlockIsCountedAndTheBarePacketBesideItKeepsItsName)
     ASSERT_EQ(sender.sent.size(), 2u);
 
     const std::vector<uint8_t>& block = sender.sent[0].bytes;
-    const PacketDefinition* named = packets::identify(block.data(), block.size());
+    const PacketDefinition* named = qvwire::packets::identify(block.data(), block.size());
     ASSERT_NE(named, nullptr);
     EXPECT_STREQ(named->name, "Cmd69DataPacket");
-    std::array<ArgumentValue, packets::maxArguments> read{};
-    ASSERT_EQ(packets::readArguments(*named, block.data(), block.size(), read), 1u);
+    std::array<ArgumentValue, qvwire::packets::maxArguments> read{};
+    ASSERT_EQ(qvwire::packets::readArguments(*named, block.data(), block.size(), read), 1u);
     EXPECT_STREQ(read[0].name, "bytes");
     EXPECT_EQ(read[0].value, 3u);
 
     const std::vector<uint8_t>& bare = sender.sent[1].bytes;
-    named = packets::identify(bare.data(), bare.size());
+    named = qvwire::packets::identify(bare.data(), bare.size());
     ASSERT_NE(named, nullptr);
     EXPECT_STREQ(named->name, "Cmd69Sub1Packet");
 }
@@ -159,9 +159,9 @@ TEST(PacketCatalogue, BytesOfNoPacketAreNamedNothing)
          })
     {
         const std::vector<uint8_t> bytes = qvtest::bytes(text);
-        EXPECT_EQ(packets::identify(bytes.data(), bytes.size()), nullptr) << text;
+        EXPECT_EQ(qvwire::packets::identify(bytes.data(), bytes.size()), nullptr) << text;
     }
-    EXPECT_EQ(packets::identify(nullptr, 0), nullptr);
+    EXPECT_EQ(qvwire::packets::identify(nullptr, 0), nullptr);
 }
 
 } // namespace

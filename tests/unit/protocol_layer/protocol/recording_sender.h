@@ -9,9 +9,9 @@
 /** One packet as a send call received it. */
 struct SentPacket
 {
-    qvlayer::packets::SendVariant variant; ///< the send that was called
-    const uint8_t* address;                ///< the buffer it was handed
-    std::vector<uint8_t> bytes;            ///< the bytes it was asked to send
+    qvwire::packets::SendVariant variant; ///< the send that was called
+    const uint8_t* address;               ///< the buffer it was handed
+    std::vector<uint8_t> bytes;           ///< the bytes it was asked to send
 };
 
 /** A packet sender that keeps a copy of everything it is asked to send and
@@ -28,11 +28,11 @@ public:
     int32_t sendQuick(uint8_t* packet, int32_t length) override;
 
     /** The result a send of that variant returns. */
-    static int32_t resultOf(qvlayer::packets::SendVariant variant);
+    static int32_t resultOf(qvwire::packets::SendVariant variant);
 
     /** Every send so far, oldest first. */
     std::vector<SentPacket> sent;
 
 private:
-    int32_t record(qvlayer::packets::SendVariant variant, const uint8_t* packet, int32_t length);
+    int32_t record(qvwire::packets::SendVariant variant, const uint8_t* packet, int32_t length);
 };

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace qvlayer
+namespace qvwire
 {
 
 namespace answers
@@ -135,7 +135,7 @@ constexpr Taken always = Taken::always;
 inline constexpr AnswerDefinition catalogue[] = {
 #define QV_ANSWER(name, group, command, subCommand, taken, handler, data)                          \
     {#name, group, command, subCommand, taken, data},
-#include "responses/answer_catalogue.inc"
+#include "qvwire/answer_catalogue.inc"
 #undef QV_ANSWER
 };
 } // namespace row
@@ -146,7 +146,7 @@ using row::catalogue;
 enum class AnswerId : uint8_t
 {
 #define QV_ANSWER(name, group, command, subCommand, taken, handler, data) name,
-#include "responses/answer_catalogue.inc"
+#include "qvwire/answer_catalogue.inc"
 #undef QV_ANSWER
 };
 
@@ -196,4 +196,4 @@ std::vector<FieldValue> readFields(const AnswerDefinition& definition, const uin
 
 } // namespace answers
 
-} // namespace qvlayer
+} // namespace qvwire

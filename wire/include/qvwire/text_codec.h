@@ -1,12 +1,16 @@
 #pragma once
 
+// The texts of the line and their conversions: the UTF-16LE of the board's records and track
+// texts, the windows-1252 of its narrow texts, and the UTF-8 of the world outside (files,
+// terminals, traces).
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace boardsim
+namespace qvwire
 {
 
 /** Conversions between the texts of the content (UTF-16) and the outside world (UTF-8). */
@@ -35,4 +39,4 @@ public:
     static void appendUtf16Le(std::vector<uint8_t>& out, const std::u16string& text);
 };
 
-} // namespace boardsim
+} // namespace qvwire

@@ -1,17 +1,14 @@
-#include "responses/answer_catalogue.h"
+#include "qvwire/answer_catalogue.h"
 
-namespace qvlayer
+#include "qvwire/frame.h"
+
+namespace qvwire
 {
 
 namespace answers
 {
 namespace
 {
-
-constexpr size_t groupIndex = 3;
-constexpr size_t commandIndex = 5;
-constexpr size_t subCommandIndex = 6;
-constexpr size_t firstDataIndex = 7;
 
 bool headerByteMatches(const Field& field, uint8_t byte)
 {
@@ -101,7 +98,7 @@ private:
 
     const uint8_t* packet;
     size_t end;
-    size_t position = firstDataIndex;
+    size_t position = dataIndex;
 };
 
 } // namespace
@@ -165,4 +162,4 @@ std::vector<FieldValue> readFields(const AnswerDefinition& definition, const uin
 
 } // namespace answers
 
-} // namespace qvlayer
+} // namespace qvwire

@@ -1,16 +1,18 @@
 #pragma once
 
 // The frame that travels on the serial line between the head unit and the
-// decoder board, in both directions:
+// decoder board, in both directions, and the one home of its layout:
 //
-//   A0 50 00 | group | L | command, sub-command, parameters | check lo | check hi
+//   A0 50 00 | group | L | command | sub-command | parameters or data | check lo | check hi
 //
 // L counts the bytes from the group up to the last parameter byte (2 to 251),
 // so a frame is L + 5 bytes, at most 256. The check value is CRC-16/CCITT-FALSE
 // over the group byte up to the last parameter byte, written low byte first.
 //
 // A packet is a frame without its check value (L + 3 bytes): what the protocol
-// layer hands over for sending. This header and FrameDecoder are free of
+// layer hands over for sending. Every reader and writer of the line's bytes
+// (the layer's buffers, the catalogues, the simulator, the line tools) takes
+// the positions below from here. This header and FrameDecoder are free of
 // threads and I/O so that both ends of the line use them (wire/WIRE.md).
 
 #include <array>
@@ -24,25 +26,37 @@ namespace qvwire
 constexpr std::array<uint8_t, 3> sync = {0xA0, 0x50, 0x00};
 
 /** Number of sync bytes. */
-constexpr size_t syncSize = 3;
+constexpr size_t syncSize = sync.size();
 
-/** Position of the group byte. */
-constexpr size_t groupIndex = 3;
+/** Position of the group byte, right behind the sync. */
+constexpr size_t groupIndex = syncSize;
 
 /** Position of the length byte L. */
-constexpr size_t lengthIndex = 4;
+constexpr size_t lengthIndex = groupIndex + 1;
+
+/** Position of the command byte. */
+constexpr size_t commandIndex = lengthIndex + 1;
+
+/** Position of the sub-command byte (in some packets and answers a one-byte value). */
+constexpr size_t subCommandIndex = commandIndex + 1;
+
+/** Position of the first parameter byte of a packet, the first data byte of an answer. */
+constexpr size_t dataIndex = subCommandIndex + 1;
+
+/** L of a packet without parameters: the group, L itself, the command and the sub-command. */
+constexpr uint8_t bareLength = static_cast<uint8_t>(dataIndex - groupIndex);
 
 /** Number of check bytes behind the packet. */
 constexpr size_t checkSize = 2;
 
-/** Smallest valid L: a group byte and the length byte itself. */
-constexpr uint8_t minLength = 2;
-
-/** Largest valid L: the one that makes a frame of maxFrameSize bytes. */
-constexpr uint8_t maxLength = 251;
-
 /** Largest frame on the line. */
 constexpr size_t maxFrameSize = 256;
+
+/** Smallest valid L: a group byte and the length byte itself. */
+constexpr uint8_t minLength = static_cast<uint8_t>(commandIndex - groupIndex);
+
+/** Largest valid L: the one that makes a frame of maxFrameSize bytes (251). */
+constexpr uint8_t maxLength = static_cast<uint8_t>(maxFrameSize - syncSize - checkSize);
 
 /** A complete frame: sync, packet body and check value. */
 struct Frame
@@ -89,4 +103,4 @@ bool isValidFrame(const uint8_t* frame, size_t size);
 
 } // namespace qvwire
 
-#include "qv_frame_decoder.h"
+#include "qvwire/frame_decoder.h"

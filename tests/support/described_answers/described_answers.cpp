@@ -1,4 +1,4 @@
-#include "board_answers.h"
+#include "described_answers.h"
 
 #include "boardsim/board_answers.h"
 

@@ -7,8 +7,8 @@
 // full never holds up the line. A trace file is appended to, and set aside
 // as a numbered file when it reaches its size limit.
 
-#include "qv_frame_decoder.h"
-#include "qv_trace.h"
+#include "qvwire/frame_decoder.h"
+#include "qvwire/trace.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "qvtest/child_process.h"
 
 #include <cerrno>
 #include <csignal>
@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace linetest
+namespace qvtest
 {
 namespace
 {
@@ -100,9 +100,10 @@ std::string withoutBanner(std::string errors)
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
                       std::chrono::seconds timeout, const std::string& input,
-                      const std::vector<std::string>& environment)
+                      const std::vector<std::string>& environment, const OutputWatch& during)
 {
     ProgramRun run;
+    const auto start = std::chrono::steady_clock::now();
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0)
         return run;
@@ -131,6 +132,8 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
                 continue;
             }
             (&fd == &fds[0] ? run.output : run.errors).append(buffer, static_cast<size_t>(got));
+            if (&fd == &fds[0] && during)
+                during(run.output);
         }
     }
     close(out[0]);
@@ -138,6 +141,7 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     if (pid > 0)
         run.exitStatus = reap(pid, std::chrono::milliseconds(open > 0 ? 0 : 10000));
     run.errors = withoutBanner(run.errors);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return run;
 }
 
@@ -217,8 +221,8 @@ ProgramRun runOnTerminal(const std::string& program, const std::vector<std::stri
 Background::Background(const std::string& program, const std::vector<std::string>& args,
                        Output output)
 {
-    char outName[] = "/tmp/line-tools-test-out-XXXXXX";
-    char errName[] = "/tmp/line-tools-test-err-XXXXXX";
+    char outName[] = "/tmp/qv-test-out-XXXXXX";
+    char errName[] = "/tmp/qv-test-err-XXXXXX";
     int out = mkstemp(outName);
     const int err = mkstemp(errName);
     outputPath = outName;
@@ -277,6 +281,25 @@ int Background::stop()
     return status;
 }
 
+int Background::waitForExit(std::chrono::milliseconds timeout)
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (pid > 0)
+    {
+        int ended = 0;
+        if (waitpid(pid, &ended, WNOHANG) == pid)
+        {
+            status = exitCode(ended);
+            pid = -1;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status;
+}
+
 std::string Background::output() const
 {
     if (unreadEnd < 0)
@@ -302,7 +325,7 @@ std::string Background::errors() const
 
 TempDir::TempDir()
 {
-    char name[] = "/tmp/line-tools-test-XXXXXX";
+    char name[] = "/tmp/qv-test-XXXXXX";
     path = mkdtemp(name);
 }
 
@@ -323,4 +346,4 @@ void writeFile(const std::string& path, const std::string& text)
     std::ofstream(path) << text;
 }
 
-} // namespace linetest
+} // namespace qvtest

@@ -2,14 +2,14 @@
 // sends is named with its fields, and every kind of damage is said.
 
 #include "board_test_util.h"
-#include "frame_description.h"
+#include "qvwire/frame_description.h"
 
 #include "boardsim/board_answers.h"
 #include "boardsim/board_model.h"
 #include "boardsim/content_tree.h"
 #include "boardsim/wire_frame.h"
-#include "protocol/packet_catalogue.h"
 #include "qvtest/bytes.h"
+#include "qvwire/packet_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +20,13 @@
 
 namespace
 {
-using namespace qvlayer;
+using namespace qvwire;
 
 using boardsim::BoardAnswers;
-using linetools::describeFrame;
 using qvtrace::Direction;
+using qvwire::describeFrame;
 
-linetools::FrameDescription describe(Direction direction, const std::vector<uint8_t>& frame)
+qvwire::FrameDescription describe(Direction direction, const std::vector<uint8_t>& frame)
 {
     return describeFrame(direction, frame.data(), frame.size());
 }
@@ -68,7 +68,7 @@ TEST(FrameDescription, NamesEveryPacketOfTheCatalogue)
     for (const packets::PacketDefinition& row : packets::catalogue)
     {
         SCOPED_TRACE(row.name);
-        const linetools::FrameDescription description =
+        const qvwire::FrameDescription description =
             describe(Direction::hostToBoard, packetOf(row));
         EXPECT_TRUE(description.problems.empty()) << description.comment();
         if (twins.count(row.name) == 0)
@@ -192,7 +192,7 @@ TEST(FrameDescription, NamesEveryAnswerOfTheSimulatorWithItsFields)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.comment);
-        const linetools::FrameDescription description =
+        const qvwire::FrameDescription description =
             describe(Direction::boardToHost, boardsim::encodeFrame(c.answer.packet));
         EXPECT_EQ(description.name, c.answer.name) << "the name the simulator gave it";
         EXPECT_EQ(description.comment(), c.comment);
@@ -232,7 +232,7 @@ TEST(FrameDescription, EveryFrameOfASimulatedSessionIsNamedWithoutProblems)
     model.advanceBy(10);
     for (const std::vector<uint8_t>& frame : model.takeFrames())
     {
-        const linetools::FrameDescription description = describe(Direction::boardToHost, frame);
+        const qvwire::FrameDescription description = describe(Direction::boardToHost, frame);
         EXPECT_TRUE(description.problems.empty()) << description.comment();
         EXPECT_NE(description.name.rfind("Unknown", 0), 0u) << description.comment();
         names.insert(description.name);
@@ -301,7 +301,7 @@ TEST(FrameDescription, AnyBytesAreSafe)
 
 TEST(FrameDescription, QuotesTextsSafely)
 {
-    EXPECT_EQ(linetools::quoteText("it's a \\ \n"), "'it\\'s a \\\\ \\x0A'");
+    EXPECT_EQ(qvwire::quoteText("it's a \\ \n"), "'it\\'s a \\\\ \\x0A'");
 }
 
 } // namespace

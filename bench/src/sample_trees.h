@@ -11,7 +11,7 @@
     The largest level the numbering allows has 65,534 children: a folder
     record's child count of 0xFFFF reads as "none" (and so as 0), and file
     number 0xFFFF names no file. */
-class SampleLibrary
+class SampleTrees
 {
 public:
     /** Rows of the host list, and so slots of the page. */

@@ -1,18 +1,19 @@
 #pragma once
 
 // What a frame on the serial line is: its packet or answer by name with its
-// fields, from the layer's packet catalogue (host to board) and answer
-// catalogue (board to host), and what is wrong with it. The one describer of
-// frames: the trace tool, the monitor and the board simulator's trace use it.
+// fields, from the packet catalogue (host to board) and the answer catalogue
+// (board to host), and what is wrong with it. The one describer of frames: the
+// trace tool, the monitor, the board simulator's trace and the end-to-end
+// tests use it.
 
-#include "qv_trace.h"
+#include "qvwire/trace.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace linetools
+namespace qvwire
 {
 
 /** One named field of a frame. */
@@ -65,4 +66,4 @@ FrameDescription describeFrame(qvtrace::Direction direction, const uint8_t* fram
     escaped. */
 std::string quoteText(const std::string& utf8);
 
-} // namespace linetools
+} // namespace qvwire

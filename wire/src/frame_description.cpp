@@ -1,26 +1,24 @@
-#include "frame_description.h"
+#include "qvwire/frame_description.h"
 
-#include "boardsim/text_codec.h"
-#include "protocol/packet_catalogue.h"
-#include "qv_wire.h"
-#include "responses/answer_catalogue.h"
+#include "qvwire/answer_catalogue.h"
+#include "qvwire/frame.h"
+#include "qvwire/packet_catalogue.h"
+#include "qvwire/text_codec.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <iterator>
 
-namespace linetools
+namespace qvwire
 {
 namespace
 {
 
 using qvtrace::Direction;
 
-constexpr uint8_t hostGroups[] = {0x01, 0x03, 0x04, 0x05, 0x06};
-constexpr uint8_t boardGroups[] = {0x82, 0x83, 0x85, 0x86, 0x8C, 0x8F};
-
 /** A frame needs its command and sub-command bytes to be named: sync, group, L, 2 bytes. */
-constexpr size_t namedMinimum = 7;
+constexpr size_t namedMinimum = dataIndex;
 
 std::string hexByte(uint8_t value)
 {
@@ -33,32 +31,32 @@ std::string hexByte(uint8_t value)
     plus 3) when the length byte can be believed, else 0. */
 size_t checkFrame(const uint8_t* frame, size_t size, std::vector<std::string>& problems)
 {
-    if (size < qvwire::syncSize + 2)
+    if (size < syncSize + 2)
     {
         problems.push_back("too short for a frame: " + std::to_string(size) + " bytes");
         return 0;
     }
-    if (frame[0] != qvwire::sync[0] || frame[1] != qvwire::sync[1] || frame[2] != qvwire::sync[2])
+    if (!std::equal(sync.begin(), sync.end(), frame))
         problems.push_back("no sync: the frame does not begin A0 50 00");
-    const uint8_t length = frame[qvwire::lengthIndex];
-    if (!qvwire::isValidLength(length))
+    const uint8_t length = frame[lengthIndex];
+    if (!isValidLength(length))
     {
         problems.push_back("impossible length byte " + std::to_string(length) +
                            " (a frame's is 2 to 251)");
         return 0;
     }
-    const size_t expected = qvwire::frameSizeFor(length);
+    const size_t expected = frameSizeFor(length);
     if (size < expected)
     {
         problems.push_back("cut short: its length byte says " + std::to_string(expected) +
                            " bytes, there are " + std::to_string(size));
-        return std::min(size, qvwire::packetSizeFor(length));
+        return std::min(size, packetSizeFor(length));
     }
     if (size > expected)
         problems.push_back("impossible length: its length byte says " + std::to_string(expected) +
                            " bytes, there are " + std::to_string(size));
-    const size_t end = qvwire::packetSizeFor(length);
-    const uint16_t check = qvwire::crc16(frame + qvwire::groupIndex, end - qvwire::groupIndex);
+    const size_t end = packetSizeFor(length);
+    const uint16_t check = crc16(frame + groupIndex, end - groupIndex);
     const uint8_t low = static_cast<uint8_t>(check & 0xFF);
     const uint8_t high = static_cast<uint8_t>(check >> 8);
     if (frame[end] != low || frame[end + 1] != high)
@@ -78,9 +76,9 @@ DescribedField numberField(const char* name, uint32_t number)
 
 void describePacket(const uint8_t* frame, size_t end, FrameDescription& out)
 {
-    const qvlayer::packets::PacketDefinition* definition = qvlayer::packets::identify(frame, end);
+    const packets::PacketDefinition* definition = packets::identify(frame, end);
     // A packet cut short cannot be named: its length byte is what tells many apart.
-    if (definition == nullptr && end < qvwire::packetSizeFor(frame[qvwire::lengthIndex]))
+    if (definition == nullptr && end < packetSizeFor(frame[lengthIndex]))
         return;
     if (definition == nullptr)
     {
@@ -89,35 +87,35 @@ void describePacket(const uint8_t* frame, size_t end, FrameDescription& out)
         return;
     }
     out.name = definition->name;
-    for (const qvlayer::packets::PacketDefinition* other = definition + 1;
-         other != std::end(qvlayer::packets::catalogue); ++other)
-        if (qvlayer::packets::matches(*other, frame, end))
+    for (const packets::PacketDefinition* other = definition + 1;
+         other != std::end(packets::catalogue); ++other)
+        if (packets::matches(*other, frame, end))
             out.alsoNames.push_back(other->name);
-    std::array<qvlayer::packets::ArgumentValue, qvlayer::packets::maxArguments> arguments{};
-    const size_t count = qvlayer::packets::readArguments(*definition, frame, end, arguments);
+    std::array<packets::ArgumentValue, packets::maxArguments> arguments{};
+    const size_t count = packets::readArguments(*definition, frame, end, arguments);
     for (size_t i = 0; i < count; ++i)
         out.fields.push_back(numberField(arguments[i].name, arguments[i].value));
 }
 
-DescribedField answerField(const qvlayer::answers::FieldValue& value)
+DescribedField answerField(const answers::FieldValue& value)
 {
     DescribedField field = numberField(value.name, value.number);
     switch (value.kind)
     {
-    case qvlayer::answers::FieldKind::text:
+    case answers::FieldKind::text:
         field.type = DescribedField::Type::text;
-        field.text = boardsim::TextCodec::toUtf8(value.text);
+        field.text = TextCodec::toUtf8(value.text);
         break;
-    case qvlayer::answers::FieldKind::narrow:
+    case answers::FieldKind::narrow:
         field.type = DescribedField::Type::text;
-        field.text = boardsim::TextCodec::toUtf8(boardsim::TextCodec::fromWindows1252(
-            std::string(value.bytes.begin(), value.bytes.end())));
+        field.text = TextCodec::toUtf8(
+            TextCodec::fromWindows1252(std::string(value.bytes.begin(), value.bytes.end())));
         break;
-    case qvlayer::answers::FieldKind::words:
+    case answers::FieldKind::words:
         field.type = DescribedField::Type::list;
         field.list = value.numbers;
         break;
-    case qvlayer::answers::FieldKind::bytes:
+    case answers::FieldKind::bytes:
         field.type = DescribedField::Type::list;
         field.list.assign(value.bytes.begin(), value.bytes.end());
         break;
@@ -129,7 +127,7 @@ DescribedField answerField(const qvlayer::answers::FieldValue& value)
 
 void describeAnswer(const uint8_t* frame, size_t end, FrameDescription& out)
 {
-    const qvlayer::answers::AnswerDefinition* definition = qvlayer::answers::identify(frame, end);
+    const answers::AnswerDefinition* definition = answers::identify(frame, end);
     if (definition == nullptr)
     {
         out.name = "UnknownAnswer";
@@ -138,8 +136,7 @@ void describeAnswer(const uint8_t* frame, size_t end, FrameDescription& out)
     }
     out.name = definition->name;
     bool complete = true;
-    for (const qvlayer::answers::FieldValue& value :
-         qvlayer::answers::readFields(*definition, frame, end, complete))
+    for (const answers::FieldValue& value : answers::readFields(*definition, frame, end, complete))
         out.fields.push_back(answerField(value));
     if (!complete)
         out.problems.push_back("its fields are cut short");
@@ -157,16 +154,16 @@ std::string join(const std::vector<uint32_t>& list)
 
 bool isHostGroup(uint8_t group)
 {
-    for (uint8_t known : hostGroups)
-        if (known == group)
+    for (const packets::PacketDefinition& definition : packets::catalogue)
+        if (definition.group == group)
             return true;
     return false;
 }
 
 bool isBoardGroup(uint8_t group)
 {
-    for (uint8_t known : boardGroups)
-        if (known == group)
+    for (const answers::AnswerDefinition& definition : answers::catalogue)
+        if (definition.group == group)
             return true;
     return false;
 }
@@ -178,7 +175,7 @@ FrameDescription describeFrame(Direction direction, const uint8_t* frame, size_t
     if (end < namedMinimum)
         return out;
     const bool fromHost = direction == Direction::hostToBoard;
-    const uint8_t group = frame[qvwire::groupIndex];
+    const uint8_t group = frame[groupIndex];
     if (!(fromHost ? isHostGroup(group) : isBoardGroup(group)))
     {
         out.name = fromHost ? "UnknownPacket" : "UnknownAnswer";
@@ -244,4 +241,4 @@ std::string quoteText(const std::string& utf8)
     return out + "'";
 }
 
-} // namespace linetools
+} // namespace qvwire

@@ -1,6 +1,6 @@
-#include "boardsim/text_codec.h"
+#include "qvwire/text_codec.h"
 
-namespace boardsim
+namespace qvwire
 {
 namespace
 {
@@ -195,4 +195,4 @@ void TextCodec::appendUtf16Le(std::vector<uint8_t>& out, const std::u16string& t
     }
 }
 
-} // namespace boardsim
+} // namespace qvwire

@@ -1,20 +1,16 @@
-#include "protocol/packet_catalogue.h"
+#include "qvwire/packet_catalogue.h"
 
-namespace qvlayer
+#include "qvwire/frame.h"
+
+#include <algorithm>
+
+namespace qvwire
 {
 
 namespace packets
 {
 namespace
 {
-
-constexpr size_t groupIndex = 3;
-constexpr size_t lengthIndex = 4;
-constexpr size_t commandIndex = 5;
-constexpr size_t subCommandIndex = 6;
-constexpr size_t firstParameterIndex = 7;
-/** The length byte of a packet without parameters. */
-constexpr uint32_t bareLength = 4;
 
 static_assert(packetCount == 68, "the board understands 68 packets");
 
@@ -54,7 +50,7 @@ bool matches(const PacketDefinition& definition, const uint8_t* packet, size_t s
     if (packet == nullptr || size <= subCommandIndex)
         return false;
     const uint32_t length = packet[lengthIndex];
-    if (length < bareLength || size < length + 3u)
+    if (length < bareLength || size < packetSizeFor(static_cast<uint8_t>(length)))
         return false;
     return definition.group == packet[groupIndex] && lengthMatches(definition, length) &&
            headerByteMatches(definition.command, packet[commandIndex]) &&
@@ -73,7 +69,7 @@ size_t readArguments(const PacketDefinition& definition, const uint8_t* packet, 
                      std::array<ArgumentValue, maxArguments>& out)
 {
     size_t count = 0;
-    size_t parameter = firstParameterIndex;
+    size_t parameter = dataIndex;
     const auto add = [&](const Field& field, uint32_t value)
     {
         if (count < out.size())
@@ -88,7 +84,7 @@ size_t readArguments(const PacketDefinition& definition, const uint8_t* packet, 
         else if (headers[i].kind == FieldKind::flag)
             add(headers[i], headerBytes[i] == 0x01 ? 1u : 0u);
     }
-    const size_t end = size < packet[lengthIndex] + 3u ? size : packet[lengthIndex] + 3u;
+    const size_t end = std::min(size, packetSizeFor(packet[lengthIndex]));
     for (const Field& field : definition.parameters)
     {
         if (field.kind == FieldKind::block)
@@ -108,4 +104,4 @@ size_t readArguments(const PacketDefinition& definition, const uint8_t* packet, 
 
 } // namespace packets
 
-} // namespace qvlayer
+} // namespace qvwire

@@ -1,6 +1,6 @@
 #pragma once
 
-// Incremental framing of a received byte stream (see qv_wire.h for the frame).
+// Incremental framing of a received byte stream (see qvwire/frame.h for the frame).
 
 #include <array>
 #include <cstddef>

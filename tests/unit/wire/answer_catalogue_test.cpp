@@ -3,7 +3,7 @@
 // catalogue, and fields are read at their places, cut-short packets included.
 
 #include "qvtest/bytes.h"
-#include "responses/answer_catalogue.h"
+#include "qvwire/answer_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace
 {
-using namespace qvlayer;
+using namespace qvwire;
 
 using answers::AnswerId;
 using answers::FieldKind;

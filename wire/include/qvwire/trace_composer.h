@@ -5,8 +5,8 @@
 // become one damaged line, and the first good frame behind them a resync line
 // before its own. No threads, no I/O.
 
-#include "qv_frame_decoder.h"
-#include "qv_trace.h"
+#include "qvwire/frame_decoder.h"
+#include "qvwire/trace.h"
 
 #include <array>
 #include <cstddef>

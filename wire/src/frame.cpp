@@ -1,6 +1,6 @@
 // Check value, packet validation and frame encoding of the serial line.
 
-#include "qv_wire.h"
+#include "qvwire/frame.h"
 
 #include <algorithm>
 

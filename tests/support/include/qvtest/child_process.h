@@ -1,31 +1,42 @@
 #pragma once
 
-// The line tools, the head unit and the board simulator as child processes of a test: run to
-// the end with their output, or kept running in the background until the test stops them.
-// No process outlives its object.
+// The programs of the tree (the line tools, the head unit, the board simulator) as child
+// processes of a test: run to the end with their output, or kept running in the background
+// until the test stops them. No process outlives its object. POSIX only.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
-namespace linetest
+namespace qvtest
 {
 
 /** How a program ended and what it printed. */
 struct ProgramRun
 {
+    /** Its exit status; 128 + the signal that killed it; -1 when it did not start. */
     int exitStatus = -1;
+    /** Its standard output. */
     std::string output;
+    /** Its standard error, without the banner a debug build of JUCE writes as it loads. */
     std::string errors;
+    /** How long it ran, in seconds. */
+    double seconds = 0;
 };
 
+/** Sees a program's standard output so far, each time more has come. */
+using OutputWatch = std::function<void(const std::string& outputSoFar)>;
+
 /** Runs program with args to its end (killed after timeout), standard input from input (a
-    file; empty: /dev/null), with the variables of environment ("NAME=value") set as well. */
+    file; empty: /dev/null), with the variables of environment ("NAME=value") set as well;
+    during, when given, sees the standard output as it comes. */
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
                       std::chrono::seconds timeout = std::chrono::seconds(240),
                       const std::string& input = std::string(),
-                      const std::vector<std::string>& environment = {});
+                      const std::vector<std::string>& environment = {},
+                      const OutputWatch& during = nullptr);
 
 /** Runs program to its end with its standard output into the file at path (/dev/full, say);
     output stays empty. */
@@ -64,6 +75,12 @@ public:
     /** Sends SIGTERM and waits for the end; its exit status (128 + signal when killed). */
     int stop();
 
+    /** Waits up to timeout for it to end by itself; its exit status, or -1 while it runs. */
+    int waitForExit(std::chrono::milliseconds timeout);
+
+    /** Its process id; -1 once it has been reaped. */
+    pid_t processId() const { return pid; }
+
     /** Everything it has written to standard output and standard error so far (of an unread
         pipe: what it held when last asked, read now). */
     std::string output() const;
@@ -88,6 +105,8 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     /** A path inside it. */
     std::string file(const std::string& name) const { return path + "/" + name; }
+    /** Its own path. */
+    const std::string& directory() const { return path; }
 
 private:
     std::string path;
@@ -99,4 +118,4 @@ std::string readFile(const std::string& path);
 /** Writes text to a file. */
 void writeFile(const std::string& path, const std::string& text);
 
-} // namespace linetest
+} // namespace qvtest

@@ -1,4 +1,4 @@
-#include "sample_library.h"
+#include "sample_trees.h"
 
 #include "browse/browse_numbers.h"
 
@@ -11,28 +11,28 @@ constexpr uint8_t sampleFileType = 1;
 
 } // namespace
 
-std::u16string SampleLibrary::fileName(uint32_t number)
+std::u16string SampleTrees::fileName(uint32_t number)
 {
     char text[16];
     std::snprintf(text, sizeof text, "Track %05u", static_cast<unsigned>(number));
     return std::u16string(text, text + std::char_traits<char>::length(text));
 }
 
-std::u16string SampleLibrary::folderName(uint32_t number)
+std::u16string SampleTrees::folderName(uint32_t number)
 {
     char text[16];
     std::snprintf(text, sizeof text, "Folder %05u", static_cast<unsigned>(number));
     return std::u16string(text, text + std::char_traits<char>::length(text));
 }
 
-int32_t SampleLibrary::describeFlatRoot(qvlayer::ListPageWindow& window, uint32_t fileCount)
+int32_t SampleTrees::describeFlatRoot(qvlayer::ListPageWindow& window, uint32_t fileCount)
 {
     return window.storeFolderRecord(
         qvlayer::FolderRecord{qvlayer::browse::rootFolder, 0, fileCount, 0, 0, 1, fileCount, u""});
 }
 
-void SampleLibrary::storeRootFiles(qvlayer::ListPageWindow& window, uint32_t first, uint32_t last,
-                                   uint32_t missing)
+void SampleTrees::storeRootFiles(qvlayer::ListPageWindow& window, uint32_t first, uint32_t last,
+                                 uint32_t missing)
 {
     for (uint32_t n = first; n <= last; ++n)
         if (n != missing)
@@ -40,14 +40,14 @@ void SampleLibrary::storeRootFiles(qvlayer::ListPageWindow& window, uint32_t fir
                                    qvlayer::browse::fileKind, sampleFileType);
 }
 
-void SampleLibrary::makeFlatLevel(qvlayer::ListPageWindow& window, uint32_t fileCount,
-                                  uint32_t missing)
+void SampleTrees::makeFlatLevel(qvlayer::ListPageWindow& window, uint32_t fileCount,
+                                uint32_t missing)
 {
     makeMixedLevel(window, 0, fileCount, missing);
 }
 
-void SampleLibrary::makeMixedLevel(qvlayer::ListPageWindow& window, uint32_t folderCount,
-                                   uint32_t fileCount, uint32_t missing)
+void SampleTrees::makeMixedLevel(qvlayer::ListPageWindow& window, uint32_t folderCount,
+                                 uint32_t fileCount, uint32_t missing)
 {
     const uint32_t firstFolder = 2;
     window.setPageSize(pageSize);
@@ -60,24 +60,24 @@ void SampleLibrary::makeMixedLevel(qvlayer::ListPageWindow& window, uint32_t fol
     window.gotoRoot(qvlayer::browse::noNumber);
 }
 
-int32_t SampleLibrary::describeEmptyFolder(qvlayer::ListPageWindow& window, uint32_t folder)
+int32_t SampleTrees::describeEmptyFolder(qvlayer::ListPageWindow& window, uint32_t folder)
 {
     return window.storeFolderRecord(qvlayer::FolderRecord{
         folder, qvlayer::browse::rootFolder, 0, 0, 0, qvlayer::browse::noNumber,
         qvlayer::browse::noNumber, folderName(folder)});
 }
 
-int32_t SampleLibrary::describeFolderOfFolders(qvlayer::ListPageWindow& window, uint32_t parent,
-                                               uint32_t folder, uint32_t firstSubFolder,
-                                               uint32_t subFolders)
+int32_t SampleTrees::describeFolderOfFolders(qvlayer::ListPageWindow& window, uint32_t parent,
+                                             uint32_t folder, uint32_t firstSubFolder,
+                                             uint32_t subFolders)
 {
     return window.storeFolderRecord(qvlayer::FolderRecord{folder, parent, subFolders, subFolders,
                                                           firstSubFolder, qvlayer::browse::noNumber,
                                                           qvlayer::browse::noNumber, u"Folder"});
 }
 
-int32_t SampleLibrary::describeFolderOfFiles(qvlayer::ListPageWindow& window, uint32_t parent,
-                                             uint32_t folder, uint32_t firstFile, uint32_t files)
+int32_t SampleTrees::describeFolderOfFiles(qvlayer::ListPageWindow& window, uint32_t parent,
+                                           uint32_t folder, uint32_t firstFile, uint32_t files)
 {
     const uint32_t lastFile = files == 0 ? qvlayer::browse::noNumber : firstFile + files - 1;
     const uint32_t first = files == 0 ? qvlayer::browse::noNumber : firstFile;
@@ -89,7 +89,7 @@ int32_t SampleLibrary::describeFolderOfFiles(qvlayer::ListPageWindow& window, ui
     return result;
 }
 
-SampleLibrary::TreeEnd SampleLibrary::makeWideTree(qvlayer::ListPageWindow& window)
+SampleTrees::TreeEnd SampleTrees::makeWideTree(qvlayer::ListPageWindow& window)
 {
     window.setPageSize(pageSize);
     const uint32_t firstTop = 2;
@@ -115,7 +115,7 @@ SampleLibrary::TreeEnd SampleLibrary::makeWideTree(qvlayer::ListPageWindow& wind
     return refused == 0 ? end : TreeEnd{};
 }
 
-SampleLibrary::TreeEnd SampleLibrary::makeDeepTree(qvlayer::ListPageWindow& window)
+SampleTrees::TreeEnd SampleTrees::makeDeepTree(qvlayer::ListPageWindow& window)
 {
     window.setPageSize(pageSize);
     int32_t refused = describeFolderOfFolders(window, 0, qvlayer::browse::rootFolder, 2, 1);
@@ -126,7 +126,7 @@ SampleLibrary::TreeEnd SampleLibrary::makeDeepTree(qvlayer::ListPageWindow& wind
     return refused == 0 ? TreeEnd{folder, filesPerLeaf} : TreeEnd{};
 }
 
-int32_t SampleLibrary::showLastFullPage(qvlayer::ListPageWindow& window)
+int32_t SampleTrees::showLastFullPage(qvlayer::ListPageWindow& window)
 {
     const int32_t toLast = window.turnPage(false);
     return toLast | window.turnPage(false);

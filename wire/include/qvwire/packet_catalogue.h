@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace qvlayer
+namespace qvwire
 {
 
 namespace packets
@@ -143,7 +143,7 @@ inline constexpr PacketDefinition catalogue[] = {
 #define QV_PACKET(name, group, command, subCommand, parameters, send)                              \
     {#name, group, command, subCommand, parameters, send},
 #define QV_DATA_PACKET QV_PACKET
-#include "protocol/packet_catalogue.inc"
+#include "qvwire/packet_catalogue.inc"
 #undef QV_DATA_PACKET
 #undef QV_PACKET
 };
@@ -156,7 +156,7 @@ enum class PacketId : uint8_t
 {
 #define QV_PACKET(name, group, command, subCommand, parameters, send) name,
 #define QV_DATA_PACKET QV_PACKET
-#include "protocol/packet_catalogue.inc"
+#include "qvwire/packet_catalogue.inc"
 #undef QV_DATA_PACKET
 #undef QV_PACKET
 };
@@ -203,4 +203,4 @@ size_t readArguments(const PacketDefinition& definition, const uint8_t* packet, 
 
 } // namespace packets
 
-} // namespace qvlayer
+} // namespace qvwire
