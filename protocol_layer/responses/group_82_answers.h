@@ -1,11 +1,12 @@
 #pragma once
 
 // The answers of response group 0x82 that concern the iPod's status and its
-// track texts. handleGroup82 dispatches to them after its readiness filter;
-// each reads device.responsePacket and receives the packet's command and
-// sub-command bytes.
+// track texts. Each is the handler of its rows of the answer catalogue
+// (answer_routes.cpp); each reads device.responsePacket and receives the
+// packet's command and sub-command bytes.
 
 #include "hxgui.h"
+#include "qvwire/answer_catalogue.h"
 
 #include <cstdint>
 #include <string>
@@ -36,8 +37,10 @@ inline constexpr const char* playVideoTitle = "Play Video";
 void sendMediaChange(IpodDevice& device, int32_t mask);
 
 // Status (group_82_status.cpp).
-/** 0x26: the play status (sub 1) or one status value (sub 2). */
+/** 0x26 sub 1: the play status. */
 void handlePlayStatusAnswer(IpodDevice& device, uint8_t command, uint8_t subCommand);
+/** 0x26 sub 2: one status value. */
+void handlePlayStatusValueAnswer(IpodDevice& device, uint8_t command, uint8_t subCommand);
 /** 0x28: the two track numbers. */
 void handleTrackNumberAnswer(IpodDevice& device, uint8_t command, uint8_t subCommand);
 /** 0x61: the play time. */
@@ -46,8 +49,10 @@ void handlePlayTimeAnswer(IpodDevice& device, uint8_t command, uint8_t subComman
 void handleModeReport(IpodDevice& device, uint8_t command, uint8_t subCommand);
 /** 0x42: the state report, mapped to a notification value. */
 void handleStateReport(IpodDevice& device, uint8_t command, uint8_t subCommand);
-/** 0x43: the mode code of the playing item (sub 3), or a reset of the tree. */
+/** 0x43 sub 3: the mode code of the playing item. */
 void handleModeCodeReport(IpodDevice& device, uint8_t command, uint8_t subCommand);
+/** 0x43 with any other sub-command: the board has dropped its tree. */
+void handleTreeResetAnswer(IpodDevice& device, uint8_t command, uint8_t subCommand);
 /** 0x44: the iPod's own state. */
 void handleIpodStateAnswer(IpodDevice& device, uint8_t command, uint8_t subCommand);
 /** 0x46: a state value in the sub-command byte. */
@@ -56,8 +61,9 @@ void handleStateValueReport(IpodDevice& device, uint8_t command, uint8_t subComm
 void handleMode3DataAnswer(IpodDevice& device, uint8_t command, uint8_t subCommand);
 
 // One-value reports (group_82_values.cpp).
-/** 0x29, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4D, 0x60 and 0x67: one notification each. */
-void handleOneValueReport(IpodDevice& device, uint8_t command, uint8_t subCommand);
+/** 0x29, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4D, 0x60 and 0x67: one notification each, by the
+    row of their table (a TableHandler). */
+void handleOneValueReport(IpodDevice& device, qvwire::answers::AnswerId answer, uint8_t subCommand);
 
 // Pair and slot reports (group_82_pairs.cpp).
 /** 0x62: the flat list's current item and count. */

@@ -38,7 +38,15 @@ void postServiceMessage()
     hostServices().postMessage(QV_SERVICE_MESSAGE, 0, 0, nullptr);
 }
 
-void handlePlayStatus(IpodDevice& device)
+} // namespace
+
+void sendMediaChange(IpodDevice& device, int32_t mask)
+{
+    device.infoMedia->changeMask = mask;
+    device.sendMediaInfoToInfoBar();
+}
+
+void handlePlayStatusAnswer(IpodDevice& device, uint8_t, uint8_t)
 {
     uint8_t state = 0, a = 0, b = 0, c = 0, e = 0;
     if (device.responsePacket.readPlayStatus(state, a, b, c, e) != 0)
@@ -60,26 +68,11 @@ void handlePlayStatus(IpodDevice& device)
     sendMediaChange(device, mediaChange::playState);
 }
 
-} // namespace
-
-void sendMediaChange(IpodDevice& device, int32_t mask)
+void handlePlayStatusValueAnswer(IpodDevice& device, uint8_t, uint8_t)
 {
-    device.infoMedia->changeMask = mask;
-    device.sendMediaInfoToInfoBar();
-}
-
-void handlePlayStatusAnswer(IpodDevice& device, uint8_t, uint8_t subCommand)
-{
-    if (subCommand == 1)
-    {
-        handlePlayStatus(device);
-    }
-    else if (subCommand == 2)
-    {
-        uint8_t value = 0;
-        if (device.responsePacket.readDataByte(value) == 0)
-            device.notifyHost(QV_NOTIFY_PLAY_STATUS_VALUE, value);
-    }
+    uint8_t value = 0;
+    if (device.responsePacket.readDataByte(value) == 0)
+        device.notifyHost(QV_NOTIFY_PLAY_STATUS_VALUE, value);
 }
 
 void handleTrackNumberAnswer(IpodDevice& device, uint8_t, uint8_t)
@@ -156,21 +149,21 @@ void handleStateReport(IpodDevice& device, uint8_t, uint8_t)
         device.notifyHost(QV_NOTIFY_DEVICE_STATE, stateReportValues[d]);
 }
 
-void handleModeCodeReport(IpodDevice& device, uint8_t, uint8_t subCommand)
+void handleTreeResetAnswer(IpodDevice& device, uint8_t, uint8_t)
 {
-    if (subCommand != 3)
-    {
-        device.listModel.resetTree();
-        // The board has dropped its tree: every level, the root's description
-        // included, must be described anew. While the source is active the
-        // root's record is asked for again, as after activation: the next
-        // poll arms the timer-12 request for folder 1. Without it the page
-        // being loaded waits for a level that is gone, no one asks for the
-        // root again, and browsing stops for good after the board's reset.
-        if (device.ipodServiceActive != 0)
-            device.rowRetryEnabled = 1;
-        return;
-    }
+    device.listModel.resetTree();
+    // The board has dropped its tree: every level, the root's description
+    // included, must be described anew. While the source is active the
+    // root's record is asked for again, as after activation: the next
+    // poll arms the timer-12 request for folder 1. Without it the page
+    // being loaded waits for a level that is gone, no one asks for the
+    // root again, and browsing stops for good after the board's reset.
+    if (device.ipodServiceActive != 0)
+        device.rowRetryEnabled = 1;
+}
+
+void handleModeCodeReport(IpodDevice& device, uint8_t, uint8_t)
+{
     device.exitMode3();
     uint32_t mode = 0;
     if (device.responsePacket.readModeCode(mode) != 0)

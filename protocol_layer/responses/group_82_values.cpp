@@ -10,6 +10,8 @@ namespace qvlayer
 namespace
 {
 
+using qvwire::answers::AnswerId;
+
 /** Which sub-commands a row takes. */
 enum class SubCommands
 {
@@ -28,34 +30,35 @@ enum class ValueSource
 
 struct OneValueRow
 {
-    uint8_t command;
+    AnswerId answer;
     SubCommands takes;
     uint8_t subCommand;
     ValueSource source;
     int32_t code;
 };
 
-/** The reports, first matching row wins: so 0x49 gives its sub-1 code for
-    sub 1 and the other for any other sub. */
+/** The reports (commands 0x29, 0x47 to 0x4D, 0x60 and 0x67), first matching
+    row wins: so 0x49 gives its sub-1 code for sub 1 and the other for any
+    other sub. */
 constexpr OneValueRow oneValueRows[] = {
-    {0x29, SubCommands::any, 0, ValueSource::subCommand, QV_NOTIFY_REPORT_82_29},
-    {0x47, SubCommands::only, 1, ValueSource::dataByte, QV_NOTIFY_REPORT_82_47},
-    {0x48, SubCommands::any, 0, ValueSource::subCommand, QV_NOTIFY_REPORT_82_48},
-    {0x49, SubCommands::only, 1, ValueSource::dataByte, QV_NOTIFY_REPORT_82_49_SUB1},
-    {0x49, SubCommands::any, 0, ValueSource::dataByte, QV_NOTIFY_REPORT_82_49},
-    {0x4A, SubCommands::only, 1, ValueSource::none, QV_NOTIFY_REPORT_82_4A},
-    {0x4B, SubCommands::only, 1, ValueSource::none, QV_NOTIFY_REPORT_82_4B_SUB1},
-    {0x4B, SubCommands::only, 2, ValueSource::none, QV_NOTIFY_REPORT_82_4B_SUB2},
-    {0x4D, SubCommands::any, 0, ValueSource::subCommand, QV_NOTIFY_REPORT_82_4D},
-    {0x60, SubCommands::any, 0, ValueSource::dataByte, QV_NOTIFY_REPORT_82_60},
-    {0x67, SubCommands::any, 0, ValueSource::word, QV_NOTIFY_REPORT_82_67},
+    {AnswerId::Cmd41Answer, SubCommands::any, 0, ValueSource::subCommand, QV_NOTIFY_REPORT_82_29},
+    {AnswerId::Cmd71Answer, SubCommands::only, 1, ValueSource::dataByte, QV_NOTIFY_REPORT_82_47},
+    {AnswerId::Cmd72Answer, SubCommands::any, 0, ValueSource::subCommand, QV_NOTIFY_REPORT_82_48},
+    {AnswerId::Cmd73Answer, SubCommands::only, 1, ValueSource::dataByte,
+     QV_NOTIFY_REPORT_82_49_SUB1},
+    {AnswerId::Cmd73Answer, SubCommands::any, 0, ValueSource::dataByte, QV_NOTIFY_REPORT_82_49},
+    {AnswerId::Cmd74Answer, SubCommands::only, 1, ValueSource::none, QV_NOTIFY_REPORT_82_4A},
+    {AnswerId::Cmd75Answer, SubCommands::only, 1, ValueSource::none, QV_NOTIFY_REPORT_82_4B_SUB1},
+    {AnswerId::Cmd75Answer, SubCommands::only, 2, ValueSource::none, QV_NOTIFY_REPORT_82_4B_SUB2},
+    {AnswerId::Cmd77Answer, SubCommands::any, 0, ValueSource::subCommand, QV_NOTIFY_REPORT_82_4D},
+    {AnswerId::Cmd96Answer, SubCommands::any, 0, ValueSource::dataByte, QV_NOTIFY_REPORT_82_60},
+    {AnswerId::Cmd103Answer, SubCommands::any, 0, ValueSource::word, QV_NOTIFY_REPORT_82_67},
 };
 
-const OneValueRow* findRow(uint8_t command, uint8_t subCommand)
+const OneValueRow* findRow(AnswerId answer, uint8_t subCommand)
 {
     for (const OneValueRow& row : oneValueRows)
-        if (row.command == command &&
-            (row.takes == SubCommands::any || row.subCommand == subCommand))
+        if (row.answer == answer && (row.takes == SubCommands::any || row.subCommand == subCommand))
             return &row;
     return nullptr;
 }
@@ -93,9 +96,9 @@ bool readValue(const ResponsePacket& packet, ValueSource source, uint8_t subComm
 
 } // namespace
 
-void handleOneValueReport(IpodDevice& device, uint8_t command, uint8_t subCommand)
+void handleOneValueReport(IpodDevice& device, AnswerId answer, uint8_t subCommand)
 {
-    const OneValueRow* row = findRow(command, subCommand);
+    const OneValueRow* row = findRow(answer, subCommand);
     int32_t value = 0;
     if (row != nullptr && readValue(device.responsePacket, row->source, subCommand, value))
         device.notifyHost(row->code, value);

@@ -1,5 +1,5 @@
 // Response group 0x83: the board's answers to the device-setting requests.
-// Most pass one setting value on to the host; 0x19 hands over a pair by
+// Settings 3 to 8 pass their value on to the host; 0x19 hands over a pair by
 // address and 0x20 fills the settings cache with all 24 settings.
 
 #include "device/ipod_device.h"
@@ -13,10 +13,11 @@ namespace
 
 using Effect = void (*)(IpodDevice&, int32_t code);
 
-/** One command of the group: what it does, and the notification it posts. */
-struct SettingAnswerRow
+/** One setting whose value reaches the host: its number, how it is read, and the
+    notification it posts. */
+struct SettingReportRow
 {
-    uint8_t command;
+    uint8_t setting;
     Effect effect;
     int32_t code;
 };
@@ -37,41 +38,34 @@ void notifyDataByte(IpodDevice& device, int32_t code)
         device.notifyHost(code, static_cast<intptr_t>(value));
 }
 
-/** Keeps bytes 7 and 8 as dataPair57 and notifies its address. */
-void notifyBytePair(IpodDevice& device, int32_t code)
+constexpr SettingReportRow settingReportRows[] = {
+    {3, notifyByte, QV_NOTIFY_SETTING_3}, {4, notifyDataByte, QV_NOTIFY_SETTING_4},
+    {5, notifyByte, QV_NOTIFY_SETTING_5}, {6, notifyByte, QV_NOTIFY_SETTING_6},
+    {7, notifyByte, QV_NOTIFY_SETTING_7}, {8, notifyByte, QV_NOTIFY_SETTING_8},
+};
+
+} // namespace
+
+void handleSettingPairAnswer(IpodDevice& device, uint8_t, uint8_t)
 {
     uint32_t first = 0, second = 0;
     if (device.responsePacket.readBytePair(first, second) != 0)
         return;
     device.dataPair57 = {{static_cast<int32_t>(first), static_cast<int32_t>(second)}};
-    device.notifyHost(code, reinterpret_cast<intptr_t>(device.dataPair57.data()));
+    device.notifyHost(QV_NOTIFY_PAIR_83_19, reinterpret_cast<intptr_t>(device.dataPair57.data()));
 }
 
-/** Fills the settings cache (setting 1 from byte 7 to setting 24 from byte 30). */
-void storeAllSettings(IpodDevice& device, int32_t code)
+void handleAllSettingsAnswer(IpodDevice& device, uint8_t, uint8_t)
 {
     if (device.responsePacket.readSettingsBlock(device.deviceSettings) == 0)
-        device.notifyHost(code, 0);
+        device.notifyHost(QV_NOTIFY_SETTINGS_RECEIVED, 0);
 }
 
-constexpr SettingAnswerRow settingAnswerRows[] = {
-    {3, notifyByte, QV_NOTIFY_SETTING_3},
-    {4, notifyDataByte, QV_NOTIFY_SETTING_4},
-    {5, notifyByte, QV_NOTIFY_SETTING_5},
-    {6, notifyByte, QV_NOTIFY_SETTING_6},
-    {7, notifyByte, QV_NOTIFY_SETTING_7},
-    {8, notifyByte, QV_NOTIFY_SETTING_8},
-    {0x19, notifyBytePair, QV_NOTIFY_PAIR_83_19},
-    {0x20, storeAllSettings, QV_NOTIFY_SETTINGS_RECEIVED},
-};
-
-} // namespace
-
-void handleGroup83(IpodDevice& device, uint8_t command, uint8_t)
+void handleSettingAnswer(IpodDevice& device, uint8_t setting, uint8_t)
 {
-    for (const SettingAnswerRow& row : settingAnswerRows)
+    for (const SettingReportRow& row : settingReportRows)
     {
-        if (row.command == command)
+        if (row.setting == setting)
         {
             row.effect(device, row.code);
             return;

@@ -13,13 +13,15 @@ namespace qvlayer
 namespace
 {
 
+using qvwire::answers::AnswerId;
+
 using Effect = void (*)(IpodDevice&, int32_t target);
 
-/** One command of the group: what it does, with the notification code or the
+/** One answer of the group: what it does, with the notification code or the
     host setting id it works on. */
 struct QueryAnswerRow
 {
-    uint8_t command;
+    AnswerId answer;
     Effect effect;
     int32_t target;
 };
@@ -55,22 +57,22 @@ void writeSubCommandSetting(IpodDevice& device, int32_t settingId)
 }
 
 constexpr QueryAnswerRow queryAnswerRows[] = {
-    {1, notifyWord, QV_NOTIFY_REPORT_85_01},
-    {2, notifyZero, QV_NOTIFY_REPORT_85_02},
-    {3, notifyZero, QV_NOTIFY_REPORT_85_03},
-    {4, writeTextSetting, QV_SETTING_REPORT_85_04},
-    {5, writeSubCommandSetting, QV_SETTING_REPORT_85_05},
-    {6, writeTextSetting, QV_SETTING_REPORT_85_06},
-    {7, writeTextSetting, QV_SETTING_REPORT_85_07},
+    {AnswerId::Group5Query1Answer, notifyWord, QV_NOTIFY_REPORT_85_01},
+    {AnswerId::Group5Query2Answer, notifyZero, QV_NOTIFY_REPORT_85_02},
+    {AnswerId::Group5Query3Answer, notifyZero, QV_NOTIFY_REPORT_85_03},
+    {AnswerId::Group5Query4Answer, writeTextSetting, QV_SETTING_REPORT_85_04},
+    {AnswerId::Group5Query5Answer, writeSubCommandSetting, QV_SETTING_REPORT_85_05},
+    {AnswerId::Group5Query6Answer, writeTextSetting, QV_SETTING_REPORT_85_06},
+    {AnswerId::Group5Query7Answer, writeTextSetting, QV_SETTING_REPORT_85_07},
 };
 
 } // namespace
 
-void handleGroup85(IpodDevice& device, uint8_t command, uint8_t)
+void handleGroup5QueryAnswer(IpodDevice& device, AnswerId answer, uint8_t)
 {
     for (const QueryAnswerRow& row : queryAnswerRows)
     {
-        if (row.command == command)
+        if (row.answer == answer)
         {
             row.effect(device, row.target);
             return;

@@ -9,26 +9,28 @@ namespace qvlayer
 namespace
 {
 
-/** One command of the group and the notifications it posts, in order (0: none). */
+using qvwire::answers::AnswerId;
+
+/** One answer of the group and the notifications it posts, in order (0: none). */
 struct SubCommandReportRow
 {
-    uint8_t command;
+    AnswerId answer;
     int32_t codes[2];
 };
 
 constexpr SubCommandReportRow subCommandReportRows[] = {
-    {1, {QV_NOTIFY_REPORT_86_01, 0}},
-    {2, {QV_NOTIFY_REPORT_86_02, QV_NOTIFY_REPORT_86_09}},
-    {9, {QV_NOTIFY_REPORT_86_09, 0}},
+    {AnswerId::Group6Cmd1Answer, {QV_NOTIFY_REPORT_86_01, 0}},
+    {AnswerId::Group6Cmd2Answer, {QV_NOTIFY_REPORT_86_02, QV_NOTIFY_REPORT_86_09}},
+    {AnswerId::Group6Cmd9Answer, {QV_NOTIFY_REPORT_86_09, 0}},
 };
 
 } // namespace
 
-void handleGroup86(IpodDevice& device, uint8_t command, uint8_t)
+void handleGroup6Answer(IpodDevice& device, AnswerId answer, uint8_t)
 {
     for (const SubCommandReportRow& row : subCommandReportRows)
     {
-        if (row.command != command)
+        if (row.answer != answer)
             continue;
         for (int32_t code : row.codes)
         {

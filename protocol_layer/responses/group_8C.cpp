@@ -11,12 +11,14 @@ namespace qvlayer
 namespace
 {
 
+using qvwire::answers::AnswerId;
+
 using Effect = void (*)(IpodDevice&, int32_t code);
 
-/** One command of the group: what it does and the notification it posts. */
+/** One answer of the group: what it does and the notification it posts. */
 struct Group8CRow
 {
-    uint8_t command;
+    AnswerId answer;
     Effect effect;
     int32_t code;
 };
@@ -47,19 +49,19 @@ void notifyZero(IpodDevice& device, int32_t code)
 }
 
 constexpr Group8CRow group8CRows[] = {
-    {1, reportPlayTime, QV_NOTIFY_PLAY_TIME},
-    {2, notifyFirstWord, QV_NOTIFY_REPORT_8C_02},
-    {3, notifyFirstWord, QV_NOTIFY_REPORT_8C_03},
-    {0x51, notifyZero, QV_NOTIFY_REPORT_8C_51},
+    {AnswerId::Group8CPlayTimeAnswer, reportPlayTime, QV_NOTIFY_PLAY_TIME},
+    {AnswerId::Group8CCmd2Answer, notifyFirstWord, QV_NOTIFY_REPORT_8C_02},
+    {AnswerId::Group8CCmd3Answer, notifyFirstWord, QV_NOTIFY_REPORT_8C_03},
+    {AnswerId::Group8CCmd81Answer, notifyZero, QV_NOTIFY_REPORT_8C_51},
 };
 
 } // namespace
 
-void handleGroup8C(IpodDevice& device, uint8_t command, uint8_t)
+void handleGroup8CAnswer(IpodDevice& device, AnswerId answer, uint8_t)
 {
     for (const Group8CRow& row : group8CRows)
     {
-        if (row.command != command)
+        if (row.answer != answer)
             continue;
         row.effect(device, row.code);
         return;

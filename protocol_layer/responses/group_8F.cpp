@@ -1,4 +1,5 @@
-// Response group 0x8F: a status flag with a value for the host.
+// Response group 0x8F: a status flag with a value for the host (commands 1 and
+// 3, the rows of the answer catalogue).
 
 #include "device/ipod_device.h"
 #include "responses/response_handlers.h"
@@ -6,26 +7,8 @@
 namespace qvlayer
 {
 
-namespace
+void handleStatusFlagAnswer(IpodDevice& device, uint8_t, uint8_t)
 {
-
-/** The commands of the group that carry the flag (byte 9) and the value (byte 8). */
-constexpr uint8_t flagCommands[] = {1, 3};
-
-bool carriesFlag(uint8_t command)
-{
-    for (uint8_t flagCommand : flagCommands)
-        if (flagCommand == command)
-            return true;
-    return false;
-}
-
-} // namespace
-
-void handleGroup8F(IpodDevice& device, uint8_t command, uint8_t)
-{
-    if (!carriesFlag(command))
-        return;
     uint8_t value = 0, flag = 0;
     if (device.responsePacket.readBytes8And9(value, flag) != 0)
         return;

@@ -1,5 +1,8 @@
 #pragma once
 
+// The device's one incoming buffer, a packet from the decoder board, and the readers of its
+// fields.
+
 #include "responses/file_record.h"
 #include "responses/folder_record.h"
 
@@ -16,12 +19,13 @@ namespace qvlayer
     is byte 4 + 5 bytes long), byte 5 the command, byte 6 the sub-command, data
     from byte 7; numbers are little-endian and unsigned.
 
-    The readers take fields from fixed positions. Each checks the length against
-    its own minimum only: below it the result is -1 and no output is written,
-    otherwise every output is written and the result is 0. A reader may take
-    bytes that lie behind the packet's length (an earlier, longer packet left
-    them there), but never bytes outside the 256-byte buffer. Nothing clears the
-    buffer between packets. */
+    The readers take fields from fixed positions: where the rows of the answer
+    catalogue have them, for the answers each reader serves (answer_fields.h).
+    Each checks the length against its own minimum only: below it the result is
+    -1 and no output is written, otherwise every output is written and the
+    result is 0. A reader may take bytes that lie behind the packet's length (an
+    earlier, longer packet left them there), but never bytes outside the
+    256-byte buffer. Nothing clears the buffer between packets. */
 class ResponsePacket
 {
 public:
@@ -148,6 +152,8 @@ private:
     bool shorterThan(uint32_t minimumLength) const { return packetLength < minimumLength; }
     /** The byte at index as a 32-bit number. */
     uint32_t byteAt(uint32_t index) const { return bytes[index]; }
+    /** The number of data bytes that byte 4 counts (from byte 7 on); wraps below 4. */
+    uint32_t dataBytes() const;
     /** The 16-bit word at index and index + 1, low byte first. */
     uint32_t wordAt(uint32_t index) const;
     /** The 32-bit number at index to index + 3, low byte first. */

@@ -8,6 +8,8 @@
 // line tool names every answer and its fields by them. Plain data: no
 // threads, no I/O, nothing of the device.
 
+#include "qvwire/frame.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -133,7 +135,7 @@ constexpr Taken always = Taken::always;
 
 /** The answer table, in the order of AnswerId. */
 inline constexpr AnswerDefinition catalogue[] = {
-#define QV_ANSWER(name, group, command, subCommand, taken, handler, data)                          \
+#define QV_ANSWER(name, group, command, subCommand, taken, data)                                   \
     {#name, group, command, subCommand, taken, data},
 #include "qvwire/answer_catalogue.inc"
 #undef QV_ANSWER
@@ -145,7 +147,7 @@ using row::catalogue;
 /** Every answer, by its name. */
 enum class AnswerId : uint8_t
 {
-#define QV_ANSWER(name, group, command, subCommand, taken, handler, data) name,
+#define QV_ANSWER(name, group, command, subCommand, taken, data) name,
 #include "qvwire/answer_catalogue.inc"
 #undef QV_ANSWER
 };
@@ -161,6 +163,55 @@ constexpr const AnswerDefinition& definitionOf(AnswerId id)
 
 /** The identity of a row of the catalogue. */
 AnswerId idOf(const AnswerDefinition& definition);
+
+/** Bytes a data field takes when the row fixes its width (byte, skip: 1; word: 2; dword: 4);
+    0 for a field whose width the packet decides (text, narrow, words, bytes) or none. */
+constexpr size_t widthOf(FieldKind kind)
+{
+    switch (kind)
+    {
+    case FieldKind::byte:
+    case FieldKind::skip:
+        return 1;
+    case FieldKind::word:
+        return 2;
+    case FieldKind::dword:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+/** Where data field index (of the row's data fields, in order) of an answer begins in the
+    packet: byte 7 and the widths of the fields before it. Used where a constant is needed, a
+    field that does not exist or that lies behind a field of open width fails the build. */
+constexpr size_t dataPositionOf(AnswerId id, size_t index)
+{
+    const DataFields& data = definitionOf(id).data;
+    size_t position = dataIndex;
+    for (size_t i = 0; i < index; ++i)
+    {
+        const size_t width = widthOf(data[i].kind);
+        if (width == 0)
+            throw "the field lies behind one of open width, or the row has no such field";
+        position += width;
+    }
+    if (index >= data.size() || data[index].kind == FieldKind::none)
+        throw "the row has no such field";
+    return position;
+}
+
+/** The kind of data field index of an answer. */
+constexpr FieldKind dataKindOf(AnswerId id, size_t index)
+{
+    return index < maxDataFields ? definitionOf(id).data[index].kind : FieldKind::none;
+}
+
+/** Whether the sub-command byte of an answer carries a value (a value field of its row). */
+constexpr bool subCommandCarriesValue(AnswerId id)
+{
+    return definitionOf(id).subCommand.kind == FieldKind::value;
+}
 
 /** The first row in the catalogue's order whose group, command and sub-command match, or null.
     Lengths are not looked at: the layer's readers judge them. */
