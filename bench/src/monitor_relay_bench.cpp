@@ -5,7 +5,7 @@
 
 #include "line_relay.h"
 #include "line_watch.h"
-#include "serial_port.h"
+#include "qvserial/line_endpoint.h"
 
 #include "qvwire/frame.h"
 #include "qvwire/trace_recorder.h"
@@ -83,7 +83,7 @@ bool timeFrame(benchmark::State& state, int from, int to, const std::vector<uint
 
 void directFrame(benchmark::State& state)
 {
-    boardsim::SerialPort line;
+    qvserial::LineEndpoint line;
     std::string path, error;
     if (!line.openPty(path, error))
         return state.SkipWithError(error.c_str());
@@ -99,7 +99,7 @@ void directFrame(benchmark::State& state)
 
 void relayedFrame(benchmark::State& state)
 {
-    boardsim::SerialPort host, board;
+    qvserial::LineEndpoint host, board;
     std::string hostPath, boardPath, error;
     if (!host.openPty(hostPath, error) || !board.openPty(boardPath, error))
         return state.SkipWithError(error.c_str());

@@ -17,7 +17,7 @@ constexpr int maxSleepMs = 200;
 constexpr useconds_t idleSleepUs = 20000;
 } // namespace
 
-BoardLoop::BoardLoop(boardsim::BoardModel& model, SerialPort& port, bool exitOnClose)
+BoardLoop::BoardLoop(boardsim::BoardModel& model, qvserial::LineEndpoint& port, bool exitOnClose)
     : model(model), port(port), exitOnClose(exitOnClose), start(std::chrono::steady_clock::now())
 {
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serial_port.h"
+#include "qvserial/line_endpoint.h"
 
 #include "boardsim/board_model.h"
 
@@ -18,7 +18,7 @@ class BoardLoop
 {
 public:
     /** A loop for model on port; neither is owned. */
-    BoardLoop(boardsim::BoardModel& model, SerialPort& port, bool exitOnClose);
+    BoardLoop(boardsim::BoardModel& model, qvserial::LineEndpoint& port, bool exitOnClose);
 
     /** Runs until stop is set or, with exit-on-close, the head unit closes the line.
         Returns the program's exit code. */
@@ -39,7 +39,7 @@ private:
     void lineClosed();
 
     boardsim::BoardModel& model;
-    SerialPort& port;
+    qvserial::LineEndpoint& port;
     bool exitOnClose;
     bool connected = false;
     std::chrono::steady_clock::time_point start;

@@ -1,9 +1,9 @@
 // board-sim: the media decoder board with its iPod, on a pseudo-terminal or a serial device.
 
 #include "board_loop.h"
+#include "qvserial/line_endpoint.h"
+#include "qvserial/stop_signals.h"
 #include "qvwire/frame_description.h"
-#include "serial_port.h"
-#include "stop_signals.h"
 
 #include "boardsim/board_model.h"
 #include "boardsim/directory_library.h"
@@ -34,7 +34,7 @@ bool loadLibrary(const boardsim::ProgramOptions& options, boardsim::LibraryEntry
     return false;
 }
 
-bool openPort(const boardsim::ProgramOptions& options, boardsim::SerialPort& port)
+bool openPort(const boardsim::ProgramOptions& options, qvserial::LineEndpoint& port)
 {
     std::string error;
     if (options.usePty)
@@ -97,10 +97,10 @@ int main(int argc, char** argv)
     if (!options.tracePath.empty() && trace == nullptr)
         return 1;
 
-    boardsim::SerialPort port;
+    qvserial::LineEndpoint port;
     if (!openPort(options, port))
         return 1;
-    const volatile std::sig_atomic_t& stopRequested = boardsim::installStopSignals();
+    const volatile std::sig_atomic_t& stopRequested = qvserial::installStopSignals();
 
     boardsim::BoardConfig config;
     config.faults = options.faults;

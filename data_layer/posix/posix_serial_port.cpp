@@ -2,6 +2,7 @@
 
 #include "device_path.h"
 #include "qv_data_layer.h"
+#include "qvserial/raw_line.h"
 #include "termios_speed.h"
 
 #include <cerrno>
@@ -83,24 +84,19 @@ int PosixSerialPort::configure(int baud)
     speed_t speed;
     if (!speedForBaud(baud, speed))
         return QV_DL_ERROR_BAD_BAUD;
-    termios settings{};
-    if (::tcgetattr(fd, &settings) != 0)
+    switch (qvserial::makeRaw(fd, speed))
+    {
+    case qvserial::RawSetUp::done:
+        return QV_DL_OK;
+    case qvserial::RawSetUp::notATerminal:
         return QV_DL_ERROR_NOT_A_TERMINAL;
-    ::cfmakeraw(&settings);
-    settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
-    settings.c_cflag |= CS8 | CREAD | CLOCAL;
-    settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    settings.c_cc[VMIN] = 1;
-    settings.c_cc[VTIME] = 0;
-    if (::cfsetispeed(&settings, speed) != 0 || ::cfsetospeed(&settings, speed) != 0)
+    case qvserial::RawSetUp::badSpeed:
         return QV_DL_ERROR_BAD_BAUD;
-    if (::tcsetattr(fd, TCSANOW, &settings) != 0)
+    case qvserial::RawSetUp::notApplied:
+    case qvserial::RawSetUp::otherSpeed:
         return QV_DL_ERROR_CONFIGURE_FAILED;
-    // tcsetattr succeeds when any of the changes took; make sure the rate did.
-    termios applied{};
-    if (::tcgetattr(fd, &applied) != 0 || ::cfgetospeed(&applied) != speed)
-        return QV_DL_ERROR_CONFIGURE_FAILED;
-    return QV_DL_OK;
+    }
+    return QV_DL_ERROR_CONFIGURE_FAILED;
 }
 
 int PosixSerialPort::setBaud(int baud)

@@ -14,7 +14,7 @@ constexpr int lookMs = 20;
 
 } // namespace
 
-LineRelay::LineRelay(boardsim::SerialPort& host, boardsim::SerialPort& board, Observer observer,
+LineRelay::LineRelay(qvserial::LineEndpoint& host, qvserial::LineEndpoint& board, Observer observer,
                      Remark remark)
     : host{&host, "head unit", qvtrace::Direction::hostToBoard, {}, !host.isPty()},
       board{&board, "board", qvtrace::Direction::boardToHost, {}, !board.isPty()},

@@ -5,8 +5,8 @@
 // bytes are passed on does the observer see them, so that watching the line
 // never holds it up.
 
+#include "qvserial/line_endpoint.h"
 #include "qvwire/trace.h"
-#include "serial_port.h"
 
 #include <csignal>
 #include <cstddef>
@@ -30,7 +30,7 @@ public:
     static constexpr size_t mostHeldBytes = 1 << 20;
 
     /** A relay between the head unit's line and the board's; neither is owned. */
-    LineRelay(boardsim::SerialPort& host, boardsim::SerialPort& board, Observer observer,
+    LineRelay(qvserial::LineEndpoint& host, qvserial::LineEndpoint& board, Observer observer,
               Remark remark);
 
     /** Runs until stop is set (0), or until a serial device fails (1, why in error). A
@@ -44,7 +44,7 @@ public:
 private:
     struct Side
     {
-        boardsim::SerialPort* port;
+        qvserial::LineEndpoint* port;
         const char* name;
         qvtrace::Direction from; ///< the direction of the bytes read from this side
         std::vector<uint8_t> output;

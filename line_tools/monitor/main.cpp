@@ -4,8 +4,8 @@
 
 #include "line_relay.h"
 #include "line_watch.h"
-#include "serial_port.h"
-#include "stop_signals.h"
+#include "qvserial/line_endpoint.h"
+#include "qvserial/stop_signals.h"
 #include "terminal_lines.h"
 #include "terminal_view.h"
 
@@ -108,7 +108,7 @@ bool parse(const std::vector<std::string>& args, Options& out, std::string& erro
 }
 
 /** Opens one side; a pseudo-terminal's path goes to standard output. */
-bool openSide(const std::string& port, const char* side, boardsim::SerialPort& out)
+bool openSide(const std::string& port, const char* side, qvserial::LineEndpoint& out)
 {
     std::string error;
     if (port == "pty")
@@ -183,7 +183,7 @@ int main(int argc, char** argv)
         std::cout << usageText;
         return stopped;
     }
-    boardsim::SerialPort host, board;
+    qvserial::LineEndpoint host, board;
     if (!openSide(options.host, "host", host) || !openSide(options.board, "board", board))
         return cannotOpen;
     std::unique_ptr<qvtrace::TraceSink> file;
@@ -196,7 +196,7 @@ int main(int argc, char** argv)
             return cannotOpen;
         }
     }
-    const volatile std::sig_atomic_t& stopRequested = boardsim::installStopSignals();
+    const volatile std::sig_atomic_t& stopRequested = qvserial::installStopSignals();
 
     linetools::ColourChoice colour = linetools::ColourChoice::automatic;
     linetools::parseColourChoice(options.colour, colour);

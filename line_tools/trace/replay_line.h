@@ -5,8 +5,8 @@
 // what the layer sends is framed by a reader thread of its own and kept, with
 // the time it came, until the replay takes it.
 
+#include "qvserial/line_endpoint.h"
 #include "qvwire/frame_decoder.h"
-#include "serial_port.h"
 
 #include <atomic>
 #include <chrono>
@@ -49,7 +49,7 @@ public:
 private:
     void readLoop();
 
-    boardsim::SerialPort port;
+    qvserial::LineEndpoint port;
     qvwire::FrameDecoder decoder; // reader thread only
     std::mutex mutex;
     std::deque<Arrival> arrivals;

@@ -1,6 +1,6 @@
-#include "stop_signals.h"
+#include "qvserial/stop_signals.h"
 
-namespace boardsim
+namespace qvserial
 {
 
 namespace
@@ -26,4 +26,4 @@ const volatile std::sig_atomic_t& installStopSignals()
     return stopRequested;
 }
 
-} // namespace boardsim
+} // namespace qvserial

@@ -1,4 +1,6 @@
-#include "serial_port.h"
+#include "qvserial/line_endpoint.h"
+
+#include "qvserial/raw_line.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,39 +9,38 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace boardsim
+namespace qvserial
 {
 
-SerialPort::~SerialPort()
+LineEndpoint::~LineEndpoint()
 {
     if (descriptor >= 0)
         ::close(descriptor);
 }
 
-bool SerialPort::makeRaw(int fd, std::string& error)
+bool LineEndpoint::makeLineRaw(int fd, std::string& error)
 {
-    termios tio{};
-    if (::tcgetattr(fd, &tio) != 0)
+    switch (makeRaw(fd, B115200))
     {
+    case RawSetUp::done:
+        return true;
+    case RawSetUp::notATerminal:
         error = std::string("tcgetattr: ") + std::strerror(errno);
         return false;
-    }
-    ::cfmakeraw(&tio);
-    tio.c_cflag |= CLOCAL | CREAD;
-    tio.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB | CRTSCTS);
-    tio.c_cc[VMIN] = 0;
-    tio.c_cc[VTIME] = 0;
-    ::cfsetispeed(&tio, B115200);
-    ::cfsetospeed(&tio, B115200);
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0)
-    {
+    case RawSetUp::badSpeed:
+        error = "the line has no speed of 115200 baud";
+        return false;
+    case RawSetUp::notApplied:
         error = std::string("tcsetattr: ") + std::strerror(errno);
         return false;
+    case RawSetUp::otherSpeed:
+        error = "the line keeps another speed than 115200 baud";
+        return false;
     }
-    return true;
+    return false;
 }
 
-bool SerialPort::openPty(std::string& path, std::string& error)
+bool LineEndpoint::openPty(std::string& path, std::string& error)
 {
     int master = -1;
     int slave = -1;
@@ -50,7 +51,7 @@ bool SerialPort::openPty(std::string& path, std::string& error)
         return false;
     }
     // The line settings belong to the pair and stay when the slave side is reopened.
-    const bool raw = makeRaw(slave, error);
+    const bool raw = makeLineRaw(slave, error);
     // Keeping the slave open would hide the head unit closing its side.
     ::close(slave);
     if (!raw)
@@ -65,7 +66,7 @@ bool SerialPort::openPty(std::string& path, std::string& error)
     return true;
 }
 
-bool SerialPort::openDevice(const std::string& path, std::string& error)
+bool LineEndpoint::openDevice(const std::string& path, std::string& error)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
@@ -80,7 +81,7 @@ bool SerialPort::openDevice(const std::string& path, std::string& error)
         error = path + " is not a serial device (not a terminal)";
         return false;
     }
-    if (!makeRaw(fd, error))
+    if (!makeLineRaw(fd, error))
     {
         ::close(fd);
         return false;
@@ -90,14 +91,14 @@ bool SerialPort::openDevice(const std::string& path, std::string& error)
     return true;
 }
 
-ssize_t SerialPort::readSome(void* buffer, std::size_t size)
+ssize_t LineEndpoint::readSome(void* buffer, std::size_t size)
 {
     return ::read(descriptor, buffer, size);
 }
 
-ssize_t SerialPort::writeSome(const void* data, std::size_t size)
+ssize_t LineEndpoint::writeSome(const void* data, std::size_t size)
 {
     return ::write(descriptor, data, size);
 }
 
-} // namespace boardsim
+} // namespace qvserial

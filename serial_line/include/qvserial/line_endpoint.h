@@ -1,21 +1,25 @@
 #pragma once
 
+// A program's end of the serial line: the master side of a pseudo-terminal that a head unit
+// opens the other side of, or a real serial device; the board simulator has one, the monitor
+// two, a replay one.
+
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
 
-namespace boardsim
+namespace qvserial
 {
 
-/** The board's end of the serial line: the master side of a pseudo-terminal, or a real serial
-    device, in raw mode at 115200 baud, 8N1, non-blocking. Closes the line when destroyed. */
-class SerialPort
+/** One end of the serial line: the master side of a pseudo-terminal, or a real serial device,
+    raw at 115200 baud 8N1 (makeRaw), non-blocking. Closes the line when destroyed. */
+class LineEndpoint
 {
 public:
-    SerialPort() = default;
-    ~SerialPort();
-    SerialPort(const SerialPort&) = delete;
-    SerialPort& operator=(const SerialPort&) = delete;
+    LineEndpoint() = default;
+    ~LineEndpoint();
+    LineEndpoint(const LineEndpoint&) = delete;
+    LineEndpoint& operator=(const LineEndpoint&) = delete;
 
     /** Opens a pseudo-terminal; path receives the name of the side the head unit opens. */
     bool openPty(std::string& path, std::string& error);
@@ -33,11 +37,11 @@ public:
     ssize_t writeSome(const void* data, std::size_t size);
 
 private:
-    /** Raw mode, 115200 baud, 8N1 on a terminal descriptor. */
-    static bool makeRaw(int fd, std::string& error);
+    /** The line raw at 115200 baud on a terminal descriptor; false with a message in error. */
+    static bool makeLineRaw(int fd, std::string& error);
 
     int descriptor = -1;
     bool pseudoTerminal = false;
 };
 
-} // namespace boardsim
+} // namespace qvserial
