@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <new>
 
+namespace qvtest
+{
+
 namespace
 {
 
@@ -53,7 +56,12 @@ AllocationCounter::Totals AllocationCounter::between(const Totals& before, const
     return difference;
 }
 
+} // namespace qvtest
+
 // ---- the replaced global allocation functions ----------------------------------
+
+using qvtest::allocate;
+using qvtest::allocateAligned;
 
 void* operator new(std::size_t size)
 {

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+namespace qvtest
+{
+
 /** What the program has taken from the allocator through operator new: the
     benchmark program replaces the global operator new so that the memory an
     operation costs can be read off as the difference of two snapshots. */
@@ -24,3 +27,5 @@ public:
     /** The totals from before to after. */
     static Totals between(const Totals& before, const Totals& after);
 };
+
+} // namespace qvtest

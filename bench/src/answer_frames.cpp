@@ -4,6 +4,9 @@
 #include "described_answers.h"
 #include "qvtest/bytes.h"
 
+namespace qvtest
+{
+
 AnswerFrames::Frame AnswerFrames::fileRecord(uint32_t file, uint32_t parent, uint8_t type,
                                              const std::u16string& name)
 {
@@ -47,3 +50,5 @@ AnswerFrames::Frame AnswerFrames::playStatus(uint8_t playState, uint8_t statusE)
     // benchmark sets the fifth, which the layer keeps.
     return qvtest::response(0x82, 0x26, 1, {playState, 0, 0, 0, statusE});
 }
+
+} // namespace qvtest

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+namespace qvtest
+{
+
 /** Board answers as the layer receives them (group 0x82), whole frames with
     their two check bytes: the board simulator's own answers (boardsim::BoardAnswers). */
 class AnswerFrames
@@ -36,3 +39,5 @@ public:
     /** PlayStatusAnswer with the play state and the fifth status byte. */
     static Frame playStatus(uint8_t playState, uint8_t statusE);
 };
+
+} // namespace qvtest

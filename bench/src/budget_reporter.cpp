@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <set>
 
+namespace qvtest
+{
+
 namespace
 {
 
@@ -309,3 +312,5 @@ void BudgetReporter::printMonitor(std::ostream& out)
         out << "\n";
     }
 }
+
+} // namespace qvtest

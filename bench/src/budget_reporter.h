@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace qvtest
+{
+
 /** The console report of the benchmarks, followed by a summary that holds the
     figures against the layer's budgets:
 
@@ -116,3 +119,5 @@ private:
     int missed = 0;
     int checked = 0;
 };
+
+} // namespace qvtest

@@ -4,6 +4,9 @@
 #include "qv_media_protocol_layer.h"
 #include "sample_trees.h"
 
+namespace qvtest
+{
+
 namespace
 {
 
@@ -109,3 +112,5 @@ LRESULT LayerSession::hostWindowProcedure(HWND target, UINT message, WPARAM, LPA
         self->drainMarkSeen = true;
     return 0;
 }
+
+} // namespace qvtest

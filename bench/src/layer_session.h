@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace qvtest
+{
+
 /** The layer as the host runs it, over the test data layer: the one device,
     opened, registered and active, with a host window that takes its
     notifications, the info-bar gates open and a host list of one page of
@@ -79,3 +82,5 @@ private:
     uint64_t delivered = 0;
     bool drainMarkSeen = false;
 };
+
+} // namespace qvtest

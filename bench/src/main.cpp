@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace qvtest;
+
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);

@@ -18,6 +18,8 @@
 #include <array>
 #include <vector>
 
+using namespace qvtest;
+
 namespace
 {
 

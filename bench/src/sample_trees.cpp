@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+namespace qvtest
+{
+
 namespace
 {
 
@@ -131,3 +134,5 @@ int32_t SampleTrees::showLastFullPage(qvlayer::ListPageWindow& window)
     const int32_t toLast = window.turnPage(false);
     return toLast | window.turnPage(false);
 }
+
+} // namespace qvtest

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+namespace qvtest
+{
+
 /** Browse trees of known shapes, stored into a page window record by record
     as the decoder board describes them.
 
@@ -89,3 +92,5 @@ private:
     static int32_t describeFolderOfFiles(qvlayer::ListPageWindow& window, uint32_t parent,
                                          uint32_t folder, uint32_t firstFile, uint32_t files);
 };
+
+} // namespace qvtest

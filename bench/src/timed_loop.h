@@ -7,6 +7,9 @@
 #include <chrono>
 #include <cstdint>
 
+namespace qvtest
+{
+
 /** The iterations of a benchmark of the whole layer. Each iteration runs
     prepare (untimed), then call (timed), then works off the message queue as
     the host's message loop would between two packets (untimed), so that
@@ -45,3 +48,5 @@ void runTimedLoop(benchmark::State& state, LayerSession& session, Prepare prepar
     state.counters["sends"] = perIteration(after.sends - before.sends);
     state.counters["fetches"] = perIteration(after.fetches - before.fetches);
 }
+
+} // namespace qvtest

@@ -1,5 +1,8 @@
 #pragma once
 
+// The board simulator's loop on its line: the model fed the line's bytes, its clock tied to real
+// time, its frames written back.
+
 #include "qvserial/line_endpoint.h"
 
 #include "boardsim/board_model.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The index of the numbers that the described folders of the browse tree cover, which names the
+// folder holding an item without a search.
+
 #include "browse/browse_node.h"
 
 #include <cstddef>

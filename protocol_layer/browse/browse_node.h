@@ -1,5 +1,7 @@
 #pragma once
 
+// One folder or file of the iPod's content tree, with the child slots of a described folder.
+
 #include "browse/browse_numbers.h"
 #include "browse/folder_range.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The numbers of the iPod's folder and file numbering that have a meaning of their own.
+
 #include "qv_list_entry.h"
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The tree of the iPod's content as its records describe it, from the root down.
+
 #include "browse/browse_index.h"
 #include "browse/browse_node.h"
 #include "browse/folder_range.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// How one folder's children are numbered, as its folder record gives it.
+
 #include "browse/browse_numbers.h"
 
 #include <cstdint>

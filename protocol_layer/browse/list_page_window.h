@@ -1,5 +1,8 @@
 #pragma once
 
+// The host's page over one folder of the browse tree: what it shows, what must be fetched, and
+// the host rows it writes.
+
 #include "browse/browse_node.h"
 #include "browse/browse_tree.h"
 #include "browse/folder_range.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// One slot of the shown page, or one fetch request for records.
+
 #include "browse/browse_numbers.h"
 
 #include <cstdint>

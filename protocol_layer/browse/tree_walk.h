@@ -1,5 +1,8 @@
 #pragma once
 
+// A depth-first walk of the browse tree without recursion, for trees as deep as the numbering
+// allows.
+
 #include <cstdint>
 
 namespace qvlayer

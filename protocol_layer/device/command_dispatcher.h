@@ -1,5 +1,7 @@
 #pragma once
 
+// The command dispatcher behind QV_OperateCommand: one row per command code.
+
 #include <cstdint>
 
 namespace qvlayer

@@ -1,5 +1,7 @@
 #pragma once
 
+// IpodDevice, the layer's one device object: the iPod behind the decoder board.
+
 #include "browse/list_page_window.h"
 #include "device/media_protocol_device.h"
 #include "device/slot_entry.h"

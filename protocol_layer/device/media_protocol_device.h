@@ -1,5 +1,8 @@
 #pragma once
 
+// MediaProtocolDevice, the base of the device: the state every source shares, the virtual
+// operations with their defaults, the host notifications and the timers.
+
 #include "browse/browse_numbers.h"
 #include "hxcom/disc_setup_data_callback.h"
 #include "hxcom/info_media.h"

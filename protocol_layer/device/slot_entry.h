@@ -1,5 +1,7 @@
 #pragma once
 
+// The slot table's entry that the host reads by address.
+
 #include <cstdint>
 
 namespace qvlayer

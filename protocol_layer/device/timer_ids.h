@@ -1,5 +1,7 @@
 #pragma once
 
+// The ids and periods of the device's timers.
+
 namespace qvlayer
 {
 

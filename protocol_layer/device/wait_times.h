@@ -1,5 +1,7 @@
 #pragma once
 
+// The waits that block the host's thread.
+
 #include "qv_windows.h"
 
 namespace qvlayer

@@ -1,5 +1,7 @@
 #pragma once
 
+// The module-level device references that every export acts on, and the selection of the device.
+
 #include "device/ipod_device.h"
 
 namespace qvlayer

@@ -1,5 +1,8 @@
 #pragma once
 
+// The check that tells, on the debug output, when the layer is called away from the JUCE message
+// thread.
+
 namespace qvlayer
 {
 

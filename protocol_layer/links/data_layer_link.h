@@ -1,5 +1,7 @@
 #pragma once
 
+// The link to the data layer, QV_Media_DataLayer.dll, loaded by name.
+
 #include "protocol/packet_sender.h"
 #include "qv_windows.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The host's services as the layer reaches them: HxCom's DiscApi.
+
 #include "hxcom/disc_api.h"
 
 namespace qvlayer

@@ -1,5 +1,7 @@
 #pragma once
 
+// The seam through which finished command packets leave the layer: the normal and the quick send.
+
 #include <cstdint>
 
 namespace qvlayer

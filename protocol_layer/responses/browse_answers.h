@@ -1,5 +1,8 @@
 #pragma once
 
+// The handlers of the browse answers of group 0x82: the playing item, folder and file records,
+// folder paths.
+
 namespace qvlayer
 {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// A file of the iPod's tree as its file record describes it.
+
 #include <cstdint>
 #include <string>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// A folder of the iPod's tree as its folder record describes it.
+
 #include <cstdint>
 #include <string>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The board's narrow texts to UTF-16, with the system's ANSI code page.
+
 #include <string>
 
 namespace qvlayer

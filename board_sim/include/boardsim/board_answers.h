@@ -1,5 +1,9 @@
 #pragma once
 
+// The board's answers, built byte by byte from the rows of the answer catalogue and framed as on
+// the line: the one builder of them, for the simulator, the layer's tests, the benchmarks and the
+// fuzz seeds.
+
 #include "boardsim/content_tree.h"
 #include "qvwire/answer_catalogue.h"
 

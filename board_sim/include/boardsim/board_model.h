@@ -1,5 +1,8 @@
 #pragma once
 
+// The simulated decoder board with its iPod, without any I/O: the host's bytes in, the board's
+// frames out, at a simulated time.
+
 #include "boardsim/board_answers.h"
 #include "boardsim/content_tree.h"
 #include "boardsim/device_settings.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The board's content as the iPod numbers it: folders and files in two series, each folder with
+// its sub-folders before its files.
+
 #include "boardsim/library_entry.h"
 
 #include <cstdint>

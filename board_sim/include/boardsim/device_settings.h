@@ -1,5 +1,8 @@
 #pragma once
 
+// The board's stored state that is not content: its 24 device settings and the answers to the
+// group-5 queries.
+
 #include <array>
 #include <cstdint>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// A library read from a folder on disk, for board-sim --library.
+
 #include "boardsim/library_entry.h"
 
 #include <string>

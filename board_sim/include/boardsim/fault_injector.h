@@ -1,5 +1,8 @@
 #pragma once
 
+// The faults the simulated board makes on demand: frames dropped, damaged or late, and a reset of
+// its tree.
+
 #include <cstdint>
 #include <random>
 #include <vector>

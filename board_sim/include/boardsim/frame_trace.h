@@ -1,5 +1,7 @@
 #pragma once
 
+// The simulated board's trace of the line, in the one trace format of wire/TRACE.md.
+
 #include "boardsim/fault_injector.h"
 
 #include "qvwire/frame_decoder.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// A library before the iPod numbers it: a plain tree of folders and files in display order, each
+// file with its media type.
+
 #include <cstdint>
 #include <string>
 #include <vector>

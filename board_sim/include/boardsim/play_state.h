@@ -1,5 +1,7 @@
 #pragma once
 
+// The simulated iPod's player: the selected file, whether it plays, how far it has played.
+
 #include <cstdint>
 
 namespace boardsim

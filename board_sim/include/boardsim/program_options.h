@@ -1,5 +1,8 @@
 #pragma once
 
+// The command line of board-sim, which the head unit reads by the same rules for the options it
+// passes on.
+
 #include "boardsim/fault_injector.h"
 
 #include <string>

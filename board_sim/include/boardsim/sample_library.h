@@ -1,5 +1,7 @@
 #pragma once
 
+// The simulator's built-in sample library, the same every time.
+
 #include "boardsim/library_entry.h"
 
 namespace boardsim

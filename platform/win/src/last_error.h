@@ -1,5 +1,7 @@
 #pragma once
 
+// The Linux stand-ins' last error code of the calling thread, as Windows keeps it.
+
 #include "qv_windows.h"
 
 namespace qvwin

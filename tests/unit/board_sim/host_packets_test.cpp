@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+
 using boardsim::HostPacketView;
 
 TEST(HostPackets, IdentifiedByGroupCommandSubAndLength)
@@ -59,3 +62,5 @@ TEST(HostPackets, IdentifiedByGroupCommandSubAndLength)
         EXPECT_STREQ(c.name, view.name());
     }
 }
+
+} // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+
 using boardsim::ProgramOptions;
 
 TEST(BoardProgramOptions, ReadsEveryOption)
@@ -53,3 +56,5 @@ TEST(BoardProgramOptions, RefusesMistakes)
         EXPECT_FALSE(error.empty());
     }
 }
+
+} // namespace

@@ -10,6 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
+namespace
+{
+
 using qvtest::bytes;
 using qvtest::hex;
 
@@ -47,3 +50,5 @@ TEST(BoardWireFrame, DroppedFramesCountBadLengthsAndBadChecks)
     EXPECT_EQ(1, frames);
     EXPECT_EQ(2u, boardsim::droppedFrames(decoder.counts()));
 }
+
+} // namespace

@@ -1,5 +1,8 @@
 #pragma once
 
+// HxCom's application services: the info bar's general values, service messages and the settings
+// store.
+
 #include "hxcom/parcelable.h"
 #include "hxgui.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// HxCom's disc-source services: the info bar's media record and the disc-setup callback, through
+// the one DiscApi object.
+
 #include "hxcom/app_service_api.h"
 #include "hxcom/disc_setup_data_callback.h"
 #include "hxcom/info_media.h"

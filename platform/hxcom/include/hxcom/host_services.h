@@ -1,5 +1,8 @@
 #pragma once
 
+// Where HxCom's calls go: the backend that the host program installs, and the settings store that
+// stands in until it does.
+
 #include "hxcom/info_media.h"
 #include "hxcom/parcelable.h"
 #include "hxgui.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// HxCom's media-information record, which a source fills and sends to the info bar.
+
 #include "hxgui.h"
 
 #include <cstdint>

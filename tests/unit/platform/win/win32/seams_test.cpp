@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace
+{
+
 TEST(WindowsSeams, SleepIsRecordedInsteadOfSlept)
 {
     qvtest::SleepRecorder recorder;
@@ -52,3 +55,5 @@ TEST(WindowsSeams, AHookMayTakeTheDebugOutputInItsPlace)
     OutputDebugStringW(L"not taken\n");
     EXPECT_EQ(taken, (std::vector<std::string>{"Cannot find QV_Media_DataLayer.dll!\n"}));
 }
+
+} // namespace
