@@ -1,5 +1,8 @@
 #pragma once
 
+// The head unit's user commands: their keys, their script words and their help, and the reading
+// of a script.
+
 #include <cstddef>
 #include <string>
 #include <vector>

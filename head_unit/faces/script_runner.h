@@ -1,5 +1,7 @@
 #pragma once
 
+// The head unit's scripted face: a script's commands one by one, each screen printed as text.
+
 #include "host_command.h"
 #include "media_host.h"
 #include "notification_log.h"

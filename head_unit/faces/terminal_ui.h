@@ -1,5 +1,7 @@
 #pragma once
 
+// The head unit's terminal face (ncursesw): keys in, the screen out.
+
 #include "media_host.h"
 #include "notification_log.h"
 #include "screen_layout.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// A host's calls into the layer added to the data layer's trace of the line.
+
 #include "layer_calls.h"
 #include "qv_windows.h"
 

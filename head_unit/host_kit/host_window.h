@@ -1,5 +1,7 @@
 #pragma once
 
+// The host's message window, to which the layer and the data layer post their messages.
+
 #include "qv_windows.h"
 
 #include <functional>

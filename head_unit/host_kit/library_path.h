@@ -1,5 +1,7 @@
 #pragma once
 
+// Where a program finds the layer and the data layer: in the lib/ beside its bin/.
+
 #include <string>
 
 namespace headunit

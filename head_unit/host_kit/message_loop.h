@@ -1,5 +1,7 @@
 #pragma once
 
+// The JUCE message loop run by a host that waits for something (the scripted face, a replay).
+
 #include <functional>
 
 namespace headunit

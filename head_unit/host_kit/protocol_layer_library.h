@@ -1,5 +1,8 @@
 #pragma once
 
+// The protocol layer loaded by its Windows name, with its 24 exports resolved by name into one
+// table.
+
 #include "qv_media_protocol_layer.h"
 #include "qv_windows.h"
 

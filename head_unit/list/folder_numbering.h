@@ -1,5 +1,8 @@
 #pragma once
 
+// What the head unit knows of how the folder shown numbers its items: a sub-folder run and a file
+// run, from which every place has a number.
+
 #include "screen_model.h"
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The head unit's pages of a folder, and the layer's moves that reach each of them.
+
 #include "folder_numbering.h"
 
 #include <optional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The board simulator started beside the head unit as a child process on a pseudo-terminal.
+
 #include <string>
 #include <sys/types.h>
 #include <vector>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The head unit's command line: its options, as the Linux and the Windows program take them,
+// and the usage text.
+
 #include <string>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The start of a head-unit program that does not depend on its system: the exit codes, the
+// one-line usage error, the script's opening and the run of a face over the host.
+
 #include "head_unit_options.h"
 #include "media_host.h"
 #include "notification_log.h"

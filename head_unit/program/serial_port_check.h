@@ -1,5 +1,8 @@
 #pragma once
 
+// The look at a real board's serial device before the layer starts, so that a wrong --port is
+// reported at once.
+
 #include <string>
 
 namespace headunit

@@ -1,5 +1,7 @@
 #pragma once
 
+// Terminal columns of UTF-8 text, for cutting lines to a width without splitting a character.
+
 #include <string>
 
 namespace headunit

@@ -1,5 +1,7 @@
 #pragma once
 
+// The head unit's screen laid out as lines of text, for the plain-text and the terminal face.
+
 #include "screen_model.h"
 
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Everything the head unit shows: the list, what plays, the info bar and the state.
+
 #include "info_bar_state.h"
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The head unit's side of the host services (HxCom): its settings and its info bar.
+
 #include "info_bar_state.h"
 
 #include "hxcom/host_services.h"

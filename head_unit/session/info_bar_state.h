@@ -1,5 +1,7 @@
 #pragma once
 
+// What the head unit's info bar shows, as the host service received it.
+
 #include <cstdint>
 #include <string>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Whether the decoder board still answers: the head unit's watch of a quiet line.
+
 #include <cstdint>
 
 namespace headunit

@@ -1,5 +1,10 @@
 #pragma once
 
+// The head unit's media application for the iPod source: the session with the protocol layer,
+// the trips of the list and the screen they keep up to date. Its members are defined in
+// media_host.cpp (the session and the user's commands), media_host_trips.cpp (the list's trips)
+// and media_host_notifications.cpp (the messages, the notifications and the state line).
+
 #include "folder_numbering.h"
 #include "head_unit_services.h"
 #include "host_command.h"
@@ -55,6 +60,8 @@ public:
     static constexpr UINT callEndMessage = WM_USER + 4;
     /** The device number given to QV_ActiveDevice. */
     static constexpr int deviceId = 1;
+    /** The number of the library's top folder. */
+    static constexpr uint32_t rootFolder = 1;
     /** Title of the root folder when the iPod has not told its name. */
     static constexpr const char* defaultRootTitle = "iPod";
     /** The list follows the playing item once the user has left it alone this long; the
@@ -297,6 +304,8 @@ private:
     int command(int code, int arg = 0);
     std::string caption(int captionId);
     ListRow toRow(const ListEntry& entry) const;
+    /** A host list row as the layer leaves an empty one. */
+    static ListEntry emptyRow();
 
     const LayerEntryPoints& layer;
     HeadUnitServices& services;

@@ -1,5 +1,7 @@
 #pragma once
 
+// The log of what the layer told the head unit: notifications by name and notes.
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>

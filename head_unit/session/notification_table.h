@@ -1,5 +1,8 @@
 #pragma once
 
+// The layer's notification codes as the head unit reads them: their names and what each makes
+// it read again.
+
 #include <cstddef>
 
 namespace headunit

@@ -1,5 +1,7 @@
 #pragma once
 
+// The Windows head unit's look at COM5: before the layer opens it.
+
 #include <string>
 
 namespace headunit

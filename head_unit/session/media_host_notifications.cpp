@@ -1,0 +1,419 @@
+// The media host's messages: the data message, the layer's notifications and what each makes
+// the head unit read again (the page, the texts, the play status and time), the layer's own
+// moves of the list, the clock's tick, and the state line.
+
+#include "media_host.h"
+
+#include "host_ticks.h"
+#include "notification_table.h"
+#include "qv_media_codes.h"
+
+#include "hxgui.h"
+#include "qv_windows_seams.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace headunit
+{
+
+namespace
+{
+
+/** The device setting asked for while the line is quiet: its answer goes no further than the
+    layer, but it is a packet from the board. */
+constexpr int quietLineSetting = 1;
+
+constexpr uint32_t noNumber = 0xFFFF;
+/** A caption buffer holds 256 wide characters. */
+constexpr std::size_t captionLength = 256;
+/** A row name holds 256 wide characters. */
+constexpr std::size_t nameLength = sizeof(ListEntry::name) / sizeof(ListEntry::name[0]);
+
+/** The text of a UTF-16 buffer of at most length units, stopping at its first zero. */
+std::string utf8FromBuffer(const WCHAR* text, std::size_t length)
+{
+    std::basic_string<WCHAR> bounded;
+    for (std::size_t i = 0; i < length && text[i] != 0; ++i)
+        bounded.push_back(text[i]);
+    return qvwin::toUtf8(bounded.c_str());
+}
+
+} // namespace
+
+ListEntry MediaHost::emptyRow()
+{
+    ListEntry entry;
+    std::memset(&entry, 0, sizeof(entry));
+    entry.number = noNumber;
+    entry.itemType = noNumber;
+    entry.position = noNumber;
+    return entry;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages and notifications
+
+void MediaHost::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!isRunning())
+        return;
+    switch (message)
+    {
+    case dataMessage:
+        link.heard(now());
+        layer.receiveDataFromUart(static_cast<int>(wParam), static_cast<int>(lParam));
+        break;
+    case notifyMessage:
+        onNotification(static_cast<int>(wParam), static_cast<intptr_t>(lParam));
+        break;
+    case callBeginMessage:
+        openCall = static_cast<uint32_t>(wParam);
+        lastBegunCall = openCall;
+        callMovedList = false;
+        break;
+    case callEndMessage:
+        onCallEnd(static_cast<uint32_t>(wParam));
+        break;
+    default:
+        break;
+    }
+}
+
+void MediaHost::onCallEnd(uint32_t serial)
+{
+    if (openCall == serial)
+        openCall = 0;
+    // Neither a folder shown nor a page: the layer refused the move.
+    if (trip && awaitingPage && awaitedCall == serial && !callMovedList)
+        refuseTrip();
+}
+
+void MediaHost::onNotification(int code, intptr_t value)
+{
+    ++counts[code];
+    log.addNotification(code, value);
+    if (code != QV_NOTIFY_PLAY_TIME)
+        lastActivity = juce::Time::getMillisecondCounter();
+
+    switch (code)
+    {
+    case QV_NOTIFY_FOLDER_SHOWN:
+        lastShownAtRoot = value == 1;
+        if (openCall != 0)
+            callMovedList = true;
+        else
+            onLayerMovedList();
+        break;
+    case QV_NOTIFY_LIST_POSITION:
+        if (openCall != 0)
+            callMovedList = true;
+        break;
+    case QV_NOTIFY_LIST_READY:
+        if (openCall != 0)
+            callMovedList = true;
+        onPageShown();
+        break;
+    case QV_NOTIFY_PLAYING_ITEM:
+        onPlayingItem(static_cast<int>(value));
+        break;
+    case QV_NOTIFY_IPOD_READY:
+        // Ask for the library's description now rather than at the first poll.
+        if (phase == Phase::waitingForList)
+            command(QV_CMD_POLL_RECORDS);
+        break;
+    default:
+        break;
+    }
+    const unsigned parts = NotificationTable::find(code).refresh;
+    if ((parts & rereadTexts) != 0)
+        refreshTexts();
+    if ((parts & rereadStatus) != 0)
+        refreshStatus();
+    if ((parts & rereadTime) != 0)
+        refreshTime();
+
+    if (!itemEffectCodes.empty())
+    {
+        uint64_t total = 0;
+        for (int awaited : itemEffectCodes)
+            total += notificationCount(awaited);
+        if (total > itemEffectBefore)
+            itemEffectCodes.clear();
+    }
+    ++changes;
+}
+
+void MediaHost::onLayerMovedList()
+{
+    if (phase == Phase::waitingForList)
+    {
+        // The iPod has described its library: the head unit starts at its top, not at the
+        // playing item's page that the layer goes to. Should the layer move after the head
+        // unit's call, the call is made again.
+        if (trip && lastBegunCall >= awaitedCall)
+        {
+            trip.reset();
+            awaitingPage = false;
+        }
+        if (!trip)
+        {
+            Trip t;
+            t.kind = TripKind::startUp;
+            t.first = LayerMove{LayerMove::Kind::enterFolder, ItemRef{rootFolder, true}};
+            t.cursor = CursorRule::firstRow;
+            t.title = rootTitle();
+            startTrip(t);
+        }
+        return;
+    }
+    if (phase != Phase::ready)
+        return;
+    if (trip)
+    {
+        // A move of the layer's from before the head unit's pending call: that call sets the
+        // list anyway, unless it is a move relative to where the list was.
+        if (awaitingPage && lastBegunCall < awaitedCall && trip->lastMove &&
+            !moveIsRelative(*trip->lastMove))
+            return;
+        if (trip->kind == TripKind::follow)
+        {
+            trip.reset();
+            awaitingPage = false;
+            layerMovePending = true;
+            return;
+        }
+        abortTripForRestore();
+        startTrip(tripToShownPlace(TripKind::restore));
+        return;
+    }
+    if (userIsBrowsing())
+    {
+        // The user is browsing: the list stays where they are.
+        startTrip(tripToShownPlace(TripKind::restore));
+        return;
+    }
+    // The list was left alone and follows the playing item.
+    layerMovePending = true;
+    showLoading(std::string());
+}
+
+void MediaHost::onPageShown()
+{
+    if (!isRunning())
+        return;
+    layerPage = readLayerPage();
+    if (trip)
+    {
+        if (!layerPage.sameFolder)
+            trip->changedFolder = true;
+        // A page published before the pending call began is not the one awaited.
+        if (awaitingPage && lastBegunCall >= awaitedCall)
+        {
+            awaitingPage = false;
+            continueTrip();
+        }
+        return;
+    }
+    // Before the root: the playing item's page, which the head unit does not show.
+    if (phase != Phase::ready)
+        return;
+    if (layerMovePending)
+    {
+        layerMovePending = false;
+        if (!userIsBrowsing())
+        {
+            // On to the page of the head unit's own that holds the playing item.
+            showPlaying(TripKind::follow);
+            if (!trip)
+                display(layerPage, CursorRule::highlight, {});
+        }
+        else
+            display(layerPage, CursorRule::highlight, {});
+        if (!layerPage.sameFolder)
+            trailToUnknownFolder();
+        updatePath();
+        return;
+    }
+    // The page published again, complete now or with new marks.
+    const Place place = shownPlace();
+    display(layerPage, CursorRule::item, place.cursor);
+}
+
+void MediaHost::onPlayingItem(int file)
+{
+    NowPlaying& playing = model.playing;
+    playing.playingItem = file;
+    // The time shown belongs to the item before; the next play time is the new item's.
+    playing.playTimeSeconds = 0;
+    playing.totalSeconds = 0;
+    services.startNewItem();
+    markPlayingRows();
+    if (!userIsBrowsing())
+    {
+        followDue = true;
+        followDueMs = now() + followDelayMs;
+    }
+}
+
+void MediaHost::timerCallback()
+{
+    if (!isRunning())
+        return;
+    const uint32_t time = now();
+    if (link.askNow(time))
+        command(QV_CMD_GET_DEVICE_SETTING, quietLineSetting);
+
+    if (trip && awaitingPage && !trip->quiet && !model.list.loading &&
+        time - trip->startedMs >= loadingAfterMs)
+        showLoading(trip->title);
+
+    if (phase == Phase::waitingForList && time - lastStartTry >= startRetryMs)
+    {
+        lastStartTry = time;
+        command(QV_CMD_POLL_RECORDS);
+        if (!trip)
+            onLayerMovedList();
+    }
+
+    // Left alone, the list shows the playing item: once after the user's last command, and
+    // again for each new item.
+    if (phase == Phase::ready && !trip && !layerMovePending && queued.empty() &&
+        !userIsBrowsing() && (!followedSinceAction || (followDue && reached(followDueMs))))
+    {
+        followedSinceAction = true;
+        followDue = false;
+        if (!playingItemShown())
+            showPlaying(TripKind::follow);
+    }
+    updateStatus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The screen
+
+MediaHost::LayerPage MediaHost::readLayerPage()
+{
+    LayerPage page;
+    std::fill(rowBuffer.begin(), rowBuffer.end(), emptyRow());
+    int count = 0;
+    const int direction = layer.getListData(&count, rowBuffer.data());
+    if (direction < 0)
+        return page;
+    count = std::clamp(count, 0, rowCount);
+    for (int i = 0; i < count; ++i)
+        page.rows.push_back(toRow(rowBuffer[static_cast<std::size_t>(i)]));
+    page.position = command(QV_CMD_GET_LIST_POSITION);
+    page.total = command(QV_CMD_GET_LIST_TOTAL);
+    page.folderCount = command(QV_CMD_GET_FOLDER_COUNT);
+    page.atRoot = lastShownAtRoot;
+    page.title = page.atRoot ? rootTitle() : caption(QV_CAPTION_FOLDER_TITLE);
+    page.sameFolder = direction == 0;
+    const FolderNumbering& known = layerPage.numbering;
+    if (page.sameFolder && layerPage.valid && known.total() == page.total &&
+        known.folderCount() == page.folderCount)
+        page.numbering = known;
+    else
+        page.numbering = FolderNumbering(page.total, page.folderCount);
+    page.numbering.learn(page.rows);
+    page.valid = true;
+    return page;
+}
+
+ScreenModel MediaHost::screen() const
+{
+    ScreenModel out = model;
+    out.infoBar = services.infoBar();
+    // The layer tells the media type only to the info bar.
+    out.playing.mediaType = out.infoBar.mediaType;
+    return out;
+}
+
+uint64_t MediaHost::notificationCount(int code) const
+{
+    const auto it = counts.find(code);
+    return it == counts.end() ? 0 : it->second;
+}
+
+void MediaHost::refreshTexts()
+{
+    NowPlaying& playing = model.playing;
+    playing.title = caption(QV_CAPTION_TRACK_TITLE);
+    if (playing.title.empty() || playing.title == "Unknown")
+    {
+        const std::string title = caption(QV_CAPTION_PLAYING_TITLE);
+        if (!title.empty())
+            playing.title = title;
+    }
+    playing.artist = caption(QV_CAPTION_ARTIST);
+    playing.album = caption(QV_CAPTION_ALBUM);
+}
+
+void MediaHost::refreshStatus()
+{
+    NowPlaying& playing = model.playing;
+    playing.playState = command(QV_CMD_GET_PLAY_STATE);
+    playing.trackNumber = command(QV_CMD_GET_TRACK_NUMBER);
+    playing.trackCount = command(QV_CMD_GET_TRACK_COUNT);
+}
+
+void MediaHost::refreshTime()
+{
+    NowPlaying& playing = model.playing;
+    playing.playTimeSeconds = command(QV_CMD_GET_PLAY_TIME);
+    // The play-time report's first number: the board gives the track's length there.
+    playing.totalSeconds = std::max(0, command(QV_CMD_GET_STATUS_VALUE_A));
+}
+
+void MediaHost::updateStatus()
+{
+    std::string status;
+    bool lost = false;
+    if (phase == Phase::shutDown)
+        status = "shut down: source left, device deactivated and disconnected";
+    else if (const int silent = link.lostForSeconds(now()); silent > 0 && isRunning())
+    {
+        lost = true;
+        status = "No answer from the iPod for " + std::to_string(silent) + " s";
+        if (!boardNote.empty())
+            status += " (" + boardNote + ")";
+    }
+    else if (!boardNote.empty())
+        status = boardNote;
+    else if (phase == Phase::waitingForList)
+        status = link.everHeard() ? "waiting for the iPod's library" : "connecting to the iPod";
+    else if (phase == Phase::ready)
+        status = "ready";
+    else
+        status = "not connected";
+    if (status != model.status || lost != model.boardLost)
+    {
+        model.status = status;
+        model.boardLost = lost;
+        ++changes;
+    }
+}
+
+std::string MediaHost::caption(int captionId)
+{
+    WCHAR text[captionLength] = {};
+    WCHAR* buffer = text;
+    int number = 0;
+    layer.getCaption(captionId, &buffer, &number);
+    return utf8FromBuffer(text, captionLength);
+}
+
+ListRow MediaHost::toRow(const ListEntry& entry) const
+{
+    ListRow row;
+    row.number = entry.number;
+    row.name = utf8FromBuffer(entry.name, nameLength);
+    row.isFolder = entry.isFolder != 0;
+    row.isPlaying = entry.isPlaying != 0;
+    row.highlighted = entry.highlighted != 0;
+    row.position = entry.position;
+    row.itemType = entry.itemType;
+    return row;
+}
+
+} // namespace headunit
