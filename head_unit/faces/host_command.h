@@ -19,6 +19,7 @@ enum class CommandId
     parent,
     pageUp,
     pageDown,
+    lastPage,
     next,
     previous,
     playPause,

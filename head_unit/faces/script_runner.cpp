@@ -5,11 +5,19 @@
 
 #include "hxgui.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
 namespace headunit
 {
+
+namespace
+{
+
+constexpr const char* inVainLine = "Waited in vain: ";
+
+} // namespace
 
 ScriptRunner::ScriptRunner(MediaHost& host, NotificationLog& log, std::ostream& out,
                            std::ostream& errors, int timeoutSeconds, std::string board)
@@ -50,10 +58,15 @@ int ScriptRunner::run(std::istream& script)
 bool ScriptRunner::startUp()
 {
     host.start();
-    const bool ready = MessageLoop::runUntil([this] { return host.isReady() && !host.isBusy(); },
-                                             timeoutMilliseconds);
+    MessageLoop::runUntil([this] { return (host.isReady() && !host.isBusy()) || boardGone(); },
+                          timeoutMilliseconds);
+    const bool ready = host.isReady() && !host.isBusy();
     settle();
-    printScreen("start-up", ready ? std::string() : "the library was not shown in time");
+    std::string note;
+    if (!ready)
+        note = inVainLine + (boardGone() ? host.screen().status
+                                         : std::string("the library was not shown in time"));
+    printScreen("start-up", note);
     return ready;
 }
 
@@ -72,11 +85,12 @@ bool ScriptRunner::runStep(const ScriptStep& step)
     default:
         break;
     }
+    std::vector<uint64_t> serials;
     for (int i = 0; i < step.count && host.isRunning(); ++i)
     {
         if (i > 0)
             MessageLoop::runFor(repeatMilliseconds);
-        host.perform(step.id);
+        serials.push_back(host.perform(step.id));
     }
     if (step.id == CommandId::quit)
     {
@@ -84,18 +98,44 @@ bool ScriptRunner::runStep(const ScriptStep& step)
         return true;
     }
     std::string note;
-    const bool arrived = awaitEffect(note);
+    const bool arrived = awaitEffect(serials, note);
     settle();
     printScreen(step.text, note);
     return arrived;
 }
 
-bool ScriptRunner::awaitEffect(std::string& note)
+bool ScriptRunner::boardGone() const
 {
-    if (MessageLoop::runUntil([this] { return !host.isBusy(); }, timeoutMilliseconds))
+    const ScreenModel screen = host.screen();
+    return screen.boardLost;
+}
+
+bool ScriptRunner::awaitEffect(const std::vector<uint64_t>& serials, std::string& note)
+{
+    // This command's own effect, once: an earlier command that waited in vain is not waited
+    // for again, and a board that does not answer ends the wait.
+    const auto pending = [&]
+    {
+        return std::any_of(serials.begin(), serials.end(),
+                           [&](uint64_t serial) {
+                               return host.outcome(serial).state == CommandOutcome::State::awaiting;
+                           });
+    };
+    MessageLoop::runUntil([&] { return !pending() || boardGone(); }, timeoutMilliseconds);
+    for (uint64_t serial : serials)
+    {
+        const CommandOutcome result = host.outcome(serial);
+        if (result.state == CommandOutcome::State::failed)
+        {
+            note = "Failed: " + result.reason;
+            return false;
+        }
+    }
+    if (!pending())
         return true;
-    note = "no " + host.awaitedEffect() + " within " + std::to_string(timeoutMilliseconds / 1000) +
-           " s";
+    note = inVainLine + (boardGone() ? host.screen().status
+                                     : "no " + host.awaitedEffect() + " within " +
+                                           std::to_string(timeoutMilliseconds / 1000) + " s");
     return false;
 }
 
@@ -105,7 +145,8 @@ void ScriptRunner::settle()
         [this]
         {
             const juce::uint32 quiet = juce::Time::getMillisecondCounter() - host.lastActivityMs();
-            return quiet >= static_cast<juce::uint32>(quietMilliseconds) && !host.isBusy();
+            return (quiet >= static_cast<juce::uint32>(quietMilliseconds) && !host.isBusy()) ||
+                   boardGone();
         },
         settleMilliseconds);
 }
@@ -127,7 +168,7 @@ void ScriptRunner::printScreen(const std::string& label, const std::string& note
     logMark = log.mark();
     out << "Log: " << entries << "\n";
     if (!note.empty())
-        out << "Waited in vain: " << note << "\n";
+        out << note << "\n";
     out << std::endl;
 }
 

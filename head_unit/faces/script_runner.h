@@ -15,9 +15,11 @@ namespace headunit
 {
 
 /** The scripted face: runs the start-up, then the commands of a script one by one, waits after
-    each until its effect has come (the list has stopped moving, a new item or play status has
-    been reported) and the screen has settled, and prints every screen as plain text. Runs on
-    the message thread and drives the message loop itself. */
+    each until its own effect has come (its page, a new item or play status) and the screen has
+    settled, and prints every screen as plain text, with a line saying why when the command
+    could not act ("Failed: ...") or its effect did not come ("Waited in vain: ..."). A board
+    that does not answer ends every wait. Runs on the message thread and drives the message loop
+    itself. */
 class ScriptRunner
 {
 public:
@@ -49,7 +51,8 @@ public:
 private:
     bool startUp();
     bool runStep(const ScriptStep& step);
-    bool awaitEffect(std::string& note);
+    bool awaitEffect(const std::vector<uint64_t>& serials, std::string& note);
+    bool boardGone() const;
     void settle();
     void printScreen(const std::string& label, const std::string& note = std::string());
 

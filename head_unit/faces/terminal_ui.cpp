@@ -1,7 +1,9 @@
 #include "terminal_ui.h"
 
 #include "display_width.h"
+#include "terminal_layout.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <curses.h>
@@ -22,17 +24,28 @@ struct KeyRow
     CommandId command;
 };
 
+/** Ctrl-C: the terminal is raw, so it arrives as a key. */
+constexpr int ctrlC = 3;
+/** The escape key; with a short escape delay it comes alone. */
+constexpr int escapeKey = 27;
+
 const KeyRow keys[] = {
     {KEY_UP, CommandId::cursorUp},
+    {'k', CommandId::cursorUp},
     {KEY_DOWN, CommandId::cursorDown},
+    {'j', CommandId::cursorDown},
     {'\n', CommandId::open},
     {'\r', CommandId::open},
     {KEY_ENTER, CommandId::open},
+    {KEY_RIGHT, CommandId::open},
     {KEY_BACKSPACE, CommandId::parent},
     {127, CommandId::parent},
     {8, CommandId::parent},
+    {KEY_LEFT, CommandId::parent},
+    {escapeKey, CommandId::parent},
     {KEY_PPAGE, CommandId::pageUp},
     {KEY_NPAGE, CommandId::pageDown},
+    {KEY_END, CommandId::lastPage},
     {'n', CommandId::next},
     {'p', CommandId::previous},
     {' ', CommandId::playPause},
@@ -42,7 +55,7 @@ const KeyRow keys[] = {
     {'?', CommandId::help},
     {'l', CommandId::log},
     {'q', CommandId::quit},
-    {3, CommandId::quit}, // Ctrl-C: the terminal is raw, so it arrives as a key
+    {ctrlC, CommandId::quit},
 };
 
 attr_t attributeOf(LineStyle style)
@@ -135,7 +148,7 @@ void TerminalUi::closeTerminal()
 
 void TerminalUi::fitRows()
 {
-    host.setRows(std::min(maxRows, ScreenLayout::terminalListRows(LINES)));
+    host.setRows(std::min(maxRows, TerminalLayout::listRows(LINES, MediaHost::mostRows)));
 }
 
 void TerminalUi::timerCallback()
@@ -144,7 +157,7 @@ void TerminalUi::timerCallback()
         handleKey(key);
     if (quitting)
         return;
-    if (redraw || host.revision() != drawnRevision || (view == View::log && log.mark() != drawnLog))
+    if (redraw || host.revision() != drawnRevision || log.mark() != drawnLog)
         draw();
 }
 
@@ -160,27 +173,78 @@ void TerminalUi::handleKey(int key)
     for (const KeyRow& candidate : keys)
         if (candidate.key == key)
             row = &candidate;
-    if (row != nullptr && row->command == CommandId::quit)
+    // Ctrl-C leaves from every view.
+    if (key == ctrlC)
     {
         quit();
         return;
     }
-    // The help and the log are views of their own: any key takes the screen back.
-    if (view != View::list)
+    switch (view)
     {
+    case View::help:
+        // Any key takes the screen back, q and Esc among them.
         view = View::list;
         redraw = true;
         return;
+    case View::log:
+        handleLogKey(key);
+        return;
+    case View::list:
+        break;
     }
     if (row == nullptr)
+    {
+        host.remark("? for help");
         return;
+    }
+    if (row->command == CommandId::quit)
+    {
+        quit();
+        return;
+    }
     if (row->command == CommandId::help || row->command == CommandId::log)
     {
         view = row->command == CommandId::help ? View::help : View::log;
+        logScroll = 0;
         redraw = true;
         return;
     }
     host.perform(row->command);
+}
+
+void TerminalUi::handleLogKey(int key)
+{
+    // The log scrolls by its keys; q, Esc, l and the rest take the screen back.
+    const int page = std::max(TerminalLayout::logRows(LINES) - 1, 1);
+    const int most = std::max(static_cast<int>(log.size()) - TerminalLayout::logRows(LINES), 0);
+    switch (key)
+    {
+    case KEY_UP:
+    case 'k':
+        logScroll += 1;
+        break;
+    case KEY_DOWN:
+    case 'j':
+        logScroll -= 1;
+        break;
+    case KEY_PPAGE:
+        logScroll += page;
+        break;
+    case KEY_NPAGE:
+        logScroll -= page;
+        break;
+    case KEY_HOME:
+        logScroll = most;
+        break;
+    case KEY_END:
+        logScroll = 0;
+        break;
+    default:
+        view = View::list;
+        break;
+    }
+    logScroll = std::clamp(logScroll, 0, most);
+    redraw = true;
 }
 
 void TerminalUi::quit()
@@ -202,15 +266,22 @@ void TerminalUi::draw()
     switch (view)
     {
     case View::list:
-        lines = ScreenLayout::terminalLines(host.screen(), width, LINES);
+        lines = TerminalLayout::screenLines(
+            host.screen(), log.timedEntries(logPaneFirst(), logPaneRows), width, LINES);
         break;
     case View::help:
-        lines = ScreenLayout::helpLines(width, LINES);
+        lines = TerminalLayout::helpLines(width, LINES);
         break;
     case View::log:
-        lines =
-            ScreenLayout::logLines(log.lastEntries(static_cast<std::size_t>(LINES)), width, LINES);
+    {
+        // The newest entries, or older ones as far as the view is scrolled.
+        const std::size_t room = static_cast<std::size_t>(TerminalLayout::logRows(LINES));
+        const std::size_t end =
+            log.size() - std::min(log.size(), static_cast<std::size_t>(logScroll));
+        const std::size_t first = end > room ? end - room : 0;
+        lines = TerminalLayout::logLines(log.timedEntries(first, end - first), width, LINES);
         break;
+    }
     }
     erase();
     for (std::size_t y = 0; y < lines.size(); ++y)

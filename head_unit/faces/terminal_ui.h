@@ -14,8 +14,9 @@ namespace headunit
 /** The interactive face: the head unit's screen in a terminal (ncursesw). The JUCE message
     loop runs on the main thread; a timer on it reads the keys, carries out their commands
     and redraws the screen when something has changed. The list gets the rows the terminal
-    has room for (at most maxRows), also after the terminal is resized; ? shows the keys and l
-    the notification log. */
+    has room for (at most maxRows and one request of the layer), also after the terminal is
+    resized, and the lines a taller terminal has left show the texts, the info bar and the
+    newest log entries; ? shows the keys and l the whole log, which scrolls. */
 class TerminalUi : private juce::Timer
 {
 public:
@@ -46,6 +47,12 @@ private:
 
     void timerCallback() override;
     void handleKey(int key);
+    void handleLogKey(int key);
+    /** The first of the log's newest entries that the list screen's log pane can show. */
+    std::size_t logPaneFirst() const
+    {
+        return log.size() > logPaneRows ? log.size() - logPaneRows : 0;
+    }
     void fitRows();
     void quit();
     void draw();
@@ -63,6 +70,10 @@ private:
     uint64_t drawnRevision = ~uint64_t{0};
     uint64_t drawnLog = ~uint64_t{0};
     int savedStandardError = -1;
+    /** The log view's distance from its newest entry, in entries. */
+    int logScroll = 0;
+    /** The most log entries the list screen shows in its spare lines. */
+    static constexpr std::size_t logPaneRows = 40;
 };
 
 } // namespace headunit

@@ -29,9 +29,9 @@ struct ScreenLine
 };
 
 /** Lays out the head unit's screen as lines of text: the plain-text face prints whole
-    screens, the terminal face fits one into the terminal's rows and columns. Both show the
-    same marks: "> " the cursor, "♪" the playing file, "/" after a folder's name; ▶ playing,
-    ❚❚ paused, ■ stopped. */
+    screens, the terminal face (TerminalLayout) fits one into the terminal's rows and columns
+    with the pieces here. Both show the same marks: "> " the cursor, "♪" the playing file, "/" after
+   a folder's name; ▶ playing, ❚❚ paused, ■ stopped. */
 class ScreenLayout
 {
 public:
@@ -47,20 +47,17 @@ public:
     /** The info bar as the host service received it. */
     static std::vector<ScreenLine> infoBarLines(const InfoBarState& infoBar);
 
-    /** The whole screen of the terminal face, exactly height lines of at most width columns:
-        the path and page, the rows, now playing, the info bar when there is room, and a
-        footer with the state and the keys. */
-    static std::vector<ScreenLine> terminalLines(const ScreenModel& screen, int width, int height);
+    /** A line of text as the screen shows it: texts from the iPod may hold control
+        characters, shown as '?' so that they cannot disturb the screen; cut to width columns
+        with "…" at its end (0: not cut). */
+    static ScreenLine shown(const std::string& text, int width = 0,
+                            LineStyle style = LineStyle::text);
 
-    /** The terminal face's help: every key and what it does. */
-    static std::vector<ScreenLine> helpLines(int width, int height);
+    /** The path shown: the folders down to the one shown, and the empty folder opened. */
+    static std::vector<std::string> shownPath(const ListScreen& list);
 
-    /** The terminal face's log: the newest entries that fit. */
-    static std::vector<ScreenLine> logLines(const std::vector<std::string>& entries, int width,
-                                            int height);
-
-    /** The list rows that fit on a terminal of that many lines. */
-    static int terminalListRows(int height);
+    /** Title, artist and album on one line ("(nothing playing)" without any). */
+    static std::string texts(const NowPlaying& playing);
 
     /** One list row; cursor marks the row under the cursor. */
     static std::string rowText(const ListRow& row, bool cursor);
@@ -99,6 +96,8 @@ public:
     static constexpr const char* loading = "Loading\u2026";
     /** Shown for an empty folder. */
     static constexpr const char* emptyFolder = "Empty folder";
+    /** Shown for a library with nothing in it. */
+    static constexpr const char* emptyLibrary = "The iPod's library is empty";
 };
 
 } // namespace headunit

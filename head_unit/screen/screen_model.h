@@ -56,6 +56,8 @@ struct ListScreen
     bool loading = false;
     /** The name of the empty folder opened; empty when the folder's rows are shown. */
     std::string emptyFolder;
+    /** The iPod has described its library with nothing in it. */
+    bool emptyLibrary = false;
     /** A remark on the last list command, such as why the cursor is not where asked. */
     std::string note;
 };
@@ -76,8 +78,11 @@ struct NowPlaying
     /** Place of the track in its folder, and the folder's number of tracks. */
     int trackNumber = 0;
     int trackCount = 0;
-    /** File number of the playing item; -1 before the first report. */
+    /** File number of the playing item; -1 before the first report, and while textsAwaited. */
     int playingItem = -1;
+    /** A new track has begun whose number the board's answers have not brought yet: its texts
+        are not shown rather than the last track's. */
+    bool textsAwaited = false;
     /** Media type of the playing item as the info bar has it: 2 audio, 3 other, 4 video;
         0 before it is known. */
     int mediaType = 0;
@@ -90,6 +95,8 @@ struct ScreenModel
     std::string status;
     /** True while the board does not answer. */
     bool boardLost = false;
+    /** True once the board has gone for good (the simulator ended). */
+    bool boardEnded = false;
     ListScreen list;
     NowPlaying playing;
     InfoBarState infoBar;

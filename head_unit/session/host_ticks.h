@@ -1,7 +1,7 @@
 #pragma once
 
-// The head unit's millisecond tick count: the clock of the layer's stamp (QV_CMD_SET_HOST_TICK_STAMP)
-// and of the media host's own waits, which wraps.
+// The head unit's millisecond tick count: the clock of the layer's stamp
+// (QV_CMD_SET_HOST_TICK_STAMP) and of the media host's own waits, which wraps.
 
 #include "qv_windows.h"
 

@@ -1,6 +1,7 @@
-// The media host's session with the layer: its start and end, and the user's commands (the
-// list's commands start a trip of the list, media_host_trips.cpp; play and skips go to the
-// layer at once).
+// The media host's session with the layer: its start and end, and the user's commands. A list
+// command starts a trip of the list (media_host_trips.cpp), or, while a page is on its way,
+// folds into the trip's target; play and skips go to the layer at once and wait for the board's
+// word (NowPlayingWatch).
 
 #include "media_host.h"
 
@@ -21,15 +22,20 @@ namespace
 
 /** Option 76: the list follows the playing item only after the host has left it alone. */
 constexpr int followWhenLeftAlone = 2;
-/** List commands that wait for the list to stop moving. */
+/** List commands that wait for the list to be put back where the user was. */
 constexpr std::size_t mostQueued = 8;
+/** The outcomes of this many commands are kept. */
+constexpr std::size_t keptOutcomes = 64;
+
+constexpr const char* readingAnewText = "The iPod is reading its library anew";
+constexpr const char* emptyLibraryText = "The iPod's library is empty";
 
 } // namespace
 
 MediaHost::MediaHost(const LayerEntryPoints& layer, HeadUnitServices& services,
                      NotificationLog& log, int rowCount)
-    : layer(layer), services(services), log(log), rowCount(std::clamp(rowCount, 1, 100)),
-      rowBuffer(static_cast<std::size_t>(this->rowCount), emptyRow())
+    : layer(layer), services(services), log(log), rowCount(std::clamp(rowCount, 1, mostRows)),
+      rowBuffer(static_cast<std::size_t>(this->rowCount), emptyRow()), watch(layer)
 {
     model.status = "not connected";
     model.list.title = defaultRootTitle;
@@ -80,11 +86,8 @@ void MediaHost::shutDown()
     if (!isRunning())
         return;
     stopTimer();
-    trip.reset();
-    awaitingPage = false;
+    dropAwaitedCommands("the head unit shut down");
     readingAnew = false;
-    queued.clear();
-    itemEffectCodes.clear();
     layer.ifInDiscSrc(0);
     layer.activeDevice(deviceId, 0);
     layer.disconnectDevice();
@@ -105,65 +108,64 @@ void MediaHost::noteBoardEnded(const std::string& why)
     ++changes;
 }
 
+void MediaHost::remark(const std::string& text)
+{
+    setNote(text);
+}
+
 // ---------------------------------------------------------------------------------------------
 // User commands
 
-void MediaHost::perform(CommandId id)
+uint64_t MediaHost::perform(CommandId id)
 {
+    const uint64_t serial = ++commandSerial;
     if (!isRunning())
-        return;
+    {
+        fail(serial, "the head unit is not running");
+        return serial;
+    }
     switch (id)
     {
     case CommandId::show:
     case CommandId::wait:
     case CommandId::help:
     case CommandId::log:
-        return;
+        return serial;
     case CommandId::quit:
         shutDown();
-        return;
+        return serial;
     default:
         break;
     }
     stampUserAction();
+    model.list.note.clear();
     if (isListCommand(id))
     {
-        if (trip || !queued.empty() || layerMovePending)
-        {
-            if (queued.size() < mostQueued)
-                queued.push_back(id);
-            // The layer has moved the list on its own: back to the user's page first.
-            if (!trip && layerMovePending)
-            {
-                layerMovePending = false;
-                startTrip(tripToShownPlace(TripKind::restore));
-            }
-            return;
-        }
-        performListCommand(id);
-        return;
+        performList(id, serial);
+        ++changes;
+        return serial;
     }
+    record(serial, CommandOutcome{CommandOutcome::State::awaiting, {}});
     switch (id)
     {
     case CommandId::next:
         command(QV_CMD_SKIP_FORWARD);
-        expectItemEffect({QV_NOTIFY_PLAYING_ITEM, QV_NOTIFY_PLAY_STATUS, QV_NOTIFY_TRACK_NUMBERS},
-                         "new item");
+        watch.skipped(serial, now());
         break;
     case CommandId::previous:
         command(QV_CMD_SKIP_BACKWARD);
-        expectItemEffect({QV_NOTIFY_PLAYING_ITEM, QV_NOTIFY_PLAY_STATUS, QV_NOTIFY_TRACK_NUMBERS},
-                         "new item");
+        watch.skipped(serial, now());
         break;
     case CommandId::playPause:
         // The board's play/pause toggle.
         command(QV_CMD_SEND_CMD1_SUB4);
-        expectItemEffect({QV_NOTIFY_PLAY_STATUS}, "play status");
+        watch.toggled(serial, now());
         break;
     default:
         break;
     }
     ++changes;
+    return serial;
 }
 
 bool MediaHost::isListCommand(CommandId id) const
@@ -176,6 +178,7 @@ bool MediaHost::isListCommand(CommandId id) const
     case CommandId::parent:
     case CommandId::pageUp:
     case CommandId::pageDown:
+    case CommandId::lastPage:
     case CommandId::showPlaying:
     case CommandId::home:
         return true;
@@ -184,40 +187,68 @@ bool MediaHost::isListCommand(CommandId id) const
     }
 }
 
-void MediaHost::performListCommand(CommandId id)
+void MediaHost::performList(CommandId id, uint64_t serial)
 {
-    model.list.note.clear();
+    // Nothing runs against a list the user does not see.
+    if (readingAnew)
+        return fail(serial, readingAnewText);
+    if (phase == Phase::waitingForList)
+        return fail(serial, link.everHeard() ? "the library has not been shown yet"
+                                             : "no answer from the iPod yet");
+    if (emptyLibrary)
+        return fail(serial, emptyLibraryText);
+    // The layer has moved the list, or is being moved back, to where the user is: the command
+    // acts on that page, the one on the screen, once it is back.
+    if (layerMovePending || (trip && trip->quiet) || !queued.empty())
+    {
+        if (queued.size() >= mostQueued)
+            return fail(serial, "too many keys at once");
+        queued.push_back(QueuedCommand{id, serial});
+        record(serial, CommandOutcome{CommandOutcome::State::awaiting, {}});
+        if (!trip && layerMovePending)
+        {
+            layerMovePending = false;
+            startTrip(tripToShownPlace(TripKind::restore));
+        }
+        return;
+    }
+    if (trip)
+        return foldIntoTrip(id, serial);
+    performListCommand(id, serial);
+}
+
+void MediaHost::performListCommand(CommandId id, uint64_t serial)
+{
+    ListScreen& list = model.list;
     // Before the first page there is nothing to move through.
     if (!shown.valid && id != CommandId::home && id != CommandId::showPlaying)
-        return;
+        return fail(serial, "the list is empty");
     switch (id)
     {
     case CommandId::cursorUp:
-        moveCursor(-1, id);
-        break;
     case CommandId::cursorDown:
-        moveCursor(1, id);
+        if (!list.emptyFolder.empty() || list.rows.empty())
+            return fail(serial, "the list is empty");
+        moveCursor(id == CommandId::cursorDown ? 1 : -1, id, serial);
         break;
     case CommandId::open:
-        openUnderCursor();
+        openUnderCursor(serial);
         break;
     case CommandId::parent:
-        goBack();
+        goBack(serial);
         break;
     case CommandId::home:
-        goHome();
+        goHome(serial);
         break;
     case CommandId::pageUp:
     case CommandId::pageDown:
-        if (!model.list.emptyFolder.empty())
-            break;
-        if (shown.total <= rowCount)
-            setNote("The folder fits on one page");
-        else
-            startTrip(pageTrip(id == CommandId::pageDown, CursorRule::firstRow, id));
+        turnPage(id, serial);
+        break;
+    case CommandId::lastPage:
+        goToLastPage(serial);
         break;
     case CommandId::showPlaying:
-        showPlaying(TripKind::goTo);
+        showPlaying(TripKind::goTo, serial);
         break;
     default:
         break;
@@ -225,11 +256,119 @@ void MediaHost::performListCommand(CommandId id)
     ++changes;
 }
 
-void MediaHost::moveCursor(int step, CommandId id)
+void MediaHost::foldIntoTrip(CommandId id, uint64_t serial)
+{
+    Trip& t = *trip;
+    // The trip goes on to the page in the folder shown, whose size is known: the page keys
+    // change its goal at once. A trip to another folder takes them once its size is known.
+    const bool inShownFolder = t.kind == TripKind::page && t.goalPlace && shown.valid;
+    switch (id)
+    {
+    case CommandId::cursorUp:
+    case CommandId::cursorDown:
+        t.cursorSteps += id == CommandId::cursorDown ? 1 : -1;
+        break;
+    case CommandId::pageUp:
+    case CommandId::pageDown:
+        t.cursorSteps = 0;
+        if (inShownFolder && shown.total > rowCount)
+        {
+            t.goalPlace = id == CommandId::pageDown
+                              ? PagePlanner::nextPageStart(*t.goalPlace, shown.total, rowCount)
+                              : PagePlanner::previousPageStart(*t.goalPlace, shown.total, rowCount);
+            t.cursor = CursorRule::firstRow;
+        }
+        else if (!inShownFolder)
+            t.pageSteps += id == CommandId::pageDown ? 1 : -1;
+        break;
+    case CommandId::lastPage:
+        t.cursorSteps = 0;
+        t.pageSteps = 0;
+        if (inShownFolder)
+        {
+            t.goalPlace = PagePlanner::pageStart(std::max(shown.total - 1, 0), rowCount);
+            t.cursor = CursorRule::lastRow;
+        }
+        else
+            t.toLastPage = true;
+        break;
+    case CommandId::open:
+        setNote("The page is on its way");
+        return fail(serial, "the page is on its way: nothing opens on a page not shown yet");
+    case CommandId::parent:
+        return foldBack(serial);
+    case CommandId::home:
+        return goHome(serial);
+    case CommandId::showPlaying:
+        return showPlaying(TripKind::goTo, serial);
+    default:
+        break;
+    }
+    t.serials.push_back(serial);
+    record(serial, CommandOutcome{CommandOutcome::State::awaiting, {}});
+}
+
+void MediaHost::foldBack(uint64_t serial)
+{
+    Trip& t = *trip;
+    switch (t.kind)
+    {
+    case TripKind::enter:
+    {
+        // Back from a folder the user has not seen yet: they stay where they are.
+        Trip stay = tripToShownPlace(TripKind::restore);
+        stay.serials = t.serials;
+        stay.serials.push_back(serial);
+        record(serial, CommandOutcome{CommandOutcome::State::awaiting, {}});
+        trip.reset();
+        awaitingPage = false;
+        model.list.loading = false;
+        model.list.title = shown.atRoot ? rootTitle() : shown.title;
+        updatePath();
+        startTrip(stay);
+        return;
+    }
+    case TripKind::back:
+    {
+        // One folder further up than the one on its way.
+        if (static_cast<std::size_t>(t.levels) + 1 >= trail.size())
+        {
+            setNote("At the top of the library");
+            return;
+        }
+        Trip up = backTrip(t.levels + 1);
+        up.serials.push_back(serial);
+        record(serial, CommandOutcome{CommandOutcome::State::awaiting, {}});
+        return replaceTrip(up);
+    }
+    case TripKind::goTo:
+    case TripKind::follow:
+        // The folder on its way is not known yet: up from it once it is there.
+        t.backAfter = true;
+        t.serials.push_back(serial);
+        record(serial, CommandOutcome{CommandOutcome::State::awaiting, {}});
+        return;
+    case TripKind::home:
+    case TripKind::startUp:
+        setNote("At the top of the library");
+        return;
+    default:
+        break;
+    }
+    if (shown.atRoot)
+    {
+        setNote("At the top of the library");
+        return;
+    }
+    Trip up = backTrip(1);
+    up.serials.push_back(serial);
+    record(serial, CommandOutcome{CommandOutcome::State::awaiting, {}});
+    replaceTrip(up);
+}
+
+void MediaHost::moveCursor(int step, CommandId id, uint64_t serial)
 {
     ListScreen& list = model.list;
-    if (!list.emptyFolder.empty() || list.rows.empty())
-        return;
     const int next = list.cursor + step;
     if (next >= 0 && next < static_cast<int>(list.rows.size()))
     {
@@ -238,24 +377,68 @@ void MediaHost::moveCursor(int step, CommandId id)
     }
     // Across the page's edge: the next or previous page, with the cursor on its first or
     // last row; a folder of one page wraps on the page.
-    if (shown.total > rowCount)
-        startTrip(pageTrip(step > 0, step > 0 ? CursorRule::firstRow : CursorRule::lastRow, id));
-    else
+    if (shown.total <= rowCount)
+    {
         list.cursor = step > 0 ? 0 : static_cast<int>(list.rows.size()) - 1;
+        return;
+    }
+    const int start = shown.position - 1;
+    Trip t = pageTrip(step > 0 ? PagePlanner::nextPageStart(start, shown.total, rowCount)
+                               : PagePlanner::previousPageStart(start, shown.total, rowCount),
+                      step > 0 ? CursorRule::firstRow : CursorRule::lastRow, id);
+    t.serials.push_back(serial);
+    record(serial, CommandOutcome{CommandOutcome::State::awaiting, {}});
+    startTrip(t);
 }
 
-void MediaHost::openUnderCursor()
+void MediaHost::turnPage(CommandId id, uint64_t serial)
+{
+    if (!model.list.emptyFolder.empty())
+        return;
+    if (shown.total <= rowCount)
+    {
+        setNote("The folder fits on one page");
+        return;
+    }
+    const int start = shown.position - 1;
+    Trip t = pageTrip(id == CommandId::pageDown
+                          ? PagePlanner::nextPageStart(start, shown.total, rowCount)
+                          : PagePlanner::previousPageStart(start, shown.total, rowCount),
+                      CursorRule::firstRow, id);
+    t.serials.push_back(serial);
+    record(serial, CommandOutcome{CommandOutcome::State::awaiting, {}});
+    startTrip(t);
+}
+
+void MediaHost::goToLastPage(uint64_t serial)
+{
+    ListScreen& list = model.list;
+    if (!list.emptyFolder.empty() || list.rows.empty())
+        return;
+    const int last = PagePlanner::pageStart(std::max(shown.total - 1, 0), rowCount);
+    if (last == shown.position - 1)
+    {
+        list.cursor = static_cast<int>(list.rows.size()) - 1;
+        return;
+    }
+    Trip t = pageTrip(last, CursorRule::lastRow, CommandId::lastPage);
+    t.serials.push_back(serial);
+    record(serial, CommandOutcome{CommandOutcome::State::awaiting, {}});
+    startTrip(t);
+}
+
+void MediaHost::openUnderCursor(uint64_t serial)
 {
     const ListScreen& list = model.list;
     if (!list.emptyFolder.empty() || list.cursor < 0 ||
         list.cursor >= static_cast<int>(list.rows.size()))
-        return;
+        return fail(serial, "the list is empty");
     const ListRow& row = list.rows[static_cast<std::size_t>(list.cursor)];
+    record(serial, CommandOutcome{CommandOutcome::State::awaiting, {}});
     if (!row.isFolder)
     {
         command(QV_CMD_PLAY_FILE, static_cast<int>(row.number));
-        expectItemEffect({QV_NOTIFY_PLAYING_ITEM, QV_NOTIFY_PLAY_STATUS, QV_NOTIFY_TRACK_NUMBERS},
-                         "new item");
+        watch.playedFile(serial, row.number, now());
         return;
     }
     Trip t;
@@ -263,19 +446,60 @@ void MediaHost::openUnderCursor()
     t.first = LayerMove{LayerMove::Kind::enterFolder, ItemRef{row.number, true}};
     t.cursor = CursorRule::highlight;
     t.title = row.name;
+    t.path = trailTitles(trail.size());
+    t.path.push_back(row.name);
     t.command = CommandId::open;
     t.folder = row.number;
     t.leftPlace = shownPlace();
+    t.serials.push_back(serial);
     startTrip(t);
 }
 
-void MediaHost::goBack()
+MediaHost::Trip MediaHost::backTrip(int levels)
+{
+    Trip t;
+    t.kind = TripKind::back;
+    t.levels = levels;
+    t.command = CommandId::parent;
+    const std::size_t depth = trail.size();
+    const std::size_t up = static_cast<std::size_t>(levels);
+    // The move is relative: up from where the layer is, one folder a move.
+    t.first = LayerMove{LayerMove::Kind::parent, {}};
+    const TrailEntry* left = depth > up ? &trail[depth - up] : nullptr;
+    const TrailEntry* parent = depth > up ? &trail[depth - up - 1] : nullptr;
+    if (parent != nullptr && !parent->unknown && parent->place.valid)
+    {
+        t.goalPlace = parent->place.start;
+        t.cursor = CursorRule::item;
+        t.cursorItem = parent->place.cursor;
+        t.title = depth - up == 1 ? rootTitle() : parent->title;
+        t.path = trailTitles(depth - up);
+    }
+    else if (left != nullptr && !left->unknown && left->folder != 0)
+    {
+        t.goalItem = ItemRef{left->folder, true};
+        t.cursor = CursorRule::item;
+        t.cursorItem = *t.goalItem;
+        if (parent != nullptr && !parent->unknown)
+            t.path = trailTitles(depth - up);
+    }
+    else
+    {
+        t.cursor = CursorRule::highlight;
+        t.note = "Back: the folder left was not known, as the list had followed the playing "
+                 "item";
+    }
+    return t;
+}
+
+void MediaHost::goBack(uint64_t serial)
 {
     ListScreen& list = model.list;
     if (!list.emptyFolder.empty())
     {
         // Out of the empty folder: its parent is on the screen still.
         list.emptyFolder.clear();
+        updatePath();
         return;
     }
     if (shown.atRoot)
@@ -283,36 +507,13 @@ void MediaHost::goBack()
         setNote("At the top of the library");
         return;
     }
-    Trip t;
-    t.kind = TripKind::back;
-    t.first = LayerMove{LayerMove::Kind::parent, {}};
-    t.command = CommandId::parent;
-    const std::size_t depth = trail.size();
-    const TrailEntry* left = depth >= 2 ? &trail[depth - 1] : nullptr;
-    const TrailEntry* parent = depth >= 2 ? &trail[depth - 2] : nullptr;
-    if (parent != nullptr && !parent->unknown && parent->place.valid)
-    {
-        t.goalPlace = parent->place.start;
-        t.cursor = CursorRule::item;
-        t.cursorItem = parent->place.cursor;
-        t.title = depth == 2 ? rootTitle() : parent->title;
-    }
-    else if (left != nullptr && !left->unknown && left->folder != 0)
-    {
-        t.goalItem = ItemRef{left->folder, true};
-        t.cursor = CursorRule::item;
-        t.cursorItem = *t.goalItem;
-    }
-    else
-    {
-        t.cursor = CursorRule::highlight;
-        t.note = "Back: the folder left is not known here, as the list had followed the "
-                 "playing item";
-    }
+    Trip t = backTrip(1);
+    t.serials.push_back(serial);
+    record(serial, CommandOutcome{CommandOutcome::State::awaiting, {}});
     startTrip(t);
 }
 
-void MediaHost::goHome()
+void MediaHost::goHome(uint64_t serial)
 {
     model.list.emptyFolder.clear();
     Trip t;
@@ -320,13 +521,18 @@ void MediaHost::goHome()
     t.first = LayerMove{LayerMove::Kind::root, {}};
     t.cursor = CursorRule::firstRow;
     t.title = rootTitle();
+    t.path = {rootTitle()};
     t.command = CommandId::home;
+    t.serials.push_back(serial);
+    record(serial, CommandOutcome{CommandOutcome::State::awaiting, {}});
+    if (trip)
+        return replaceTrip(t);
     startTrip(t);
 }
 
-void MediaHost::showPlaying(TripKind kind)
+void MediaHost::showPlaying(TripKind kind, uint64_t serial)
 {
-    const int playing = model.playing.playingItem;
+    const int playing = watch.item();
     if (playing < 0)
     {
         if (kind == TripKind::goTo)
@@ -342,18 +548,14 @@ void MediaHost::showPlaying(TripKind kind)
     t.cursorItem = *t.goalItem;
     if (kind == TripKind::goTo)
         t.command = CommandId::showPlaying;
+    if (serial != 0)
+    {
+        t.serials.push_back(serial);
+        record(serial, CommandOutcome{CommandOutcome::State::awaiting, {}});
+    }
+    if (trip)
+        return replaceTrip(t);
     startTrip(t);
-}
-
-void MediaHost::expectItemEffect(std::vector<int> codes, const char* what)
-{
-    if (!itemEffectCodes.empty())
-        return;
-    itemEffectBefore = 0;
-    for (int code : codes)
-        itemEffectBefore += notificationCount(code);
-    itemEffectCodes = std::move(codes);
-    itemEffectName = what;
 }
 
 void MediaHost::stampUserAction()
@@ -373,7 +575,7 @@ bool MediaHost::userIsBrowsing() const
 bool MediaHost::isBusy() const
 {
     return readingAnew || trip.has_value() || !queued.empty() || layerMovePending ||
-           !itemEffectCodes.empty();
+           watch.awaiting();
 }
 
 std::string MediaHost::awaitedEffect() const
@@ -382,12 +584,12 @@ std::string MediaHost::awaitedEffect() const
         return "library";
     if (trip.has_value() || !queued.empty() || layerMovePending)
         return "page";
-    return itemEffectCodes.empty() ? std::string() : itemEffectName;
+    return watch.awaitedName();
 }
 
 void MediaHost::setRows(int newCount)
 {
-    newCount = std::clamp(newCount, 1, 100);
+    newCount = std::clamp(newCount, 1, mostRows);
     if (newCount == rowCount)
         return;
     rowCount = newCount;
@@ -396,20 +598,63 @@ void MediaHost::setRows(int newCount)
     if (!isRunning())
         return;
     layer.setListInfo(rowCount, 1);
+    std::vector<uint64_t> carried;
     if (trip)
     {
         if (trip->command)
-            queued.push_front(*trip->command);
+            queued.push_front(QueuedCommand{*trip->command, 0});
+        carried = trip->serials;
         trip.reset();
         awaitingPage = false;
     }
-    if (phase == Phase::waitingForList)
+    if (phase == Phase::waitingForList || emptyLibrary)
     {
         // The root is asked for again at the next tick, with the new page size.
         lastStartTry = now() - startRetryMs;
+        settle(carried, CommandOutcome::State::done);
         return;
     }
-    startTrip(tripToShownPlace(TripKind::resize));
+    Trip t = tripToShownPlace(TripKind::resize);
+    t.serials = carried;
+    startTrip(t);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What became of the commands
+
+CommandOutcome MediaHost::outcome(uint64_t serial) const
+{
+    for (const auto& [number, result] : outcomes)
+        if (number == serial)
+            return result;
+    return CommandOutcome{};
+}
+
+void MediaHost::record(uint64_t serial, CommandOutcome result)
+{
+    if (serial == 0)
+        return;
+    for (auto& [number, kept] : outcomes)
+        if (number == serial)
+        {
+            kept = std::move(result);
+            return;
+        }
+    outcomes.emplace_back(serial, std::move(result));
+    while (outcomes.size() > keptOutcomes)
+        outcomes.pop_front();
+}
+
+void MediaHost::fail(uint64_t serial, const std::string& reason)
+{
+    record(serial, CommandOutcome{CommandOutcome::State::failed, reason});
+}
+
+void MediaHost::settle(const std::vector<uint64_t>& serials, CommandOutcome::State state,
+                       const std::string& reason)
+{
+    for (uint64_t serial : serials)
+        record(serial, CommandOutcome{state, reason});
 }
 
 int MediaHost::command(int code, int arg)

@@ -5,6 +5,7 @@
 #include "media_host.h"
 
 #include "host_ticks.h"
+#include "layer_texts.h"
 #include "notification_table.h"
 #include "qv_media_codes.h"
 
@@ -25,19 +26,8 @@ namespace
 constexpr int quietLineSetting = 1;
 
 constexpr uint32_t noNumber = 0xFFFF;
-/** A caption buffer holds 256 wide characters. */
-constexpr std::size_t captionLength = 256;
 /** A row name holds 256 wide characters. */
 constexpr std::size_t nameLength = sizeof(ListEntry::name) / sizeof(ListEntry::name[0]);
-
-/** The text of a UTF-16 buffer of at most length units, stopping at its first zero. */
-std::string utf8FromBuffer(const WCHAR* text, std::size_t length)
-{
-    std::basic_string<WCHAR> bounded;
-    for (std::size_t i = 0; i < length && text[i] != 0; ++i)
-        bounded.push_back(text[i]);
-    return qvwin::toUtf8(bounded.c_str());
-}
 
 } // namespace
 
@@ -114,9 +104,6 @@ void MediaHost::onNotification(int code, intptr_t value)
             callMovedList = true;
         onPageShown();
         break;
-    case QV_NOTIFY_PLAYING_ITEM:
-        onPlayingItem(static_cast<int>(value));
-        break;
     case QV_NOTIFY_IPOD_READY:
         // Ask for the library's description now rather than at the first poll.
         if (phase == Phase::waitingForList)
@@ -125,27 +112,31 @@ void MediaHost::onNotification(int code, intptr_t value)
     default:
         break;
     }
-    const unsigned parts = NotificationTable::find(code).refresh;
-    if ((parts & rereadTexts) != 0)
-        refreshTexts();
-    if ((parts & rereadStatus) != 0)
-        refreshStatus();
-    if ((parts & rereadTime) != 0)
-        refreshTime();
-
-    if (!itemEffectCodes.empty())
-    {
-        uint64_t total = 0;
-        for (int awaited : itemEffectCodes)
-            total += notificationCount(awaited);
-        if (total > itemEffectBefore)
-            itemEffectCodes.clear();
-    }
+    // What plays: the watch reads what the notification names.
+    const NowPlayingWatch::Change change = watch.onNotification(code, value, now());
+    if (change.item)
+        onPlayingItem(watch.item());
+    settleWatchedCommands();
     ++changes;
+}
+
+void MediaHost::settleWatchedCommands()
+{
+    for (const NowPlayingWatch::Settled& done : watch.takeSettled())
+        record(done.serial, CommandOutcome{done.arrived ? CommandOutcome::State::done
+                                                        : CommandOutcome::State::failed,
+                                           done.reason});
 }
 
 void MediaHost::onLayerMovedList()
 {
+    if (emptyLibrary)
+    {
+        // The iPod has described its library anew: it may hold something now.
+        emptyLibrary = false;
+        model.list.emptyLibrary = false;
+        phase = Phase::waitingForList;
+    }
     if (phase == Phase::waitingForList)
     {
         // The iPod has described its library: the head unit starts at its top, not at the
@@ -178,6 +169,7 @@ void MediaHost::onLayerMovedList()
             return;
         if (trip->kind == TripKind::follow)
         {
+            settle(trip->serials, CommandOutcome::State::done);
             trip.reset();
             awaitingPage = false;
             layerMovePending = true;
@@ -224,7 +216,7 @@ void MediaHost::onPageShown()
         if (!userIsBrowsing())
         {
             // On to the page of the head unit's own that holds the playing item.
-            showPlaying(TripKind::follow);
+            showPlaying(TripKind::follow, 0);
             if (!trip)
                 display(layerPage, CursorRule::highlight, {});
         }
@@ -242,14 +234,10 @@ void MediaHost::onPageShown()
 
 void MediaHost::onPlayingItem(int file)
 {
-    NowPlaying& playing = model.playing;
-    playing.playingItem = file;
-    // The time shown belongs to the item before; the next play time is the new item's.
-    playing.playTimeSeconds = 0;
-    playing.totalSeconds = 0;
+    // The info bar's time belongs to the item before; the next play time is the new item's.
     services.startNewItem();
     markPlayingRows();
-    if (!userIsBrowsing())
+    if (file >= 0 && !userIsBrowsing())
     {
         followDue = true;
         followDueMs = now() + followDelayMs;
@@ -267,6 +255,10 @@ void MediaHost::timerCallback()
     if (trip && awaitingPage && !trip->quiet && !model.list.loading &&
         time - trip->startedMs >= loadingAfterMs)
         showLoading(trip->title);
+    checkForReset(time);
+    if (watch.tick(time))
+        ++changes;
+    settleWatchedCommands();
 
     if (phase == Phase::waitingForList && time - lastStartTry >= startRetryMs)
     {
@@ -284,9 +276,21 @@ void MediaHost::timerCallback()
         followedSinceAction = true;
         followDue = false;
         if (!playingItemShown())
-            showPlaying(TripKind::follow);
+            showPlaying(TripKind::follow, 0);
     }
     updateStatus();
+}
+
+void MediaHost::checkForReset(uint32_t time)
+{
+    // A page that takes long may wait for a level the iPod has dropped with its library; the
+    // layer shows no described folder then (query 24 gives 0).
+    if (!trip || !awaitingPage || trip->quiet || phase != Phase::ready ||
+        time - trip->startedMs < resetCheckMs || time - lastResetCheck < resetCheckMs)
+        return;
+    lastResetCheck = time;
+    if (command(QV_CMD_IS_FIRST_PAGE) == 0)
+        readLibraryAnew();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -307,7 +311,7 @@ MediaHost::LayerPage MediaHost::readLayerPage()
     page.total = command(QV_CMD_GET_LIST_TOTAL);
     page.folderCount = command(QV_CMD_GET_FOLDER_COUNT);
     page.atRoot = lastShownAtRoot;
-    page.title = page.atRoot ? rootTitle() : caption(QV_CAPTION_FOLDER_TITLE);
+    page.title = page.atRoot ? rootTitle() : folderTitle();
     page.sameFolder = direction == 0;
     const FolderNumbering& known = layerPage.numbering;
     if (page.sameFolder && layerPage.valid && known.total() == page.total &&
@@ -323,6 +327,7 @@ MediaHost::LayerPage MediaHost::readLayerPage()
 ScreenModel MediaHost::screen() const
 {
     ScreenModel out = model;
+    out.playing = watch.playing();
     out.infoBar = services.infoBar();
     // The layer tells the media type only to the info bar.
     out.playing.mediaType = out.infoBar.mediaType;
@@ -333,36 +338,6 @@ uint64_t MediaHost::notificationCount(int code) const
 {
     const auto it = counts.find(code);
     return it == counts.end() ? 0 : it->second;
-}
-
-void MediaHost::refreshTexts()
-{
-    NowPlaying& playing = model.playing;
-    playing.title = caption(QV_CAPTION_TRACK_TITLE);
-    if (playing.title.empty() || playing.title == "Unknown")
-    {
-        const std::string title = caption(QV_CAPTION_PLAYING_TITLE);
-        if (!title.empty())
-            playing.title = title;
-    }
-    playing.artist = caption(QV_CAPTION_ARTIST);
-    playing.album = caption(QV_CAPTION_ALBUM);
-}
-
-void MediaHost::refreshStatus()
-{
-    NowPlaying& playing = model.playing;
-    playing.playState = command(QV_CMD_GET_PLAY_STATE);
-    playing.trackNumber = command(QV_CMD_GET_TRACK_NUMBER);
-    playing.trackCount = command(QV_CMD_GET_TRACK_COUNT);
-}
-
-void MediaHost::refreshTime()
-{
-    NowPlaying& playing = model.playing;
-    playing.playTimeSeconds = command(QV_CMD_GET_PLAY_TIME);
-    // The play-time report's first number: the board gives the track's length there.
-    playing.totalSeconds = std::max(0, command(QV_CMD_GET_STATUS_VALUE_A));
 }
 
 void MediaHost::updateStatus()
@@ -380,34 +355,41 @@ void MediaHost::updateStatus()
     }
     else if (!boardNote.empty())
         status = boardNote;
+    else if (readingAnew)
+        status = "The iPod is reading its library anew";
     else if (phase == Phase::waitingForList)
         status = link.everHeard() ? "waiting for the iPod's library" : "connecting to the iPod";
+    else if (emptyLibrary)
+        status = "The iPod's library is empty";
+    else if (phase == Phase::ready && trip && !trip->quiet && model.list.loading)
+        status = "Loading " + (trip->title.empty() ? model.list.title : trip->title) + "\u2026";
     else if (phase == Phase::ready)
         status = "ready";
     else
         status = "not connected";
-    if (status != model.status || lost != model.boardLost)
+    const bool ended = !boardNote.empty();
+    if (status != model.status || lost != model.boardLost || ended != model.boardEnded)
     {
         model.status = status;
         model.boardLost = lost;
+        model.boardEnded = ended;
         ++changes;
     }
 }
 
-std::string MediaHost::caption(int captionId)
+std::string MediaHost::folderTitle()
 {
-    WCHAR text[captionLength] = {};
-    WCHAR* buffer = text;
-    int number = 0;
-    layer.getCaption(captionId, &buffer, &number);
-    return utf8FromBuffer(text, captionLength);
+    const Caption title = readCaption(layer, QV_CAPTION_FOLDER_TITLE);
+    return markedWhereCut(title.text, title.units);
 }
 
 ListRow MediaHost::toRow(const ListEntry& entry) const
 {
     ListRow row;
     row.number = entry.number;
-    row.name = utf8FromBuffer(entry.name, nameLength);
+    std::size_t units = 0;
+    const std::string name = utf8FromBuffer(entry.name, nameLength, &units);
+    row.name = markedWhereCut(name, units);
     row.isFolder = entry.isFolder != 0;
     row.isPlaying = entry.isPlaying != 0;
     row.highlighted = entry.highlighted != 0;

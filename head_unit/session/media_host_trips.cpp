@@ -18,20 +18,20 @@ namespace
 /** The path's stand-in for the folders the head unit does not know. */
 constexpr const char* unknownFolders = "\u2026";
 
+constexpr const char* readingAnewText = "The iPod is reading its library anew";
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The list's trips
 
-MediaHost::Trip MediaHost::pageTrip(bool forward, CursorRule cursor, CommandId id) const
+MediaHost::Trip MediaHost::pageTrip(int goal, CursorRule cursor, CommandId id) const
 {
     Trip t;
     t.kind = TripKind::page;
     t.cursor = cursor;
     t.command = id;
-    const int start = shown.position - 1;
-    t.goalPlace = forward ? PagePlanner::nextPageStart(start, shown.total, rowCount)
-                          : PagePlanner::previousPageStart(start, shown.total, rowCount);
+    t.goalPlace = goal;
     return t;
 }
 
@@ -63,6 +63,14 @@ MediaHost::Trip MediaHost::tripToShownPlace(TripKind kind) const
     return t;
 }
 
+std::vector<std::string> MediaHost::trailTitles(std::size_t depth)
+{
+    std::vector<std::string> path;
+    for (std::size_t i = 0; i < trail.size() && i < depth; ++i)
+        path.push_back(i == 0 ? rootTitle() : trail[i].title);
+    return path;
+}
+
 void MediaHost::startTrip(Trip t)
 {
     t.startedMs = now();
@@ -72,6 +80,17 @@ void MediaHost::startTrip(Trip t)
         issue(*trip->first);
     else
         continueTrip();
+}
+
+void MediaHost::replaceTrip(Trip next)
+{
+    // The last key wins: the trip on its way gives way, and its commands' effect is the new
+    // one's. Its move's page, should it still come, is not the one awaited.
+    if (trip)
+        next.serials.insert(next.serials.begin(), trip->serials.begin(), trip->serials.end());
+    trip.reset();
+    awaitingPage = false;
+    startTrip(std::move(next));
 }
 
 void MediaHost::issue(const LayerMove& move)
@@ -117,6 +136,7 @@ void MediaHost::continueTrip()
         finishTrip();
         return;
     }
+    resolveFoldedPages(t);
     std::optional<int> goal = t.goalPlace;
     if (!goal && t.goalItem)
     {
@@ -151,7 +171,73 @@ void MediaHost::continueTrip()
             return;
         }
     }
+    if (t.cursorSteps != 0 && resolveFoldedCursor(t))
+    {
+        continueTrip();
+        return;
+    }
     finishTrip();
+}
+
+void MediaHost::resolveFoldedPages(Trip& t)
+{
+    if (t.pageSteps == 0 && !t.toLastPage)
+        return;
+    const int total = layerPage.total;
+    int start = layerPage.position - 1;
+    if (t.goalPlace)
+        start = *t.goalPlace;
+    else if (t.goalItem)
+    {
+        const std::optional<int> place = layerPage.numbering.placeOf(*t.goalItem);
+        if (!place)
+            return; // the page that holds the item tells where it is first
+        start = PagePlanner::pageStart(*place, rowCount);
+    }
+    // The folder's size is known now: the page keys given on the way take it from here.
+    if (t.toLastPage)
+    {
+        start = PagePlanner::pageStart(std::max(total - 1, 0), rowCount);
+        t.cursor = CursorRule::lastRow;
+    }
+    if (t.pageSteps != 0)
+        t.cursor = CursorRule::firstRow;
+    if (total > rowCount)
+    {
+        for (; t.pageSteps > 0; --t.pageSteps)
+            start = PagePlanner::nextPageStart(start, total, rowCount);
+        for (; t.pageSteps < 0; ++t.pageSteps)
+            start = PagePlanner::previousPageStart(start, total, rowCount);
+    }
+    t.pageSteps = 0;
+    t.toLastPage = false;
+    t.goalPlace = start;
+    t.goalItem.reset();
+    t.moves = std::min(t.moves, 1);
+}
+
+bool MediaHost::resolveFoldedCursor(Trip& t)
+{
+    const int count = static_cast<int>(layerPage.rows.size());
+    const int total = layerPage.total;
+    const int start = layerPage.position - 1;
+    const int steps = t.cursorSteps;
+    t.cursorSteps = 0;
+    if (count == 0 || total <= 0)
+        return false;
+    // The cursor steps given on the way, from where the cursor lands on the page, across its
+    // edges to the pages before and after as the keys go (round the folder's ends).
+    int place = start + cursorRowOf(layerPage, t.cursor, t.cursorItem, t.cursorRow) + steps;
+    place = (place % total + total) % total;
+    const int newStart = PagePlanner::pageStart(place, rowCount);
+    t.cursor = CursorRule::row;
+    t.cursorRow = place - newStart;
+    if (newStart == start)
+        return false;
+    t.goalPlace = newStart;
+    t.goalItem.reset();
+    t.moves = std::min(t.moves, 1);
+    return true;
 }
 
 void MediaHost::finishTrip()
@@ -162,7 +248,7 @@ void MediaHost::finishTrip()
     if (layerPage.valid)
     {
         const std::string emptyFolder = model.list.emptyFolder;
-        display(layerPage, t.cursor, t.cursorItem);
+        display(layerPage, t.cursor, t.cursorItem, t.cursorRow);
         const TrailEntry root{rootTitle(), rootFolder, false, {}};
         switch (t.kind)
         {
@@ -177,7 +263,7 @@ void MediaHost::finishTrip()
                 layerPage.title.empty() ? t.title : layerPage.title, t.folder, false, {}});
             break;
         case TripKind::back:
-            if (trail.size() > 1)
+            for (int i = 0; i < t.levels && trail.size() > 1; ++i)
                 trail.pop_back();
             if (trail.back().unknown || layerPage.atRoot)
                 trailToUnknownFolder();
@@ -206,6 +292,17 @@ void MediaHost::finishTrip()
     updatePath();
     updateStatus();
     ++changes;
+    settle(t.serials, CommandOutcome::State::done);
+    if (t.backAfter && layerPage.valid)
+        goBack(0);
+    if (!trip && resumed)
+    {
+        // The trip the layer's own move interrupted goes on from the user's place.
+        Trip again = std::move(*resumed);
+        resumed.reset();
+        startTrip(std::move(again));
+        return;
+    }
     replayQueued();
 }
 
@@ -218,25 +315,60 @@ void MediaHost::trailToUnknownFolder()
         trail = {root, {unknownFolders, 0, true, {}}, {layerPage.title, 0, false, {}}};
 }
 
+void MediaHost::dropAwaitedCommands(const std::string& reason)
+{
+    if (trip)
+        settle(trip->serials, CommandOutcome::State::failed, reason);
+    if (resumed)
+        settle(resumed->serials, CommandOutcome::State::failed, reason);
+    for (const QueuedCommand& waiting : queued)
+        fail(waiting.serial, reason);
+    trip.reset();
+    resumed.reset();
+    queued.clear();
+    awaitingPage = false;
+}
+
 void MediaHost::readLibraryAnew()
 {
-    // As at start-up: the list starts again at the top once the root has been described.
+    // As at start-up: the list starts again at the top once the root has been described. The
+    // keys given meanwhile were for a list that is gone.
+    dropAwaitedCommands(readingAnewText);
     phase = Phase::waitingForList;
     readingAnew = true;
+    emptyLibrary = false;
     shown = LayerPage{};
     layerMovePending = false;
-    queued.clear();
     ListScreen& list = model.list;
     list.rows.clear();
     list.emptyFolder.clear();
+    list.emptyLibrary = false;
     list.loading = true;
     list.atRoot = true;
     trail = {TrailEntry{rootTitle(), rootFolder, false, {}}};
     lastStartTry = now();
     command(QV_CMD_POLL_RECORDS);
-    setNote("The iPod is reading its library anew");
     updatePath();
     updateStatus();
+    ++changes;
+}
+
+void MediaHost::libraryIsEmpty()
+{
+    // The iPod has described its library, and there is nothing in it: said once, and nothing
+    // is asked again. Should the iPod describe it anew, the layer shows the root again.
+    phase = Phase::ready;
+    readingAnew = false;
+    emptyLibrary = true;
+    ListScreen& list = model.list;
+    list.rows.clear();
+    list.loading = false;
+    list.emptyLibrary = true;
+    list.atRoot = true;
+    trail = {TrailEntry{rootTitle(), rootFolder, false, {}}};
+    updatePath();
+    updateStatus();
+    ++changes;
 }
 
 void MediaHost::refuseTrip()
@@ -245,19 +377,29 @@ void MediaHost::refuseTrip()
     trip.reset();
     awaitingPage = false;
     model.list.loading = false;
-    // A move refused because the layer shows no described folder at all: the iPod has reset
-    // its library (which the layer does not announce), not a folder that is empty.
-    if (t.moves <= 1 && t.kind != TripKind::startUp && command(QV_CMD_IS_FIRST_PAGE) == 0)
+    const bool described = command(QV_CMD_IS_FIRST_PAGE) != 0;
+    if (t.kind == TripKind::startUp)
     {
-        readLibraryAnew();
+        // The root is described and the layer opens it not: it has nothing in it.
+        if (described)
+            libraryIsEmpty();
         ++changes;
         return;
     }
+    // A move refused because the layer shows no described folder at all: the iPod has reset
+    // its library (which the layer does not announce), not a folder that is empty.
+    if (t.moves <= 1 && !described)
+    {
+        trip = t;
+        readLibraryAnew();
+        return;
+    }
+    std::string reason;
     if (t.moves > 1)
     {
         // A later move was refused: the page of the move before stays.
         if (layerPage.valid)
-            display(layerPage, t.cursor, t.cursorItem);
+            display(layerPage, t.cursor, t.cursorItem, t.cursorRow);
     }
     else
         switch (t.kind)
@@ -267,27 +409,34 @@ void MediaHost::refuseTrip()
             model.list.emptyFolder = t.title;
             break;
         case TripKind::back:
-            setNote("Back: the layer cannot go up from here");
+            reason = "Back: the layer cannot go up from here";
             break;
         case TripKind::home:
-            setNote("The top of the library is not known yet");
+            reason = "The top of the library is not known yet";
             break;
         case TripKind::goTo:
-            setNote("The playing item is not in the list yet");
+            reason = "The playing item is not in the list yet";
             break;
         case TripKind::page:
-            setNote("The folder does not page");
+            reason = "The folder does not page";
             break;
         case TripKind::restore:
             // The user's place is gone (the iPod has described its library anew): the
             // layer's page is shown as it comes.
             layerMovePending = true;
+            if (resumed)
+                settle(resumed->serials, CommandOutcome::State::failed, "the list has moved");
+            resumed.reset();
             break;
         case TripKind::startUp:
         case TripKind::follow:
         case TripKind::resize:
             break;
         }
+    if (!reason.empty())
+        setNote(reason);
+    settle(t.serials, reason.empty() ? CommandOutcome::State::done : CommandOutcome::State::failed,
+           reason);
     updatePath();
     ++changes;
     replayQueued();
@@ -295,8 +444,13 @@ void MediaHost::refuseTrip()
 
 void MediaHost::abortTripForRestore()
 {
-    if (trip->command)
-        queued.push_front(*trip->command);
+    // Put back first; then the trip goes on from the user's place, as it began.
+    Trip again = std::move(*trip);
+    again.moves = 0;
+    again.lastMove.reset();
+    again.showedGoalItem = false;
+    again.changedFolder = false;
+    resumed = std::move(again);
     trip.reset();
     awaitingPage = false;
 }
@@ -305,9 +459,9 @@ void MediaHost::replayQueued()
 {
     while (!trip && !queued.empty() && isRunning())
     {
-        const CommandId next = queued.front();
+        const QueuedCommand next = queued.front();
         queued.pop_front();
-        performListCommand(next);
+        performListCommand(next.id, next.serial);
     }
 }
 
@@ -320,7 +474,42 @@ bool MediaHost::moveIsRelative(const LayerMove& move) const
 // ---------------------------------------------------------------------------------------------
 // The page shown and its path
 
-void MediaHost::display(const LayerPage& page, CursorRule rule, const ItemRef& cursorItem)
+int MediaHost::cursorRowOf(const LayerPage& page, CursorRule rule, const ItemRef& cursorItem,
+                           int cursorRow)
+{
+    const std::vector<ListRow>& rows = page.rows;
+    const auto find = [&](auto predicate)
+    {
+        const auto it = std::find_if(rows.begin(), rows.end(), predicate);
+        return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
+    };
+    int cursor = -1;
+    switch (rule)
+    {
+    case CursorRule::firstRow:
+        cursor = 0;
+        break;
+    case CursorRule::lastRow:
+        cursor = static_cast<int>(rows.size()) - 1;
+        break;
+    case CursorRule::item:
+        cursor = find(
+            [&](const ListRow& row)
+            { return row.number == cursorItem.number && row.isFolder == cursorItem.isFolder; });
+        break;
+    case CursorRule::row:
+        cursor = cursorRow;
+        break;
+    case CursorRule::highlight:
+        break;
+    }
+    if (cursor < 0)
+        cursor = std::max(0, find([](const ListRow& row) { return row.highlighted; }));
+    return std::clamp(cursor, 0, std::max(0, static_cast<int>(rows.size()) - 1));
+}
+
+void MediaHost::display(const LayerPage& page, CursorRule rule, const ItemRef& cursorItem,
+                        int cursorRow)
 {
     shown = page;
     ListScreen& list = model.list;
@@ -333,33 +522,9 @@ void MediaHost::display(const LayerPage& page, CursorRule rule, const ItemRef& c
     list.title = page.atRoot ? rootTitle() : page.title;
     list.loading = false;
     list.emptyFolder.clear();
+    list.emptyLibrary = false;
     markPlayingRows();
-
-    const auto find = [&](auto predicate)
-    {
-        const auto it = std::find_if(list.rows.begin(), list.rows.end(), predicate);
-        return it == list.rows.end() ? -1 : static_cast<int>(it - list.rows.begin());
-    };
-    int cursor = -1;
-    switch (rule)
-    {
-    case CursorRule::firstRow:
-        cursor = 0;
-        break;
-    case CursorRule::lastRow:
-        cursor = static_cast<int>(list.rows.size()) - 1;
-        break;
-    case CursorRule::item:
-        cursor = find(
-            [&](const ListRow& row)
-            { return row.number == cursorItem.number && row.isFolder == cursorItem.isFolder; });
-        break;
-    case CursorRule::highlight:
-        break;
-    }
-    if (cursor < 0)
-        cursor = std::max(0, find([](const ListRow& row) { return row.highlighted; }));
-    list.cursor = std::clamp(cursor, 0, std::max(0, static_cast<int>(list.rows.size()) - 1));
+    list.cursor = cursorRowOf(page, rule, cursorItem, cursorRow);
     if (page.atRoot)
         trail.resize(std::min<std::size_t>(trail.size(), 1));
     updatePath();
@@ -370,7 +535,7 @@ void MediaHost::markPlayingRows()
 {
     // The layer marks the playing file when it publishes a page; the list stays while the
     // playing item changes, so the head unit keeps the mark up to date itself.
-    const int playing = model.playing.playingItem;
+    const int playing = watch.item();
     for (ListRow& row : model.list.rows)
         row.isPlaying =
             !row.isFolder && playing >= 0 && row.number == static_cast<uint32_t>(playing);
@@ -411,6 +576,9 @@ void MediaHost::updatePath()
         path.push_back(i == 0 ? rootTitle() : trail[i].title);
     if (path.empty())
         path.push_back(rootTitle());
+    // While a page of another folder is on its way, its path stands over "Loading…".
+    if (model.list.loading && trip && !trip->path.empty())
+        path = trip->path;
     model.list.path = path;
     if (model.list.atRoot)
         model.list.title = rootTitle();
@@ -424,7 +592,11 @@ void MediaHost::showLoading(const std::string& title)
     if (!title.empty())
         list.title = title;
     else
-        list.title = lastShownAtRoot ? rootTitle() : caption(QV_CAPTION_FOLDER_TITLE);
+        list.title = lastShownAtRoot ? rootTitle() : folderTitle();
+    // The new folder's path and title stand over "Loading…".
+    if (trip && !trip->path.empty())
+        list.path = trip->path;
+    updateStatus();
     ++changes;
 }
 

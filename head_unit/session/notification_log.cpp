@@ -2,6 +2,10 @@
 
 #include "notification_table.h"
 
+#include "hxgui.h"
+
+#include <cstdio>
+
 namespace headunit
 {
 
@@ -20,13 +24,15 @@ void NotificationLog::addNote(const std::string& text)
 void NotificationLog::add(const std::string& text)
 {
     ++serial;
+    const int64_t nowMs = juce::Time::currentTimeMillis();
     if (!entries.empty() && entries.back().text == text)
     {
         ++entries.back().repeats;
         entries.back().lastSerial = serial;
+        entries.back().lastMs = nowMs;
         return;
     }
-    entries.push_back(Entry{text, 1, serial});
+    entries.push_back(Entry{text, 1, serial, nowMs});
     while (entries.size() > capacity)
         entries.pop_front();
 }
@@ -38,6 +44,23 @@ std::vector<std::string> NotificationLog::lastEntries(std::size_t count) const
     for (std::size_t i = first; i < entries.size(); ++i)
         out.push_back(show(entries[i]));
     return out;
+}
+
+std::vector<std::string> NotificationLog::timedEntries(std::size_t first, std::size_t count) const
+{
+    std::vector<std::string> out;
+    for (std::size_t i = first; i < entries.size() && out.size() < count; ++i)
+        out.push_back(timeStamp(entries[i].lastMs) + "  " + show(entries[i]));
+    return out;
+}
+
+std::string NotificationLog::timeStamp(int64_t millisecondsSinceEpoch)
+{
+    const juce::Time time(millisecondsSinceEpoch);
+    char text[16];
+    std::snprintf(text, sizeof(text), "%02d:%02d:%02d.%03d", time.getHours(), time.getMinutes(),
+                  time.getSeconds(), time.getMilliseconds());
+    return text;
 }
 
 std::vector<std::string> NotificationLog::entriesSince(uint64_t mark) const

@@ -1,6 +1,7 @@
 #pragma once
 
-// The log of what the layer told the head unit: notifications by name and notes.
+// The log of what the layer told the head unit: notifications by name and notes, each with the
+// time it last came.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,17 @@ public:
     /** The last count entries, oldest first. */
     std::vector<std::string> lastEntries(std::size_t count) const;
 
+    /** count entries from the first-th (0: the oldest kept), oldest first, each after the time
+        it last came ("14:03:27.045  LIST_READY(26) x2"). */
+    std::vector<std::string> timedEntries(std::size_t first, std::size_t count) const;
+
+    /** The entries kept. */
+    std::size_t size() const { return entries.size(); }
+
+    /** The time stamp of a moment, as the log writes it: local hours, minutes, seconds and
+        milliseconds ("14:03:27.045"). */
+    static std::string timeStamp(int64_t millisecondsSinceEpoch);
+
     /** The entries added or repeated after mark() returned the given value, oldest first. */
     std::vector<std::string> entriesSince(uint64_t mark) const;
 
@@ -44,6 +56,8 @@ private:
         std::string text;
         int repeats = 1;
         uint64_t lastSerial = 0;
+        /** When it last came, in milliseconds since 1970. */
+        int64_t lastMs = 0;
     };
 
     void add(const std::string& text);

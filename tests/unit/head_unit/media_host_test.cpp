@@ -200,8 +200,7 @@ TEST_F(MediaHostTest, AMoveRefusedForWantOfAnyFolderReadsTheLibraryAnew)
                                   waitMilliseconds));
     EXPECT_TRUE(host.screen().list.emptyFolder.empty()) << "not an empty folder";
     EXPECT_TRUE(host.screen().list.loading);
-    EXPECT_EQ(host.screen().list.note, "The iPod is reading its library anew");
-    EXPECT_EQ(host.screen().status, "waiting for the iPod's library");
+    EXPECT_EQ(host.screen().status, "The iPod is reading its library anew");
     EXPECT_TRUE(host.isBusy());
     EXPECT_EQ(host.awaitedEffect(), "library");
 
@@ -508,21 +507,27 @@ TEST_F(MediaHostTest, TheRootIsTitledWithTheDevicesNameOrElseAsTheIpod)
     EXPECT_EQ(host.screen().list.path, std::vector<std::string>{"Zoë's iPod"});
 }
 
-TEST_F(MediaHostTest, TrackTextsComeFromTheCaptionsWithThePlayingTitleForAnUnknownOne)
+TEST_F(MediaHostTest, TrackTextsOfThePlayingItemComeFromTheCaptions)
 {
+    notify(QV_NOTIFY_PLAYING_ITEM, 90);
     layer.captions[QV_CAPTION_TRACK_TITLE] = u"Unknown";
     layer.captions[QV_CAPTION_PLAYING_TITLE] = u"Mañana";
+    layer.captionNumbers[QV_CAPTION_PLAYING_TITLE] = 90;
     layer.captions[QV_CAPTION_ARTIST] = u"Mötley Façade";
+    layer.captionNumbers[QV_CAPTION_ARTIST] = 90;
     layer.captions[QV_CAPTION_ALBUM] = u"Live à Montréal";
+    layer.captionNumbers[QV_CAPTION_ALBUM] = 90;
     notify(QV_NOTIFY_TITLE);
+    notify(QV_NOTIFY_ARTIST);
+    notify(QV_NOTIFY_ALBUM);
     headunit::NowPlaying playing = host.screen().playing;
-    EXPECT_EQ(playing.title, "Mañana");
+    EXPECT_EQ(playing.title, "Mañana") << "the playing title for an unknown track title";
     EXPECT_EQ(playing.artist, "Mötley Façade");
     EXPECT_EQ(playing.album, "Live à Montréal");
 
     layer.captions[QV_CAPTION_TRACK_TITLE] = u"09 Mañana";
-    notify(QV_NOTIFY_ARTIST);
-    EXPECT_EQ(host.screen().playing.title, "09 Mañana");
+    notify(QV_NOTIFY_TITLE);
+    EXPECT_EQ(host.screen().playing.title, "09 Mañana") << "the track title once it is known";
 }
 
 TEST_F(MediaHostTest, StatusNotificationsReadTheQueries)

@@ -465,14 +465,24 @@ play           # pause
         << paused.lineStartingWith("Info bar: ");
 }
 
-TEST(ResetTour, ALibraryTheIpodReadsAnewIsNoEmptyFolder)
+TEST(ResetTour, ALibraryTheIpodReadsAnewIsNoEmptyFolderAndTheKeysForTheOldOneDoNotRun)
 {
-    // The board resets its tree after its 30th record, during the first page turns.
-    const ProgramRun run = runScript(tourScript, {"--reset-after", "30"});
-    expectCleanRun(run, 12);
-    EXPECT_NE(run.output.find("Note: The iPod is reading its library anew"), std::string::npos)
+    // The board resets its tree after its 30th record, while the first page turn's records
+    // come: that page never shows, and the page turn does not run later against the library
+    // read anew. Once the root is back, the list works as before.
+    const ProgramRun run = runScript("pagedown\nwait 5\npagedown\ngoto\n", {"--reset-after", "30"});
+    EXPECT_EQ(run.exitStatus, 1) << "the first page turn could not act" << run.output;
+    ASSERT_EQ(run.screens.size(), 6u) << run.output;
+    const Screen& turned = run.screen("pagedown");
+    EXPECT_NE(run.output.find("Failed: The iPod is reading its library anew"), std::string::npos)
         << run.output;
+    EXPECT_EQ(turned.lineStartingWith("Folder: "),
+              "Folder: Zoë's iPod   items 1-8 of 25   page 1/4")
+        << "the library read anew shows from its top";
     EXPECT_EQ(run.output.find("Empty folder"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Waited in vain"), std::string::npos) << run.output;
+    EXPECT_EQ(run.screens[3].lineStartingWith("Folder: "),
+              "Folder: Zoë's iPod   items 9-16 of 25   page 2/4");
     EXPECT_TRUE(run.screen("goto").cursorRow().playing) << run.output;
 }
 
