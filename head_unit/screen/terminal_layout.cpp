@@ -120,8 +120,8 @@ std::string footer(const ScreenModel& screen, int width, LineStyle& style)
     // The board's loss or end says more than any remark.
     const bool boardGone = screen.boardLost || screen.boardEnded;
     style = boardGone ? LineStyle::alert : LineStyle::heading;
-    const std::string& left = boardGone || screen.list.note.empty() ? screen.status
-                                                                    : screen.list.note;
+    const std::string& left =
+        boardGone || screen.list.note.empty() ? screen.status : screen.list.note;
     const int columns = DisplayWidth::columns(left);
     if (columns + 2 + DisplayWidth::columns(keysHint) <= width)
         return spread(left, keysHint, width);
@@ -221,8 +221,8 @@ std::vector<ScreenLine> TerminalLayout::helpLines(int width, int height)
     return lines;
 }
 
-std::vector<ScreenLine> TerminalLayout::logLines(const std::vector<std::string>& entries,
-                                                 int width, int height)
+std::vector<ScreenLine> TerminalLayout::logLines(const std::vector<std::string>& entries, int width,
+                                                 int height)
 {
     std::vector<ScreenLine> lines;
     lines.push_back(fitted(fittedRemark("Log, newest last (q goes back; Up, Down, PgUp, PgDn, Home "

@@ -2,8 +2,9 @@
 
 // The head unit's media application for the iPod source: the session with the protocol layer,
 // the trips of the list and the screen they keep up to date. Its members are defined in
-// media_host.cpp (the session and the user's commands), media_host_trips.cpp (the list's trips)
-// and media_host_notifications.cpp (the messages, the notifications and the state line).
+// media_host.cpp (the session, the commands and their outcomes), media_host_keys.cpp (the list's
+// commands), media_host_trips.cpp (the list's trips), media_host_notifications.cpp (the messages
+// and the notifications) and media_host_screen.cpp (the page shown and the state line).
 
 #include "folder_numbering.h"
 #include "head_unit_services.h"
@@ -97,6 +98,12 @@ public:
     /** While a page takes longer than this, the head unit looks this often whether the iPod
         has dropped its library (which the layer does not announce). */
     static constexpr uint32_t resetCheckMs = 500;
+    /** A page whose records have not all come in this long is asked for again (the layer's
+        own polling asks for a folder's missing records from its lowest on, which may be far
+        from the page awaited). */
+    static constexpr uint32_t pageAgainMs = 1000;
+    /** How often one page is asked for again at most. */
+    static constexpr int mostPageAsks = 30;
     /** At start-up, the root is asked for again this often until it shows. */
     static constexpr uint32_t startRetryMs = 5000;
     /** Once the user has left the list alone, a new playing item is shown after this. */
@@ -302,6 +309,12 @@ private:
         bool showedGoalItem = false;
         bool changedFolder = false;
         uint32_t startedMs = 0;
+        /** When the move awaiting its page was made, and how often it was asked for again. */
+        uint32_t issuedMs = 0;
+        int asksAgain = 0;
+        /** The first item of the goal page, where it is known: a move there asks for the
+            goal's records again. */
+        std::optional<ItemRef> goalFirst;
     };
 
     /** A list command that waits its turn, with its serial number. */
@@ -325,7 +338,9 @@ private:
     // The list's trips.
     void startTrip(Trip trip);
     void replaceTrip(Trip next);
-    void issue(const LayerMove& move);
+    void issue(const LayerMove& move, bool again = false);
+    void askForPageAgain(uint32_t time);
+    std::optional<LayerMove> moveToSamePage(const LayerMove& move) const;
     void continueTrip();
     void resolveFoldedPages(Trip& trip);
     bool resolveFoldedCursor(Trip& trip);

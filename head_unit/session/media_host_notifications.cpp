@@ -1,11 +1,11 @@
 // The media host's messages: the data message, the layer's notifications and what each makes
-// the head unit read again (the page, the texts, the play status and time), the layer's own
-// moves of the list, the clock's tick, and the state line.
+// the head unit read again (the page; the texts, play status and time through the watch), the
+// layer's own moves of the list, and the clock's tick (the quiet line, "Loading…", a library
+// dropped, a page asked for again, following the playing item).
 
 #include "media_host.h"
 
 #include "host_ticks.h"
-#include "layer_texts.h"
 #include "notification_table.h"
 #include "qv_media_codes.h"
 
@@ -13,7 +13,6 @@
 #include "qv_windows_seams.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace headunit
 {
@@ -25,21 +24,7 @@ namespace
     layer, but it is a packet from the board. */
 constexpr int quietLineSetting = 1;
 
-constexpr uint32_t noNumber = 0xFFFF;
-/** A row name holds 256 wide characters. */
-constexpr std::size_t nameLength = sizeof(ListEntry::name) / sizeof(ListEntry::name[0]);
-
 } // namespace
-
-ListEntry MediaHost::emptyRow()
-{
-    ListEntry entry;
-    std::memset(&entry, 0, sizeof(entry));
-    entry.number = noNumber;
-    entry.itemType = noNumber;
-    entry.position = noNumber;
-    return entry;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Messages and notifications
@@ -256,6 +241,7 @@ void MediaHost::timerCallback()
         time - trip->startedMs >= loadingAfterMs)
         showLoading(trip->title);
     checkForReset(time);
+    askForPageAgain(time);
     if (watch.tick(time))
         ++changes;
     settleWatchedCommands();
@@ -291,111 +277,6 @@ void MediaHost::checkForReset(uint32_t time)
     lastResetCheck = time;
     if (command(QV_CMD_IS_FIRST_PAGE) == 0)
         readLibraryAnew();
-}
-
-// ---------------------------------------------------------------------------------------------
-// The screen
-
-MediaHost::LayerPage MediaHost::readLayerPage()
-{
-    LayerPage page;
-    std::fill(rowBuffer.begin(), rowBuffer.end(), emptyRow());
-    int count = 0;
-    const int direction = layer.getListData(&count, rowBuffer.data());
-    if (direction < 0)
-        return page;
-    count = std::clamp(count, 0, rowCount);
-    for (int i = 0; i < count; ++i)
-        page.rows.push_back(toRow(rowBuffer[static_cast<std::size_t>(i)]));
-    page.position = command(QV_CMD_GET_LIST_POSITION);
-    page.total = command(QV_CMD_GET_LIST_TOTAL);
-    page.folderCount = command(QV_CMD_GET_FOLDER_COUNT);
-    page.atRoot = lastShownAtRoot;
-    page.title = page.atRoot ? rootTitle() : folderTitle();
-    page.sameFolder = direction == 0;
-    const FolderNumbering& known = layerPage.numbering;
-    if (page.sameFolder && layerPage.valid && known.total() == page.total &&
-        known.folderCount() == page.folderCount)
-        page.numbering = known;
-    else
-        page.numbering = FolderNumbering(page.total, page.folderCount);
-    page.numbering.learn(page.rows);
-    page.valid = true;
-    return page;
-}
-
-ScreenModel MediaHost::screen() const
-{
-    ScreenModel out = model;
-    out.playing = watch.playing();
-    out.infoBar = services.infoBar();
-    // The layer tells the media type only to the info bar.
-    out.playing.mediaType = out.infoBar.mediaType;
-    return out;
-}
-
-uint64_t MediaHost::notificationCount(int code) const
-{
-    const auto it = counts.find(code);
-    return it == counts.end() ? 0 : it->second;
-}
-
-void MediaHost::updateStatus()
-{
-    std::string status;
-    bool lost = false;
-    if (phase == Phase::shutDown)
-        status = "shut down: source left, device deactivated and disconnected";
-    else if (const int silent = link.lostForSeconds(now()); silent > 0 && isRunning())
-    {
-        lost = true;
-        status = "No answer from the iPod for " + std::to_string(silent) + " s";
-        if (!boardNote.empty())
-            status += " (" + boardNote + ")";
-    }
-    else if (!boardNote.empty())
-        status = boardNote;
-    else if (readingAnew)
-        status = "The iPod is reading its library anew";
-    else if (phase == Phase::waitingForList)
-        status = link.everHeard() ? "waiting for the iPod's library" : "connecting to the iPod";
-    else if (emptyLibrary)
-        status = "The iPod's library is empty";
-    else if (phase == Phase::ready && trip && !trip->quiet && model.list.loading)
-        status = "Loading " + (trip->title.empty() ? model.list.title : trip->title) + "\u2026";
-    else if (phase == Phase::ready)
-        status = "ready";
-    else
-        status = "not connected";
-    const bool ended = !boardNote.empty();
-    if (status != model.status || lost != model.boardLost || ended != model.boardEnded)
-    {
-        model.status = status;
-        model.boardLost = lost;
-        model.boardEnded = ended;
-        ++changes;
-    }
-}
-
-std::string MediaHost::folderTitle()
-{
-    const Caption title = readCaption(layer, QV_CAPTION_FOLDER_TITLE);
-    return markedWhereCut(title.text, title.units);
-}
-
-ListRow MediaHost::toRow(const ListEntry& entry) const
-{
-    ListRow row;
-    row.number = entry.number;
-    std::size_t units = 0;
-    const std::string name = utf8FromBuffer(entry.name, nameLength, &units);
-    row.name = markedWhereCut(name, units);
-    row.isFolder = entry.isFolder != 0;
-    row.isPlaying = entry.isPlaying != 0;
-    row.highlighted = entry.highlighted != 0;
-    row.position = entry.position;
-    row.itemType = entry.itemType;
-    return row;
 }
 
 } // namespace headunit

@@ -93,10 +93,12 @@ void MediaHost::replaceTrip(Trip next)
     startTrip(std::move(next));
 }
 
-void MediaHost::issue(const LayerMove& move)
+void MediaHost::issue(const LayerMove& move, bool again)
 {
-    ++trip->moves;
+    if (!again)
+        ++trip->moves;
     trip->lastMove = move;
+    trip->issuedMs = now();
     const uint32_t serial = ++callSerial;
     PostMessageW(window->handle(), callBeginMessage, static_cast<WPARAM>(serial), 0);
     switch (move.kind)
@@ -126,6 +128,53 @@ void MediaHost::issue(const LayerMove& move)
     PostMessageW(window->handle(), callEndMessage, static_cast<WPARAM>(serial), 0);
     awaitingPage = true;
     awaitedCall = serial;
+}
+
+void MediaHost::askForPageAgain(uint32_t time)
+{
+    // Records lost on the line: the move to the same page asks for the page's missing records
+    // again, as every move does.
+    if (!trip || !awaitingPage || !trip->lastMove || time - trip->issuedMs < pageAgainMs ||
+        trip->asksAgain >= mostPageAsks)
+        return;
+    const std::optional<LayerMove> again = moveToSamePage(*trip->lastMove);
+    if (!again)
+        return;
+    ++trip->asksAgain;
+    issue(*again, true);
+}
+
+std::optional<MediaHost::LayerMove> MediaHost::moveToSamePage(const LayerMove& move) const
+{
+    switch (move.kind)
+    {
+    case LayerMove::Kind::enterFolder:
+    case LayerMove::Kind::root:
+    case LayerMove::Kind::playingItem:
+    case LayerMove::Kind::showFrom:
+        return move;
+    case LayerMove::Kind::parent:
+        if (trip->goalFirst)
+            return LayerMove{LayerMove::Kind::showFrom, *trip->goalFirst};
+        return std::nullopt;
+    case LayerMove::Kind::forward:
+    case LayerMove::Kind::backward:
+        break;
+    }
+    // A page turn from the last page published: the page it lands on, from its first item,
+    // where the layer begins the page there.
+    if (!layerPage.valid || layerPage.total <= 0)
+        return std::nullopt;
+    const int start = layerPage.position - 1;
+    const int total = layerPage.total;
+    const int landing = move.kind == LayerMove::Kind::forward
+                            ? (start + rowCount >= total ? 0 : start + rowCount)
+                            : std::max(start - rowCount, 0);
+    if (total > rowCount && total - landing < rowCount - 1)
+        return std::nullopt;
+    if (const std::optional<ItemRef> item = layerPage.numbering.itemAt(landing))
+        return LayerMove{LayerMove::Kind::showFrom, *item};
+    return std::nullopt;
 }
 
 void MediaHost::continueTrip()
@@ -469,141 +518,6 @@ bool MediaHost::moveIsRelative(const LayerMove& move) const
 {
     return move.kind == LayerMove::Kind::parent || move.kind == LayerMove::Kind::backward ||
            move.kind == LayerMove::Kind::forward;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The page shown and its path
-
-int MediaHost::cursorRowOf(const LayerPage& page, CursorRule rule, const ItemRef& cursorItem,
-                           int cursorRow)
-{
-    const std::vector<ListRow>& rows = page.rows;
-    const auto find = [&](auto predicate)
-    {
-        const auto it = std::find_if(rows.begin(), rows.end(), predicate);
-        return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
-    };
-    int cursor = -1;
-    switch (rule)
-    {
-    case CursorRule::firstRow:
-        cursor = 0;
-        break;
-    case CursorRule::lastRow:
-        cursor = static_cast<int>(rows.size()) - 1;
-        break;
-    case CursorRule::item:
-        cursor = find(
-            [&](const ListRow& row)
-            { return row.number == cursorItem.number && row.isFolder == cursorItem.isFolder; });
-        break;
-    case CursorRule::row:
-        cursor = cursorRow;
-        break;
-    case CursorRule::highlight:
-        break;
-    }
-    if (cursor < 0)
-        cursor = std::max(0, find([](const ListRow& row) { return row.highlighted; }));
-    return std::clamp(cursor, 0, std::max(0, static_cast<int>(rows.size()) - 1));
-}
-
-void MediaHost::display(const LayerPage& page, CursorRule rule, const ItemRef& cursorItem,
-                        int cursorRow)
-{
-    shown = page;
-    ListScreen& list = model.list;
-    list.rows = page.rows;
-    list.position = page.position;
-    list.total = page.total;
-    list.folderCount = page.folderCount;
-    list.pageSize = rowCount;
-    list.atRoot = page.atRoot;
-    list.title = page.atRoot ? rootTitle() : page.title;
-    list.loading = false;
-    list.emptyFolder.clear();
-    list.emptyLibrary = false;
-    markPlayingRows();
-    list.cursor = cursorRowOf(page, rule, cursorItem, cursorRow);
-    if (page.atRoot)
-        trail.resize(std::min<std::size_t>(trail.size(), 1));
-    updatePath();
-    ++changes;
-}
-
-void MediaHost::markPlayingRows()
-{
-    // The layer marks the playing file when it publishes a page; the list stays while the
-    // playing item changes, so the head unit keeps the mark up to date itself.
-    const int playing = watch.item();
-    for (ListRow& row : model.list.rows)
-        row.isPlaying =
-            !row.isFolder && playing >= 0 && row.number == static_cast<uint32_t>(playing);
-}
-
-bool MediaHost::playingItemShown() const
-{
-    return model.list.emptyFolder.empty() &&
-           std::any_of(model.list.rows.begin(), model.list.rows.end(),
-                       [](const ListRow& row) { return row.isPlaying; });
-}
-
-MediaHost::Place MediaHost::shownPlace() const
-{
-    Place place;
-    const ListScreen& list = model.list;
-    if (!shown.valid || list.rows.empty())
-        return place;
-    place.valid = true;
-    place.start = shown.position - 1;
-    place.first = ItemRef{list.rows.front().number, list.rows.front().isFolder};
-    const ListRow& cursor = list.rows[static_cast<std::size_t>(
-        std::clamp(list.cursor, 0, static_cast<int>(list.rows.size()) - 1))];
-    place.cursor = ItemRef{cursor.number, cursor.isFolder};
-    return place;
-}
-
-std::string MediaHost::rootTitle()
-{
-    const std::string name = services.deviceName();
-    return name.empty() ? defaultRootTitle : name;
-}
-
-void MediaHost::updatePath()
-{
-    std::vector<std::string> path;
-    for (std::size_t i = 0; i < trail.size(); ++i)
-        path.push_back(i == 0 ? rootTitle() : trail[i].title);
-    if (path.empty())
-        path.push_back(rootTitle());
-    // While a page of another folder is on its way, its path stands over "Loading…".
-    if (model.list.loading && trip && !trip->path.empty())
-        path = trip->path;
-    model.list.path = path;
-    if (model.list.atRoot)
-        model.list.title = rootTitle();
-}
-
-void MediaHost::showLoading(const std::string& title)
-{
-    ListScreen& list = model.list;
-    list.loading = true;
-    list.emptyFolder.clear();
-    if (!title.empty())
-        list.title = title;
-    else
-        list.title = lastShownAtRoot ? rootTitle() : folderTitle();
-    // The new folder's path and title stand over "Loading…".
-    if (trip && !trip->path.empty())
-        list.path = trip->path;
-    updateStatus();
-    ++changes;
-}
-
-void MediaHost::setNote(const std::string& note)
-{
-    model.list.note = note;
-    ++changes;
 }
 
 } // namespace headunit
