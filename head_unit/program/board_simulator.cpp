@@ -53,17 +53,21 @@ BoardSimulator::~BoardSimulator()
 }
 
 bool BoardSimulator::start(const std::string& program, const std::vector<std::string>& args,
-                           bool quiet, int timeoutMilliseconds, std::string& error)
+                           bool quiet, int timeoutMilliseconds, std::string& error, bool controlled)
 {
     int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0)
+    int in[2] = {-1, -1};
+    if (pipe2(out, O_CLOEXEC) != 0 || (controlled && pipe2(in, O_CLOEXEC) != 0))
     {
         error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return false;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (controlled)
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     if (quiet)
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
@@ -78,51 +82,105 @@ bool BoardSimulator::start(const std::string& program, const std::vector<std::st
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
+    if (controlled)
+        close(in[0]);
     if (spawned != 0)
     {
         close(out[0]);
+        if (controlled)
+            close(in[1]);
         pid = -1;
         error = "cannot start " + program + ": " + std::strerror(spawned);
         return false;
     }
+    if (controlled)
+    {
+        controlIn = in[1];
+        controlOut = out[0];
+    }
     const bool named = readPtyLine(out[0], timeoutMilliseconds, error);
-    // The simulator writes nothing more to its output; it ignores a closed pipe.
-    close(out[0]);
+    // Uncontrolled, the simulator writes nothing more to its output; it ignores a closed pipe.
+    if (!controlled)
+        close(out[0]);
     if (!named)
         stop();
     return named;
 }
 
-bool BoardSimulator::readPtyLine(int fd, int timeoutMilliseconds, std::string& error)
+bool BoardSimulator::ask(const std::string& command, std::string& answer, int timeoutMilliseconds)
 {
-    std::string line;
+    if (controlIn < 0 || pid <= 0)
+        return false;
+    const std::string line = command + "\n";
+    std::size_t written = 0;
+    while (written < line.size())
+    {
+        const ssize_t n = write(controlIn, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += static_cast<std::size_t>(n);
+    }
+    std::string error;
+    return readLine(controlOut, timeoutMilliseconds, answer, error);
+}
+
+void BoardSimulator::closeControl()
+{
+    for (int* fd : {&controlIn, &controlOut})
+        if (*fd >= 0)
+        {
+            close(*fd);
+            *fd = -1;
+        }
+    pending.clear();
+}
+
+bool BoardSimulator::readLine(int fd, int timeoutMilliseconds, std::string& line,
+                              std::string& error)
+{
     const long long end = nowMilliseconds() + timeoutMilliseconds;
-    while (line.find('\n') == std::string::npos)
+    while (pending.find('\n') == std::string::npos)
     {
         const long long left = end - nowMilliseconds();
         if (left <= 0)
         {
-            error = "the simulator did not name its pseudo-terminal in time";
+            error = "no answer in time";
             return false;
         }
         pollfd ready{fd, POLLIN, 0};
         const int polled = poll(&ready, 1, static_cast<int>(left));
-        if (polled < 0 && errno == EINTR)
-            continue;
         if (polled <= 0)
             continue;
-        char buffer[256];
+        char buffer[512];
         const ssize_t got = read(fd, buffer, sizeof(buffer));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
         {
-            error = "the simulator ended before it opened its line";
+            error = "the simulator ended";
             return false;
         }
-        line.append(buffer, static_cast<std::size_t>(got));
+        pending.append(buffer, static_cast<std::size_t>(got));
     }
-    line.erase(line.find('\n'));
+    const std::size_t newline = pending.find('\n');
+    line = pending.substr(0, newline);
+    pending.erase(0, newline + 1);
+    return true;
+}
+
+bool BoardSimulator::readPtyLine(int fd, int timeoutMilliseconds, std::string& error)
+{
+    std::string line;
+    if (!readLine(fd, timeoutMilliseconds, line, error))
+    {
+        if (error == "no answer in time")
+            error = "the simulator did not name its pseudo-terminal in time";
+        else
+            error = "the simulator ended before it opened its line";
+        return false;
+    }
     if (line.rfind(ptyPrefix, 0) != 0 || line.size() <= std::strlen(ptyPrefix))
     {
         error = "the simulator printed \"" + line + "\" instead of its pseudo-terminal";
@@ -152,6 +210,7 @@ bool BoardSimulator::hasEnded(std::string& why)
 
 void BoardSimulator::stop()
 {
+    closeControl();
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);

@@ -25,10 +25,16 @@ public:
     BoardSimulator& operator=(const BoardSimulator&) = delete;
 
     /** Starts program with args and waits (up to timeoutMilliseconds) for its "PTY <path>"
-        line. With quiet its standard error goes to /dev/null. False with a message in error
-        when it cannot be started or does not name its line. */
+        line. With quiet its standard error goes to /dev/null. With controlled its standard
+        input and output stay connected, for ask() (give it --control). False with a message in
+        error when it cannot be started or does not name its line. */
     bool start(const std::string& program, const std::vector<std::string>& args, bool quiet,
-               int timeoutMilliseconds, std::string& error);
+               int timeoutMilliseconds, std::string& error, bool controlled = false);
+
+    /** Sends one command on the simulator's control line and reads its answer line (without
+        its line end). False when the simulator was not started controlled, or does not answer
+        within timeoutMilliseconds. */
+    bool ask(const std::string& command, std::string& answer, int timeoutMilliseconds);
 
     /** Ends the simulator and waits for it. */
     void stop();
@@ -45,10 +51,17 @@ public:
     const std::string& ptyPath() const { return pty; }
 
 private:
+    bool readLine(int fd, int timeoutMilliseconds, std::string& line, std::string& error);
     bool readPtyLine(int fd, int timeoutMilliseconds, std::string& error);
+    void closeControl();
 
     pid_t pid = -1;
     std::string pty;
+    /** The control line: the simulator's standard input and output, and what has been read
+        of its output beyond the last whole line. */
+    int controlIn = -1;
+    int controlOut = -1;
+    std::string pending;
 };
 
 } // namespace headunit

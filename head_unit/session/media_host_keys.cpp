@@ -64,7 +64,9 @@ void MediaHost::performListCommand(CommandId id, uint64_t serial)
     {
     case CommandId::cursorUp:
     case CommandId::cursorDown:
-        if (!list.emptyFolder.empty() || list.rows.empty())
+        if (!list.emptyFolder.empty())
+            return fail(serial, "the folder is empty");
+        if (list.rows.empty())
             return fail(serial, "the list is empty");
         moveCursor(id == CommandId::cursorDown ? 1 : -1, id, serial);
         break;
@@ -267,8 +269,9 @@ void MediaHost::goToLastPage(uint64_t serial)
 void MediaHost::openUnderCursor(uint64_t serial)
 {
     const ListScreen& list = model.list;
-    if (!list.emptyFolder.empty() || list.cursor < 0 ||
-        list.cursor >= static_cast<int>(list.rows.size()))
+    if (!list.emptyFolder.empty())
+        return fail(serial, "the folder is empty");
+    if (list.cursor < 0 || list.cursor >= static_cast<int>(list.rows.size()))
         return fail(serial, "the list is empty");
     const ListRow& row = list.rows[static_cast<std::size_t>(list.cursor)];
     record(serial, CommandOutcome{CommandOutcome::State::awaiting, {}});

@@ -70,13 +70,14 @@ std::vector<std::string> someLog(int entries)
 
 int count(const std::vector<ScreenLine>& lines, LineStyle style)
 {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                          [&](const ScreenLine& line) { return line.style == style; }));
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [&](const ScreenLine& line) { return line.style == style; }));
 }
 
 bool holds(const std::vector<ScreenLine>& lines, const std::string& text)
 {
-    return std::any_of(lines.begin(), lines.end(), [&](const ScreenLine& line)
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const ScreenLine& line)
                        { return line.text.find(text) != std::string::npos; });
 }
 
@@ -130,15 +131,13 @@ TEST_P(ListRowsTest, TheListTakesTheRoomUpToOneRequestOfTheLayer)
         << GetParam().height << " lines";
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, ListRowsTest,
-                         ::testing::Values(RowsCase{10, layerRequest, 6},
-                                           RowsCase{15, layerRequest, 11},
-                                           RowsCase{16, layerRequest, 10}, // the info bar comes in
-                                           RowsCase{24, layerRequest, 18},
-                                           RowsCase{27, layerRequest, 21},
-                                           RowsCase{40, layerRequest, 21},
-                                           RowsCase{60, layerRequest, 21}, RowsCase{40, 8, 8},
-                                           RowsCase{3, layerRequest, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Heights, ListRowsTest,
+    ::testing::Values(RowsCase{10, layerRequest, 6}, RowsCase{15, layerRequest, 11},
+                      RowsCase{16, layerRequest, 10}, // the info bar comes in
+                      RowsCase{24, layerRequest, 18}, RowsCase{27, layerRequest, 21},
+                      RowsCase{40, layerRequest, 21}, RowsCase{60, layerRequest, 21},
+                      RowsCase{40, 8, 8}, RowsCase{3, layerRequest, 1}));
 
 TEST(TerminalScreen, ATallTerminalGivesTheRestToTheTextsTheInfoBarAndTheLog)
 {
