@@ -57,7 +57,7 @@ NowPlayingWatch::Change NowPlayingWatch::onNotification(int code, intptr_t value
         }
     if ((parts & rereadStatus) != 0)
     {
-        readStatus();
+        readStatus(code == QV_NOTIFY_TRACK_NUMBERS);
         change.screen = true;
         if (code == QV_NOTIFY_PLAY_STATUS)
         {
@@ -82,11 +82,14 @@ void NowPlayingWatch::setItem(int number, bool newBurst)
     unnamedTrack = false;
     if (!newBurst)
         return;
-    // The time shown belongs to the item before; the next play time is the new item's.
+    // The time and the place shown belong to the item before; the next reports are the new
+    // item's.
     burstTimed = false;
     lastSeconds = -1;
     shown.playTimeSeconds = 0;
     shown.totalSeconds = 0;
+    shown.trackNumber = 0;
+    shown.trackCount = 0;
 }
 
 void NowPlayingWatch::numberedText(uint32_t number, uint32_t nowMs, Change& change)
@@ -120,13 +123,19 @@ void NowPlayingWatch::newTrackSign(Change& change)
     // texts and mark go.
     itemNumber = -1;
     unnamedTrack = true;
+    shown.trackNumber = 0;
+    shown.trackCount = 0;
     change.item = change.screen = true;
     settle(itemAwaited, true);
 }
 
-void NowPlayingWatch::readStatus()
+void NowPlayingWatch::readStatus(bool trackNumbers)
 {
     layerState = command(QV_CMD_GET_PLAY_STATE);
+    // The track's place belongs to the item whose report brought it: read on its own report
+    // only, and gone with the item (a lost report leaves no place rather than the last one).
+    if (!trackNumbers)
+        return;
     shown.trackNumber = command(QV_CMD_GET_TRACK_NUMBER);
     shown.trackCount = command(QV_CMD_GET_TRACK_COUNT);
 }

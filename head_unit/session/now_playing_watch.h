@@ -118,7 +118,7 @@ private:
     void setItem(int number, bool newBurst);
     void numberedText(uint32_t number, uint32_t nowMs, Change& change);
     void newTrackSign(Change& change);
-    void readStatus();
+    void readStatus(bool trackNumbers);
     void readTime(uint32_t nowMs, Change& change);
     void readTitle(uint32_t nowMs, Change& change);
     void settle(Expectation& expectation, bool arrived, const std::string& reason = std::string());

@@ -93,15 +93,21 @@ std::string BoardState::shownText(const std::string& boardText)
                           layerTextUnits);
 }
 
-bool BoardState::agrees(const ScreenModel& screen, std::string& why) const
+bool BoardState::agrees(const ScreenModel& screen, std::string& why, bool unnamedAllowed) const
 {
     const NowPlaying& playing = screen.playing;
-    if (playing.textsAwaited)
+    const bool unnamed = playing.textsAwaited;
+    if (unnamed && !unnamedAllowed)
     {
         why = "the screen waits for the number of the track playing";
         return false;
     }
-    if (playing.playingItem != file)
+    if (unnamed && (!playing.title.empty() || !playing.artist.empty() || !playing.album.empty()))
+    {
+        why = "texts of another track while the screen waits for the number of the track playing";
+        return false;
+    }
+    if (!unnamed && playing.playingItem != file)
     {
         why = differs("the playing file", file, playing.playingItem);
         return false;
@@ -117,16 +123,19 @@ bool BoardState::agrees(const ScreenModel& screen, std::string& why) const
         why = differs("the seconds played", seconds, playing.playTimeSeconds);
         return false;
     }
-    if (playing.totalSeconds != length)
+    // What the screen leaves out, it leaves out: the track's length, its place and a text
+    // whose only answer was lost. What it shows must be the board's.
+    if (playing.totalSeconds != 0 && playing.totalSeconds != length)
     {
         why = differs("the track's length", length, playing.totalSeconds);
         return false;
     }
-    if (playing.trackNumber != track || playing.trackCount != trackCount)
+    if (playing.trackCount != 0 &&
+        (playing.trackNumber != track || playing.trackCount != trackCount))
     {
-        why = differs("the track's place", std::to_string(track) + "/" + std::to_string(trackCount),
-                      std::to_string(playing.trackNumber) + "/" +
-                          std::to_string(playing.trackCount));
+        why =
+            differs("the track's place", std::to_string(track) + "/" + std::to_string(trackCount),
+                    std::to_string(playing.trackNumber) + "/" + std::to_string(playing.trackCount));
         return false;
     }
     const struct
@@ -139,9 +148,11 @@ bool BoardState::agrees(const ScreenModel& screen, std::string& why) const
                  {"the album", album, playing.album}};
     for (const auto& text : texts)
     {
+        if (unnamed)
+            break;
         const std::string expected = shownText(text.board);
         const bool emptyAsLayerSaysIt = text.board.empty() && text.shown == unknownText;
-        if (text.shown != expected && !emptyAsLayerSaysIt)
+        if (!text.shown.empty() && text.shown != expected && !emptyAsLayerSaysIt)
         {
             why = differs(text.what, expected, text.shown);
             return false;
@@ -150,7 +161,7 @@ bool BoardState::agrees(const ScreenModel& screen, std::string& why) const
     // The playing mark: on the playing file's row where the page shows it, on no other.
     for (const ListRow& row : screen.list.rows)
     {
-        const bool isTheFile = !row.isFolder && static_cast<int>(row.number) == file;
+        const bool isTheFile = !unnamed && !row.isFolder && static_cast<int>(row.number) == file;
         if (row.isPlaying != isTheFile)
         {
             why = "the playing mark on " + row.name + (row.isPlaying ? "" : " is missing");

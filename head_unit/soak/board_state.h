@@ -33,10 +33,15 @@ struct BoardState
         "…" where it cut it. */
     static std::string shownText(const std::string& boardText);
 
-    /** True when the screen shows what the board plays; otherwise false with what differs in
-        why ("the playing file: 12 on the board, 11 on the screen"). The screen's time may be
-        behind by up to two seconds (the reports come once a second). */
-    bool agrees(const ScreenModel& screen, std::string& why) const;
+    /** True when the screen shows what the board plays: its file and mark, its play state and
+        time, and nothing else that differs from the board's (a text, the track's length or
+        place whose only answer was lost may be missing, since nothing asks for it again);
+        otherwise false with what differs in why ("the playing file: 12 on the board, 11 on the
+        screen"). The screen's time may be behind by up to two seconds (the reports come once a
+        second). With unnamedAllowed, a
+        screen that says it waits for the number of a new track (every numbered answer of it
+        was lost) agrees when it shows nothing of another track: no mark and no texts. */
+    bool agrees(const ScreenModel& screen, std::string& why, bool unnamedAllowed = false) const;
 };
 
 } // namespace headunit

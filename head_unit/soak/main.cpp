@@ -130,8 +130,8 @@ int main(int argc, char** argv)
                 [&](MediaHost& host, NotificationLog&)
                 {
                     SoakDrive drive(host, simulator, std::cout, options.seed, options.minutes);
-                    const bool held = options.timingPages > 0 ? drive.measure(options.timingPages)
-                                                              : drive.run();
+                    const bool held =
+                        options.timingPages > 0 ? drive.measure(options.timingPages) : drive.run();
                     drive.report(std::cout);
                     host.shutDown();
                     std::cout << "soak: " << (held ? "every check held" : "a check failed")

@@ -37,8 +37,8 @@ struct ActionRow
 
 /** The faults of a spell with faults, one picked at random. */
 const char* const faultChoices[] = {
-    "faults drop=20 corrupt=0 delay=0",  "faults drop=0 corrupt=25 delay=0",
-    "faults drop=10 corrupt=10 delay=0", "faults drop=0 corrupt=0 delay=250",
+    "faults drop=20 corrupt=0 delay=0",   "faults drop=0 corrupt=25 delay=0",
+    "faults drop=10 corrupt=10 delay=0",  "faults drop=0 corrupt=0 delay=250",
     "faults drop=20 corrupt=0 delay=120",
 };
 
@@ -189,8 +189,8 @@ void SoakDrive::spell(bool faulty, uint32_t lengthMs)
         act(faulty);
         collect();
     }
-    out << "soak: spell " << counts.spells << " (" << faults.substr(7) << "): "
-        << counts.commands - before << " commands" << std::endl;
+    out << "soak: spell " << counts.spells << " (" << faults.substr(7)
+        << "): " << counts.commands - before << " commands" << std::endl;
     if (faulty || failed)
         return;
     ++counts.checks;
@@ -282,8 +282,8 @@ void SoakDrive::act(bool faulty)
     }
     if (faulty)
     {
-        MessageLoop::runFor(static_cast<int>(random() % 4 == 0 ? between(20, 80)
-                                                                : between(200, 1500)));
+        MessageLoop::runFor(
+            static_cast<int>(random() % 4 == 0 ? between(20, 80) : between(200, 1500)));
         return;
     }
     if (given.empty())
@@ -316,8 +316,7 @@ void SoakDrive::give(CommandId command, bool pageTurn)
     }
     ++counts.commands;
     // A list command that did not act at once on the page shown waits for a page.
-    g.awaitsPage =
-        g.listCommand && host.outcome(g.serial).state == CommandOutcome::State::awaiting;
+    g.awaitsPage = g.listCommand && host.outcome(g.serial).state == CommandOutcome::State::awaiting;
     if (g.awaitsPage)
         ++counts.pagesAwaited;
     given.push_back(g);
@@ -350,9 +349,10 @@ bool SoakDrive::settleAll()
     MessageLoop::runUntil(
         [&]
         {
-            return std::all_of(waiting.begin(), waiting.end(), [&](const Given& g)
-                               { return host.outcome(g.serial).state !=
-                                        CommandOutcome::State::awaiting; });
+            return std::all_of(
+                waiting.begin(), waiting.end(),
+                [&](const Given& g)
+                { return host.outcome(g.serial).state != CommandOutcome::State::awaiting; });
         },
         settleWithinMs);
     for (const Given& g : waiting)
@@ -382,6 +382,17 @@ bool SoakDrive::checkScreen()
         }
         if (state.agrees(host.screen(), why))
             break;
+        // Every numbered answer of the track playing was lost while the faults were on: the
+        // screen says so and shows nothing of another track, until the next item tells it.
+        if (clockMs() - start > static_cast<uint32_t>(agreeWithinMs) &&
+            state.agrees(host.screen(), why, true))
+        {
+            ++counts.unnamedAtChecks;
+            out << "soak: the screen waits for the number of the track playing (its numbered "
+                   "answers were lost) and shows nothing of another"
+                << std::endl;
+            break;
+        }
         if (clockMs() - start > static_cast<uint32_t>(agreeWithinMs))
         {
             fail("the screen disagrees with the board " + std::to_string(agreeWithinMs / 1000) +
@@ -406,8 +417,8 @@ bool SoakDrive::checkUse()
     out << "soak: check " << counts.checks << " held: " << use.text() << std::endl;
     if (use.descriptors != counts.useAtStart.descriptors)
     {
-        fail("the descriptors went from " + std::to_string(counts.useAtStart.descriptors) +
-             " to " + std::to_string(use.descriptors));
+        fail("the descriptors went from " + std::to_string(counts.useAtStart.descriptors) + " to " +
+             std::to_string(use.descriptors));
         return false;
     }
     if (use.heapBytes > counts.useAtStart.heapBytes + heapSlackBytes)
@@ -422,10 +433,15 @@ bool SoakDrive::checkUse()
 void SoakDrive::report(std::ostream& to) const
 {
     to << "soak: seed " << seed << ", " << counts.spells << " spells, " << counts.checks
-       << " checks, " << counts.commands << " commands, " << counts.treeResets
-       << " tree resets" << std::endl;
+       << " checks, " << counts.commands << " commands, " << counts.treeResets << " tree resets"
+       << std::endl;
     to << "soak: pages awaited " << counts.pagesAwaited << ", completed " << counts.pagesCompleted
        << std::endl;
+    if (counts.unnamedAtChecks > 0)
+        to << "soak: " << counts.unnamedAtChecks
+           << " checks found the screen waiting for the number of a track whose numbered answers "
+              "were all lost"
+           << std::endl;
     for (const auto& [reason, times] : counts.refused)
         to << "soak: " << times << " x could not act: " << reason << std::endl;
     if (counts.useMeasured)

@@ -62,6 +62,9 @@ public:
         double startUpMs = 0;
         std::vector<double> pageTurnMs;
         double longestAgreeMs = 0;
+        /** Checks at which the screen waited for the number of a track whose numbered answers
+            were all lost, showing nothing of another. */
+        int unnamedAtChecks = 0;
     };
 
     /** The figures so far. */

@@ -27,12 +27,17 @@ const Artist artists[] = {
     {"Ærøskøbing Brass", {"Ünder the Ice", "Hafen"}, 9, 0},
     {"東京エコー", {"夜明け", "Neon"}, 14, 2},
     {"Ελληνική Λύρα", {}, 0, 23},
-    {"Señor Niño", {"Uno", "Dos", "Tres", "Cuatro", "Cinco", "Seis", "Siete", "Ocho", "Nueve",
-                    "Diez", "Once", "Doce", "Trece", "Catorce", "Quince", "Dieciséis",
-                    "Diecisiete", "Dieciocho", "Diecinueve", "Veinte", "Veintiuno", "Veintidós"},
-     3, 0},
-    {"A Band Whose Name Goes On Well Past What The Layer Reads Of A Name — Déjà Vu", {"Long"},
-     4, 1},
+    {"Señor Niño",
+     {"Uno",        "Dos",     "Tres",      "Cuatro",    "Cinco",      "Seis",
+      "Siete",      "Ocho",    "Nueve",     "Diez",      "Once",       "Doce",
+      "Trece",      "Catorce", "Quince",    "Dieciséis", "Diecisiete", "Dieciocho",
+      "Diecinueve", "Veinte",  "Veintiuno", "Veintidós"},
+     3,
+     0},
+    {"A Band Whose Name Goes On Well Past What The Layer Reads Of A Name — Déjà Vu",
+     {"Long"},
+     4,
+     1},
 };
 
 /** A track's file name: its place, a name and the extension of an audio file. */

@@ -96,10 +96,9 @@ TEST(BoardControl, TheStateIsWhatThePlayerPlaysWithItsTexts)
     // File 5, x, lies in AA inside A: artist A, album AA.
     model.receive(playFile(5));
     model.advanceBy(2500);
-    EXPECT_EQ(control.handle("state"),
-              "state\tfile=5\tplay=1\tseconds=2\tlength=" +
-                  std::to_string(model.tree().file(5)->durationSeconds) +
-                  "\ttrack=1/1\ttitle=x\tartist=A\talbum=AA");
+    EXPECT_EQ(control.handle("state"), "state\tfile=5\tplay=1\tseconds=2\tlength=" +
+                                           std::to_string(model.tree().file(5)->durationSeconds) +
+                                           "\ttrack=1/1\ttitle=x\tartist=A\talbum=AA");
     EXPECT_EQ(BoardControl::escaped(u"a\tb\\c\nd"), "a\\tb\\\\c\\nd");
 }
 

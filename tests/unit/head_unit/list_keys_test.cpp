@@ -76,8 +76,8 @@ protected:
         for (const std::string& command : layer.commands)
         {
             const bool query = std::any_of(
-                std::begin(queries), std::end(queries), [&](int code)
-                { return command.rfind(std::to_string(code) + ",", 0) == 0; });
+                std::begin(queries), std::end(queries),
+                [&](int code) { return command.rfind(std::to_string(code) + ",", 0) == 0; });
             if (!query)
                 out.push_back(command);
         }
@@ -111,8 +111,8 @@ TEST_F(ListKeysTest, PageKeysOnTheWayFoldIntoOneTarget)
         });
     layer.complete(folderPage(8), 9, 40);
     ASSERT_TRUE(awaitIdle());
-    EXPECT_EQ(moves(), (std::vector<std::string>{FakeLayer::command(QV_CMD_PAGE_FORWARD, 1),
-                                                 "start 34,1"}));
+    EXPECT_EQ(moves(),
+              (std::vector<std::string>{FakeLayer::command(QV_CMD_PAGE_FORWARD, 1), "start 34,1"}));
     EXPECT_EQ(host.screen().list.position, 25);
     for (uint64_t serial : {first, second, third})
         EXPECT_EQ(state(serial), CommandOutcome::State::done);
@@ -303,8 +303,8 @@ TEST(EmptyLibrary, IsSaidOnceAndNotAskedForAgainUntilTheIpodDescribesItAnew)
             layer.publish({makeRow(1, u"New", false, false, false, 1)}, 1, 1, true, 2);
     };
     layer.post(QV_NOTIFY_FOLDER_SHOWN, 1);
-    ASSERT_TRUE(qvtest::pumpUntil([&] { return host.screen().list.rows.size() == 1; },
-                                  waitMilliseconds));
+    ASSERT_TRUE(
+        qvtest::pumpUntil([&] { return host.screen().list.rows.size() == 1; }, waitMilliseconds));
     EXPECT_FALSE(host.screen().list.emptyLibrary);
     EXPECT_EQ(host.screen().status, "ready");
 }

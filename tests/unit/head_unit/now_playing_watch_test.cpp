@@ -217,10 +217,9 @@ TEST_P(OverdueAnswerTest, IsAskedForAgainWithTheStateItShouldBringThenFails)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, OverdueAnswerTest,
-    ::testing::Values(
-        OverdueCase{"pause while playing", 1, true, QV_CMD_SEND_CMD1_SUB1_OR_2, 1},
-        OverdueCase{"play while paused", 2, true, QV_CMD_SEND_CMD1_SUB1_OR_2, 0},
-        OverdueCase{"a file", 1, false, QV_CMD_PLAY_FILE, 91}));
+    ::testing::Values(OverdueCase{"pause while playing", 1, true, QV_CMD_SEND_CMD1_SUB1_OR_2, 1},
+                      OverdueCase{"play while paused", 2, true, QV_CMD_SEND_CMD1_SUB1_OR_2, 0},
+                      OverdueCase{"a file", 1, false, QV_CMD_PLAY_FILE, 91}));
 
 TEST_F(NowPlayingWatchTest, AnAnswerThatComesSettlesTheCommand)
 {
