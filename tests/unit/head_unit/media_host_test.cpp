@@ -460,13 +460,21 @@ TEST_F(MediaHostTest, StatusNotificationsReadTheQueries)
     layer.results[QV_CMD_GET_PLAY_STATE] = 1;
     layer.results[QV_CMD_GET_TRACK_NUMBER] = 9;
     layer.results[QV_CMD_GET_TRACK_COUNT] = 12;
-    notify(QV_NOTIFY_PLAY_STATUS);
     notify(QV_NOTIFY_PLAYING_ITEM, 90);
-    const headunit::NowPlaying playing = host.screen().playing;
+    notify(QV_NOTIFY_PLAY_STATUS);
+    notify(QV_NOTIFY_TRACK_NUMBERS);
+    headunit::NowPlaying playing = host.screen().playing;
     EXPECT_EQ(playing.playState, 1);
     EXPECT_EQ(playing.trackNumber, 9);
     EXPECT_EQ(playing.trackCount, 12);
     EXPECT_EQ(playing.playingItem, 90);
+
+    // The next item's place is its own report's: a play status alone brings none.
+    notify(QV_NOTIFY_PLAYING_ITEM, 91);
+    notify(QV_NOTIFY_PLAY_STATUS);
+    playing = host.screen().playing;
+    EXPECT_EQ(playing.trackNumber, 0);
+    EXPECT_EQ(playing.trackCount, 0);
 }
 
 TEST_F(MediaHostTest, NotificationsAreLoggedByName)
