@@ -510,6 +510,8 @@ void MediaHost::replayQueued()
     {
         const QueuedCommand next = queued.front();
         queued.pop_front();
+        // Its turn: what it does at once is done; a trip it starts awaits its page.
+        record(next.serial, CommandOutcome{});
         performListCommand(next.id, next.serial);
     }
 }

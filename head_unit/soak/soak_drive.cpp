@@ -301,6 +301,7 @@ void SoakDrive::act(bool faulty)
 void SoakDrive::give(CommandId command, bool pageTurn)
 {
     Given g;
+    g.command = command;
     g.serial = host.perform(command);
     g.givenMs = clockMs();
     g.pageTurn = pageTurn;
@@ -356,13 +357,18 @@ bool SoakDrive::settleAll()
         },
         settleWithinMs);
     for (const Given& g : waiting)
-        if (host.outcome(g.serial).state == CommandOutcome::State::awaiting)
-        {
-            fail("a command given " + std::to_string((clockMs() - g.givenMs) / 1000) +
-                 " s ago still waits for its " + host.awaitedEffect() + " " +
-                 std::to_string((clockMs() - start) / 1000) + " s after the faults went off");
-            return false;
-        }
+    {
+        if (host.outcome(g.serial).state != CommandOutcome::State::awaiting)
+            continue;
+        const std::string awaited = host.awaitedEffect();
+        fail("\"" + std::string(HostCommand::info(g.command).word) + "\", given " +
+             std::to_string((clockMs() - g.givenMs) / 1000) + " s ago, still waits " +
+             std::to_string((clockMs() - start) / 1000) + " s after the faults went off (" +
+             (awaited.empty() ? std::string("the head unit awaits nothing")
+                              : "the head unit awaits a " + awaited) +
+             ")");
+        return false;
+    }
     collect();
     return true;
 }

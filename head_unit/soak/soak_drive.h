@@ -94,6 +94,7 @@ private:
     /** A command given and what it waits for. */
     struct Given
     {
+        CommandId command = CommandId::show;
         uint64_t serial = 0;
         bool listCommand = false;
         bool pageTurn = false;

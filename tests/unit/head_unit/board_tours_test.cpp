@@ -86,8 +86,7 @@ public:
         if (host == nullptr)
             return false;
         host->start();
-        return MessageLoop::runUntil([&] { return host->isReady() && !host->isBusy(); },
-                                     startUpMs);
+        return MessageLoop::runUntil([&] { return host->isReady() && !host->isBusy(); }, startUpMs);
     }
 
     /** The command, and a wait for its effect. */
@@ -202,8 +201,8 @@ TEST(BoardTour, KeysGivenWhileAPageIsOnItsWayActOnThePageTheUserWillSee)
     MessageLoop::runUntil(
         [&]
         {
-            stateSaidAnew = stateSaidAnew ||
-                            host.screen().status == "The iPod is reading its library anew";
+            stateSaidAnew =
+                stateSaidAnew || host.screen().status == "The iPod is reading its library anew";
             return host.isReady() && !host.isBusy() && stateSaidAnew;
         },
         effectMs);

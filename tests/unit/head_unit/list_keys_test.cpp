@@ -266,6 +266,31 @@ TEST_F(ListKeysTest, APageWhoseRecordsAreLostIsAskedForAgain)
     EXPECT_EQ(host.screen().list.position, 9);
 }
 
+TEST_F(ListKeysTest, AKeyGivenWhileTheListIsPutBackActsOnThePageShownOnceItIsBack)
+{
+    showRoot(rootRows(), 4);
+    host.perform(CommandId::cursorDown);
+    layer.captions[QV_CAPTION_FOLDER_TITLE] = u"Elsewhere";
+    layer.onCall = [this](int code, int arg, int kind)
+    {
+        if (code == -1 && arg == 2 && kind == 1)
+            layer.post(QV_NOTIFY_FOLDER_SHOWN, 1); // the root's page asked for
+    };
+    // The layer shows another folder on its own; the user's page stays on the screen and the
+    // head unit puts the layer back. A key given meanwhile waits for that, then acts.
+    layer.rows = {makeRow(60, u"Elsewhere", false, false, false, 1)};
+    layer.post(QV_NOTIFY_FOLDER_SHOWN, 0);
+    ASSERT_TRUE(awaitSent("start 2,1"));
+    const uint64_t down = host.perform(CommandId::cursorDown);
+    EXPECT_EQ(state(down), CommandOutcome::State::awaiting);
+    EXPECT_EQ(host.screen().list.rows[0].name, "Ärzte") << "the user's page stays meanwhile";
+    layer.complete(rootRows(), 1, 4, 1);
+    ASSERT_TRUE(awaitIdle());
+    EXPECT_EQ(state(down), CommandOutcome::State::done);
+    EXPECT_EQ(host.screen().list.cursor, 2);
+    EXPECT_EQ(host.screen().list.rows[0].name, "Ärzte");
+}
+
 TEST(EmptyLibrary, IsSaidOnceAndNotAskedForAgainUntilTheIpodDescribesItAnew)
 {
     qvtest::FakeTickCount ticks(headunittest::startTick);
