@@ -3,8 +3,9 @@
 // The head unit's media application for the iPod source: the session with the protocol layer,
 // the trips of the list and the screen they keep up to date. Its members are defined in
 // media_host.cpp (the session, the commands and their outcomes), media_host_keys.cpp (the list's
-// commands), media_host_trips.cpp (the list's trips), media_host_notifications.cpp (the messages
-// and the notifications) and media_host_screen.cpp (the page shown and the state line).
+// commands), media_host_trips.cpp (the list's trips), media_host_path.cpp (the path of a folder
+// the list came to on its own), media_host_notifications.cpp (the messages and the
+// notifications) and media_host_screen.cpp (the page shown and the state line).
 
 #include "folder_numbering.h"
 #include "head_unit_services.h"
@@ -256,6 +257,19 @@ private:
         follow,
         restore,
         resize,
+        /** Up to the root and back, quietly, for the path of a folder the list came to without
+            the user opening it. */
+        identify,
+    };
+
+    /** A folder above the one a trip identifies: its title, its first page with the cursor on
+        the folder below, and that folder's number (0 when its row was not on the page). */
+    struct Ancestor
+    {
+        bool isRoot = false;
+        std::string title;
+        Place place;
+        uint32_t childNumber = 0;
     };
 
     enum class CursorRule
@@ -315,6 +329,13 @@ private:
         /** The first item of the goal page, where it is known: a move there asks for the
             goal's records again. */
         std::optional<ItemRef> goalFirst;
+        /** For a trip that identifies a folder: the folders above it found so far (its parent
+            first), the title of the last folder left, the page to come back to, and whether
+            the way back down has begun. */
+        std::vector<Ancestor> ancestors;
+        std::string childTitle;
+        Place returnTo;
+        bool backDown = false;
     };
 
     /** A list command that waits its turn, with its serial number. */
@@ -347,6 +368,9 @@ private:
     void finishTrip();
     void refuseTrip();
     void trailToUnknownFolder();
+    void identifyFolder();
+    bool continueIdentifying(Trip& trip);
+    void finishIdentifying(const Trip& trip);
     void readLibraryAnew();
     void libraryIsEmpty();
     void abortTripForRestore();

@@ -210,6 +210,8 @@ void MediaHost::onPageShown()
         if (!layerPage.sameFolder)
             trailToUnknownFolder();
         updatePath();
+        if (!trip && trail.size() > 1 && trail[1].unknown)
+            identifyFolder();
         return;
     }
     // The page published again, complete now or with new marks.

@@ -15,9 +15,6 @@ namespace headunit
 namespace
 {
 
-/** The path's stand-in for the folders the head unit does not know. */
-constexpr const char* unknownFolders = "\u2026";
-
 constexpr const char* readingAnewText = "The iPod is reading its library anew";
 
 } // namespace
@@ -180,6 +177,8 @@ std::optional<MediaHost::LayerMove> MediaHost::moveToSamePage(const LayerMove& m
 void MediaHost::continueTrip()
 {
     Trip& t = *trip;
+    if (t.kind == TripKind::identify && layerPage.valid && continueIdentifying(t))
+        return;
     if (!layerPage.valid || t.moves >= mostMoves)
     {
         finishTrip();
@@ -326,6 +325,9 @@ void MediaHost::finishTrip()
             // The user's empty folder, if one was open, stays open.
             model.list.emptyFolder = emptyFolder;
             break;
+        case TripKind::identify:
+            finishIdentifying(t);
+            break;
         case TripKind::page:
         case TripKind::resize:
             break;
@@ -344,6 +346,9 @@ void MediaHost::finishTrip()
     settle(t.serials, CommandOutcome::State::done);
     if (t.backAfter && layerPage.valid)
         goBack(0);
+    // A folder the list came to without the user opening it: its path is found quietly.
+    if (!trip && t.kind != TripKind::identify && trail.size() > 1 && trail[1].unknown)
+        identifyFolder();
     if (!trip && resumed)
     {
         // The trip the layer's own move interrupted goes on from the user's place.
@@ -353,15 +358,6 @@ void MediaHost::finishTrip()
         return;
     }
     replayQueued();
-}
-
-void MediaHost::trailToUnknownFolder()
-{
-    const TrailEntry root{rootTitle(), rootFolder, false, {}};
-    if (layerPage.atRoot)
-        trail = {root};
-    else
-        trail = {root, {unknownFolders, 0, true, {}}, {layerPage.title, 0, false, {}}};
 }
 
 void MediaHost::dropAwaitedCommands(const std::string& reason)
@@ -476,6 +472,19 @@ void MediaHost::refuseTrip()
             if (resumed)
                 settle(resumed->serials, CommandOutcome::State::failed, "the list has moved");
             resumed.reset();
+            break;
+        case TripKind::identify:
+            // A folder above that the layer does not go to, or the way back refused: the
+            // path stays as far as it is known.
+            if (!t.backDown)
+            {
+                Trip down = t;
+                down.backDown = true;
+                down.goalPlace = t.returnTo.start;
+                trip = down;
+                issue(LayerMove{LayerMove::Kind::showFrom, t.returnTo.first});
+                return;
+            }
             break;
         case TripKind::startUp:
         case TripKind::follow:

@@ -183,17 +183,31 @@ TEST_F(MediaHostTest, TheListStaysWhereTheUserBrowsesWhenTheLayerMovesItOnItsOwn
     EXPECT_EQ(list.path, std::vector<std::string>{"iPod"});
 }
 
-TEST_F(MediaHostTest, LeftAloneTheListFollowsThePlayingItem)
+TEST_F(MediaHostTest, LeftAloneTheListFollowsThePlayingItemAndFindsItsPath)
 {
     showRoot(rootRows(), 4);
+    layer.results[QV_CMD_IS_FIRST_PAGE] = 1;
     notify(QV_NOTIFY_PLAYING_ITEM, 57);
-    layer.captions[QV_CAPTION_FOLDER_TITLE] = u"Homogenic";
-    layer.onCall = [this](int code, int, int)
+    const std::vector<ListEntry> homogenic = {makeRow(50, u"Hunter", false, false, false, 1),
+                                              makeRow(57, u"Bachelorette", false, true, true, 8)};
+    int parentMoves = 0;
+    layer.onCall = [&](int code, int, int)
     {
-        if (code == 49)
-            layer.publish({makeRow(50, u"Hunter", false, false, false, 1),
-                           makeRow(57, u"Bachelorette", false, true, true, 8)},
-                          1, 10, false, 2);
+        if (code == QV_CMD_SHOW_PLAYING_ITEM || code == -1)
+        {
+            layer.captions[QV_CAPTION_FOLDER_TITLE] = u"Homogenic";
+            layer.publish(homogenic, 1, 10, false, 2);
+        }
+        // The way up: Björk, then the root.
+        if (code == QV_CMD_PARENT_FOLDER && parentMoves++ % 2 == 0)
+        {
+            layer.captions[QV_CAPTION_FOLDER_TITLE] = u"Björk";
+            layer.publish({makeRow(12, u"Homogenic", true, false, false, 1),
+                           makeRow(13, u"Vespertine", true, false, false, 2)},
+                          1, 2, false, 1);
+        }
+        else if (code == QV_CMD_PARENT_FOLDER)
+            layer.publish(rootRows(), 1, 4, true, 1);
     };
     qvtest::pumpMessages(300);
     EXPECT_FALSE(sent(FakeLayer::command(QV_CMD_SHOW_PLAYING_ITEM, 0)))
@@ -202,13 +216,35 @@ TEST_F(MediaHostTest, LeftAloneTheListFollowsThePlayingItem)
     ticks.advance(MediaHost::leftAloneMs + 100);
     ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_SHOW_PLAYING_ITEM, 0)));
     ASSERT_TRUE(awaitIdle());
-    const headunit::ListScreen list = host.screen().list;
+    headunit::ListScreen list = host.screen().list;
     ASSERT_EQ(list.rows.size(), 2u);
     EXPECT_EQ(list.cursor, 1);
     EXPECT_TRUE(list.rows[1].isPlaying);
-    EXPECT_EQ(list.path, (std::vector<std::string>{"iPod", "…", "Homogenic"}));
+    // Found by going up to the root and back, the page on the screen meanwhile.
+    EXPECT_EQ(list.path, (std::vector<std::string>{"iPod", "Björk", "Homogenic"}));
+    EXPECT_EQ(parentMoves, 2);
+    EXPECT_TRUE(sent("start 50,0")) << "back to the page shown";
 
-    // The next item while still left alone: shown as well, once the layer has had its turn.
+    // Back lands on the folder left.
+    host.perform(CommandId::parent);
+    ASSERT_TRUE(awaitIdle());
+    list = host.screen().list;
+    EXPECT_EQ(list.path, (std::vector<std::string>{"iPod", "Björk"}));
+    EXPECT_EQ(list.rows[static_cast<std::size_t>(list.cursor)].name, "Homogenic");
+}
+
+TEST_F(MediaHostTest, LeftAloneTheListShowsEachNewItemOnceTheLayerHasHadItsTurn)
+{
+    showRoot(rootRows(), 4);
+    layer.onCall = [this](int code, int, int)
+    {
+        if (code == QV_CMD_SHOW_PLAYING_ITEM)
+            layer.publish({makeRow(1, u"Welcome", false, true, true, 4)}, 4, 4, true);
+    };
+    notify(QV_NOTIFY_PLAYING_ITEM, 57);
+    ticks.advance(MediaHost::leftAloneMs + 100);
+    ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_SHOW_PLAYING_ITEM, 0)));
+    ASSERT_TRUE(awaitIdle());
     layer.commands.clear();
     notify(QV_NOTIFY_PLAYING_ITEM, 99);
     ticks.advance(MediaHost::followDelayMs + 10);

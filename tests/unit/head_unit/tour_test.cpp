@@ -455,7 +455,9 @@ play           # pause
 
     // Left alone, the list shows the playing item's page.
     const Screen& alone = run.screen("wait 32");
-    EXPECT_EQ(alone.lineStartingWith("Path: "), "Path: Zoë's iPod › … › Live à Montréal");
+    EXPECT_EQ(alone.lineStartingWith("Path: "),
+              "Path: Zoë's iPod › Mötley Façade › Live à Montréal")
+        << "found by going up from the folder followed";
     EXPECT_EQ(alone.lineStartingWith("Folder: "),
               "Folder: Live à Montréal   items 1-8 of 12   page 1/2");
     EXPECT_TRUE(alone.cursorRow().playing);
