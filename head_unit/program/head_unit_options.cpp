@@ -166,8 +166,8 @@ const char* const recordOption =
     "  --record FILE   the data layer's trace of the line, with the head unit's calls\n"
     "                  into the layer, for qv-trace (as QV_DATALAYER_TRACE=FILE does)\n";
 const char* const exitStatus =
-    "Exit status: 0 when every command had its effect; 1 when one did not come in time;\n"
-    "2 for a mistake on the command line or in the script; ";
+    "Exit status: 0 when every command had its effect; 1 when one could not act or did\n"
+    "not come in time; 2 for a mistake on the command line or in the script;\n";
 
 std::string scriptWords()
 {
@@ -191,8 +191,8 @@ std::string linuxUsage()
     text += "\n";
     text += scriptOption;
     text += "                  screen as plain text, instead of the terminal face\n";
-    text += "  --rows N        rows of the list (the scripted face: 8; the terminal face: as\n";
-    text += "                  many as the terminal has room for, at most N)\n";
+    text += "  --rows N        rows of the list, at most 21 (the scripted face: 8; the terminal\n";
+    text += "                  face: as many as the terminal has room for, at most N)\n";
     text += timeoutOption;
     text += recordOption;
     text += "  --port DEVICE   the decoder board's serial device (COM5: is pointed at it);\n";
@@ -209,8 +209,7 @@ std::string linuxUsage()
         text += "  " + line + "\n";
     text += "\n" + scriptWords() + "\n";
     text += exitStatus;
-    text += "3 when the layer, the port or\n";
-    text += "the simulator cannot be started.\n";
+    text += "3 when the layer, the port or the simulator cannot be started.\n";
     return text;
 }
 
@@ -226,13 +225,12 @@ std::string windowsUsage()
     text += "\n";
     text += scriptOption;
     text += "                  screen as plain text\n";
-    text += "  --rows N        rows of the list (default 8)\n";
+    text += "  --rows N        rows of the list, at most 21 (default 8)\n";
     text += timeoutOption;
     text += recordOption;
     text += "\n" + scriptWords() + "\n";
     text += exitStatus;
-    text += "3 when the layer cannot be\n";
-    text += "loaded or there is no COM5:.\n";
+    text += "3 when the layer cannot be loaded or there is no COM5:.\n";
     return text;
 }
 
