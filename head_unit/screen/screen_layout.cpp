@@ -232,7 +232,7 @@ std::string ScreenLayout::pathText(const std::vector<std::string>& path, int col
         return whole;
     // Whole folders go from the start, "…" standing for them (and for an unknown stretch right
     // after them); only the folder shown itself is ever cut.
-    for (std::size_t first = 1; first + 1 < path.size(); ++first)
+    for (std::size_t first = 1; first < path.size(); ++first)
     {
         if (path[first] == DisplayWidth::ellipsis)
             continue;

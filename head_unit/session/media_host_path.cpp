@@ -93,9 +93,9 @@ void MediaHost::finishIdentifying(const Trip& t)
     for (std::size_t i = t.ancestors.size(); i-- > 0;)
     {
         const Ancestor& above = t.ancestors[i];
-        const uint32_t number = above.isRoot                  ? rootFolder
+        const uint32_t number = above.isRoot                 ? rootFolder
                                 : i + 1 < t.ancestors.size() ? t.ancestors[i + 1].childNumber
-                                                              : 0;
+                                                             : 0;
         path.push_back(TrailEntry{above.title, number, false, above.place});
     }
     path.push_back(TrailEntry{layerPage.title, t.ancestors.front().childNumber, false, {}});

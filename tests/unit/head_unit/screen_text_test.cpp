@@ -322,6 +322,42 @@ TEST(ScreenLayoutTest, StateAndTypeNames)
     EXPECT_EQ(ScreenLayout::clock(3600), "1:00:00");
 }
 
+struct PathCase
+{
+    std::vector<std::string> path;
+    int columns;
+    const char* text;
+};
+
+class PathTextTest : public ::testing::TestWithParam<PathCase>
+{
+};
+
+TEST_P(PathTextTest, WholeFoldersGoFromTheStartAndOnlyTheLastIsEverCut)
+{
+    const PathCase& c = GetParam();
+    const std::string text = ScreenLayout::pathText(c.path, c.columns);
+    EXPECT_EQ(text, c.text);
+    if (c.columns > 0)
+    {
+        EXPECT_LE(DisplayWidth::columns(text), c.columns);
+    }
+}
+
+const std::vector<std::string> livePath = {"Zoë's iPod", "Mötley Façade", "Live à Montréal"};
+const std::vector<std::string> followedPath = {"Zoë's iPod", "…", "Live à Montréal"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, PathTextTest,
+    ::testing::Values(PathCase{livePath, 0, "Zoë's iPod › Mötley Façade › Live à Montréal"},
+                      PathCase{livePath, 44, "Zoë's iPod › Mötley Façade › Live à Montréal"},
+                      PathCase{livePath, 40, "… › Mötley Façade › Live à Montréal"},
+                      PathCase{livePath, 30, "… › Live à Montréal"},
+                      PathCase{livePath, 10, "… Montréal"},
+                      // An unknown stretch next to the folders left out is one "…".
+                      PathCase{followedPath, 25, "… › Live à Montréal"},
+                      PathCase{{"Zoë's iPod"}, 5, "…iPod"}));
+
 TEST(NotificationTableTest, CodesAndNamesAreUnique)
 {
     std::set<int> codes;
