@@ -12,6 +12,7 @@ namespace
 {
 
 /** The play states of the board's reports. */
+constexpr int stoppedState = 0;
 constexpr int playingState = 1;
 constexpr int pausedState = 2;
 
@@ -182,7 +183,10 @@ void NowPlayingWatch::readTitle(uint32_t nowMs, Change& change)
 
 bool NowPlayingWatch::timeRuns(uint32_t nowMs) const
 {
-    return layerState != playingState && ranSinceStatus && nowMs - lastRanMs < runningForMs;
+    // Only stopped and paused say the time stands; other states (the iPod's own, such as
+    // winding) may run it.
+    const bool standing = layerState == stoppedState || layerState == pausedState;
+    return standing && ranSinceStatus && nowMs - lastRanMs < runningForMs;
 }
 
 void NowPlayingWatch::updateShown(uint32_t nowMs)

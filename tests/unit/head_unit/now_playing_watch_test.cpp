@@ -168,6 +168,17 @@ TEST_F(NowPlayingWatchTest, ARunningTimeSaysTheBoardPlaysAndTheBoardIsAskedAgain
     // A time that stopped running says no more once it is old.
     playStatus(2);
     EXPECT_EQ(watch.playing().playState, 2);
+
+    // A state of the iPod's own other than stopped or paused may run the time: nothing to ask.
+    playStatus(3);
+    layer.commands.clear();
+    clock += NowPlayingWatch::askAgainMs;
+    playTime(20, 200);
+    clock += 1000;
+    playTime(21, 200);
+    watch.tick(clock);
+    EXPECT_EQ(watch.playing().playState, 3);
+    EXPECT_FALSE(sent(FakeLayer::command(QV_CMD_SEND_CMD1_SUB1_OR_2, 0)));
 }
 
 struct OverdueCase
