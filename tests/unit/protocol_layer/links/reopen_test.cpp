@@ -181,8 +181,8 @@ TEST_P(Reopen, TheBoardsFramesReachTheHostWindowAgain)
     if (GetParam().lineFailsFirst)
     {
         first.hangUp();
-        ASSERT_TRUE(qvtest::pumpUntil([] { return dataLayerStatistics().linkFailed == 1; },
-                                      boundMs));
+        ASSERT_TRUE(
+            qvtest::pumpUntil([] { return dataLayerStatistics().linkFailed == 1; }, boundMs));
         EXPECT_EQ(QV_OpenSerial(reinterpret_cast<const WCHAR*>(second.portName().c_str())), 0);
         board = &second;
     }
