@@ -154,6 +154,48 @@ TEST_F(BrowseIndexTest, FoldersBeyondTheSlotsAreNotSearchedAndTheNumbersBeyondCo
     expectSearchAgrees();
 }
 
+TEST_F(BrowseIndexTest, SpansOfManyFoldersBeyondTheirSlotsAnswerEveryNumberAndGoWithTheirFolders)
+{
+    // Sixty folders that each count one child and name more files: five each from every tenth
+    // number, and every third folder fifteen, over the spans of the next ones too.
+    constexpr uint32_t folders = 60;
+    ASSERT_EQ(
+        0, window.storeFolderRecord(FolderRecord{1, none, folders, folders, 2, none, none, u""}));
+    const auto firstFileOf = [](uint32_t n) { return 10 * (n - 2) + 1; };
+    for (uint32_t n = 2; n < 2 + folders; ++n)
+        ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{n, 1, 1, 0, 0, firstFileOf(n),
+                                                           firstFileOf(n) + (n % 3 == 0 ? 14 : 4),
+                                                           u"Malformed"}));
+    EXPECT_EQ(folders, tree().numberSpansBeyondSlots());
+    const auto agreeUpTo = [&](uint32_t last)
+    {
+        for (uint8_t kind : {file, folder})
+            for (uint32_t n = 0; n <= last; ++n)
+            {
+                ASSERT_EQ(reference::findContainer(root(), n, kind), container(n, kind))
+                    << n << " kind " << int(kind);
+                ASSERT_EQ(reference::findNode(root(), n, kind), node(n, kind))
+                    << n << " kind " << int(kind);
+            }
+    };
+    agreeUpTo(10 * folders + 20);
+    EXPECT_EQ(node(3, folder), container(firstFileOf(3) + 12, file)) << "over folder 4's numbers";
+    EXPECT_EQ(node(5, folder), container(firstFileOf(5) + 3, file)) << "its own span only";
+
+    // Every other folder described anew without files: their spans go, the others stay.
+    for (uint32_t n = 2; n < 2 + folders; n += 2)
+        ASSERT_EQ(0,
+                  window.storeFolderRecord(FolderRecord{n, 1, 0, 0, 0, none, none, u"Malformed"}));
+    EXPECT_EQ(folders / 2, tree().numberSpansBeyondSlots());
+    agreeUpTo(10 * folders + 20);
+
+    // The root described anew: every folder goes, and no span is left.
+    ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{1, none, 2, 2, 2, none, none, u""}));
+    EXPECT_EQ(0u, tree().numberSpansBeyondSlots());
+    agreeUpTo(10 * folders + 20);
+    EXPECT_EQ(nullptr, container(firstFileOf(5) + 3, file));
+}
+
 TEST_F(BrowseIndexTest, LookupsBelowAFolderFindOnlyWhatLiesBelowIt)
 {
     describeFolder(window, none, 1, {2, 2, none, none});
