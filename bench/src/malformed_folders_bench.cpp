@@ -33,13 +33,12 @@ qvlayer::ListPageWindow& malformedTree()
     {
         window = std::make_unique<qvlayer::ListPageWindow>();
         using qvlayer::browse::noNumber;
-        window->storeFolderRecord(
-            qvlayer::FolderRecord{1, noNumber, malformedFolders, malformedFolders, 2, noNumber,
-                                  noNumber, u""});
+        window->storeFolderRecord(qvlayer::FolderRecord{
+            1, noNumber, malformedFolders, malformedFolders, 2, noNumber, noNumber, u""});
         for (uint32_t folder = 2; folder <= lastFolder; ++folder)
-            window->storeFolderRecord(qvlayer::FolderRecord{
-                folder, 1, 1, 0, 0, firstFileOf(folder),
-                firstFileOf(folder) + filesNamed - 1, u"Malformed"});
+            window->storeFolderRecord(qvlayer::FolderRecord{folder, 1, 1, 0, 0, firstFileOf(folder),
+                                                            firstFileOf(folder) + filesNamed - 1,
+                                                            u"Malformed"});
     }
     return *window;
 }
