@@ -12,7 +12,6 @@ namespace
 {
 using namespace qvlayer;
 
-constexpr uint8_t folder = browse::folderKind;
 constexpr uint8_t file = browse::fileKind;
 
 /** The root of folders 2 and 3 and files 1 to 10, every record arrived. */
