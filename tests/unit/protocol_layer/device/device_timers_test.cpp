@@ -189,9 +189,8 @@ TEST(DeviceTimersOnTheMessageLoop, NoTimerOfTheTableTicksBeforeItsPeriodAcrossMa
         for (; seen < timers.ticks.size(); ++seen)
         {
             const RecordedTimers::Tick& tick = timers.ticks[seen];
-            const TimerRow& row =
-                *std::find_if(std::begin(timerTable), std::end(timerTable),
-                              [&](const TimerRow& r) { return r.id == tick.id; });
+            const TimerRow& row = *std::find_if(std::begin(timerTable), std::end(timerTable),
+                                                [&](const TimerRow& r) { return r.id == tick.id; });
             EXPECT_GE(tick.at - lastStart[tick.id], row.periodMs)
                 << "timer " << tick.id << " ticked early";
             ++ticked[tick.id];
@@ -212,9 +211,9 @@ TEST(DeviceTimersOnTheMessageLoop, NoTimerOfTheTableTicksBeforeItsPeriodAcrossMa
                 timers.startTimer(row.id, row.periodMs);
                 ++starts[row.id];
             }
-            const double wait = restart ? std::uniform_real_distribution<double>(
-                                              0.02, 0.5)(random) * row.periodMs
-                                        : 1.5 * row.periodMs;
+            const double wait =
+                restart ? std::uniform_real_distribution<double>(0.02, 0.5)(random) * row.periodMs
+                        : 1.5 * row.periodMs;
             nextAction[row.id] = now + wait;
         }
     }
