@@ -2,6 +2,7 @@
 
 #include "qv_data_layer.h"
 
+#include <string>
 #include <system_error>
 
 namespace qvdl
@@ -114,8 +115,11 @@ void SerialLink::fail()
     {
         ++statistics.lineFailures;
         if (traceRecorder != nullptr)
-            traceRecorder->note("the line failed: the device reported an error or hung up; the "
-                                "port is closed and opened again every second");
+            traceRecorder->note(
+                std::string("the line failed: the device reported an error or hung up; the port "
+                            "is closed") +
+                (reopensLostPort() ? " and opened again every second"
+                                   : " for good: its name goes to another pseudo-terminal"));
     }
     statistics.linkFailed.store(true);
     serialPort->cancel();
@@ -150,6 +154,11 @@ void SerialLink::runWriter()
     while (failed.load() && reopenLostPort());
 }
 
+bool SerialLink::reopensLostPort() const
+{
+    return serialPort->comesBackUnderItsName();
+}
+
 bool SerialLink::reopenLostPort()
 {
     // The reader has stopped or is stopping: the failure cancelled the port's waits.
@@ -158,7 +167,11 @@ bool SerialLink::reopenLostPort()
     // A frame the board started before the line went is never finished.
     decoder.discardPending();
     std::unique_lock<std::mutex> lock(portMutex);
+    const bool comesBack = serialPort->comesBackUnderItsName();
     serialPort->close();
+    // A name that another device gets next is not opened again: the link stays down.
+    if (!comesBack)
+        return false;
     for (;;)
     {
         if (closingChanged.wait_for(lock, reopenWait, [this] { return closing; }))

@@ -43,7 +43,9 @@ struct LinkLimits
     comes next. The link is still wanted: the writer thread opens the same
     port name again every reopenWait (a USB adapter comes back under its
     name) until it opens or the link is closed, and then both threads run
-    again. Until then the link is failed and refuses sends. */
+    again; a name that the system gives to another device next (a
+    pseudo-terminal's own) is not opened again. Until then the link is failed
+    and refuses sends. */
 class SerialLink
 {
 public:
@@ -87,8 +89,11 @@ private:
     PortStatus writeFrame(const qvwire::Frame& frame);
     void fail();
     /** After a failure: closes the port and opens it again every reopenWait; true once it is
-        open and the reader runs again, false when the link is closed first. */
+        open and the reader runs again, false when the link is closed first or the port's name
+        cannot bring the device back. */
     bool reopenLostPort();
+    /** Whether a lost port is opened again (SerialPort::comesBackUnderItsName). */
+    bool reopensLostPort() const;
     void startReader();
 
     std::unique_ptr<SerialPort> serialPort;

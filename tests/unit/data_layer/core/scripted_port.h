@@ -101,6 +101,8 @@ public:
     void cancel() override;
     void close() override;
     bool isOpen() const override;
+    /** As a COM port's: the scripted device comes back under its name. */
+    bool comesBackUnderItsName() const override { return true; }
 
 private:
     std::shared_ptr<ScriptedLine> line;
