@@ -109,6 +109,7 @@ TEST_F(DataLayerTrace, RecordsBothDirectionsTheDamageTheConnectsAndTheHostsCalls
                        qvtrace::formatHex(traced.bytes.data(), traced.bytes.size())
                  : std::string()));
     const std::vector<std::string> expected = {
+        "start",
         "ticks",
         "call",
         "note",
@@ -119,11 +120,11 @@ TEST_F(DataLayerTrace, RecordsBothDirectionsTheDamageTheConnectsAndTheHostsCalls
         "note",
     };
     EXPECT_EQ(kinds, expected) << readFile(path);
-    EXPECT_EQ(trace.lines[1].text, "QV_SetDeviceType(0)");
-    EXPECT_NE(trace.lines[2].text.find("connect " + board.devicePath() + " at 115200 baud: open"),
+    EXPECT_EQ(trace.lines[2].text, "QV_SetDeviceType(0)");
+    EXPECT_NE(trace.lines[3].text.find("connect " + board.devicePath() + " at 115200 baud: open"),
               std::string::npos)
-        << trace.lines[2].text;
-    EXPECT_EQ(trace.lines[4].comment, "noise");
+        << trace.lines[3].text;
+    EXPECT_EQ(trace.lines[5].comment, "noise");
     EXPECT_EQ(statistics().traceEventsLost, 0u);
 }
 
