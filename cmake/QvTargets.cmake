@@ -24,6 +24,21 @@ if(QV_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer: clang's, on every target (JUCE's sources too). The runtime
+# is linked into each program; the shared libraries take its symbols from the
+# program that loads them, so that they are linked with undefined symbols
+# allowed (the runtime's shared library of clang 14 does not run).
+if(QV_TSAN)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "qv: QV_TSAN needs clang (-DCMAKE_CXX_COMPILER=clang++); ./qv test-tsan sets it")
+    endif()
+    if(QV_SANITIZE)
+        message(FATAL_ERROR "qv: QV_TSAN and QV_SANITIZE do not go together")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 # Coverage: every program and library of the build counts the lines and
 # branches it runs and writes the counts where LLVM_PROFILE_FILE says when it
 # exits (./qv coverage merges and reports them).
