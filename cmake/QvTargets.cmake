@@ -80,10 +80,12 @@ function(qv_export_all_symbols target)
     endif()
 endfunction()
 
-# qv_link_all_resolved(target): a Windows DLL must have every symbol resolved when
-# it is linked (MSVC's linker always asks so).
+# qv_link_all_resolved(target): a library with every symbol resolved when it is linked. A
+# Windows DLL must be (MSVC's linker always asks so); on Linux it is asked for, but for a
+# ThreadSanitizer build, whose libraries take the runtime's symbols from the program that
+# loads them.
 function(qv_link_all_resolved target)
-    if(MINGW)
+    if(MINGW OR (NOT WIN32 AND NOT QV_TSAN))
         target_link_options(${target} PRIVATE LINKER:--no-undefined)
     endif()
 endfunction()
