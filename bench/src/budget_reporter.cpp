@@ -74,31 +74,75 @@ void BudgetReporter::verdict(std::ostream& out, bool met)
     out << (met ? "met" : "MISSED");
 }
 
-void BudgetReporter::printWireTable(std::ostream& out, const std::string& prefix, bool budgeted)
+double BudgetReporter::secondsOf(const std::string& name) const
+{
+    const auto it = figures.find(name);
+    return it == figures.end() ? -1.0 : it->second.seconds;
+}
+
+double BudgetReporter::dataLayerShare(const Figure& figure) const
+{
+    const double send = secondsOf(dataLayerSend);
+    const double fetch = secondsOf(dataLayerFetch);
+    if (send < 0 || fetch < 0 || figure.counters.count("fetches") == 0)
+        return -1.0;
+    return counter(figure.counters, "sends") * send + counter(figure.counters, "fetches") * fetch;
+}
+
+double BudgetReporter::leastWireRatio(const std::string& prefix, const Figure& figure) const
+{
+    if (prefix == "Command/")
+        return leastCommandRatio;
+    if (prefix != "Answer/")
+        return 0.0;
+    // An answer that completes the page it is on publishes it once per call.
+    return counter(figure.counters, "published") > 0.5 ? leastPublishingAnswerRatio
+                                                       : leastAnswerRatio;
+}
+
+void BudgetReporter::printDataLayer(std::ostream& out)
+{
+    const auto shown = [&](const char* name)
+    {
+        const double seconds = secondsOf(name);
+        return seconds < 0 ? std::string("not run") : format("%.3f us", seconds * 1e6);
+    };
+    out << "The test data layer, part of every figure of the answers, commands and chains: "
+           "one send "
+        << shown(dataLayerSend) << ",\none fetch " << shown(dataLayerFetch)
+        << "; \"data layer\" below is its share, by the sends and fetches of each call\n";
+}
+
+void BudgetReporter::printWireTable(std::ostream& out, const std::string& prefix)
 {
     const std::vector<std::string> names = namesWithPrefix(prefix);
     if (names.empty())
         return;
-    out << format("%-40s %6s %9s %10s %8s %10s %8s\n", "", "frame", "wire", "layer", "wire/",
-                  "delivered", "wire/");
-    out << format("%-40s %6s %9s %10s %8s %10s %8s\n", "", "bytes", "us", "us", "layer", "us",
-                  "deliv.");
+    out << format("%-40s %6s %9s %9s %7s %7s %7s %9s %7s\n", "", "frame", "wire", "layer", "data",
+                  "wire/", "budget", "delivered", "wire/");
+    out << format("%-40s %6s %9s %9s %7s %7s %7s %9s %7s\n", "", "bytes", "us", "us", "layer",
+                  "layer", "", "us", "deliv.");
     for (const std::string& name : names)
     {
         const Figure& figure = figures[name];
         const double frameBytes = counter(figure.counters, "frame_bytes");
         const double wire = WireTime::seconds(frameBytes);
         const double ratio = wire / std::max(figure.seconds, 1e-12);
-        out << format("%-40s %6.0f %9.1f %10.3f %8.0f ", name.c_str(), frameBytes, wire * 1e6,
-                      figure.seconds * 1e6, ratio);
+        const double share = dataLayerShare(figure);
+        const double least = leastWireRatio(prefix, figure);
+        out << format("%-40s %6.0f %9.1f %9.3f ", name.c_str(), frameBytes, wire * 1e6,
+                      figure.seconds * 1e6)
+            << (share < 0 ? format("%7s ", "") : format("%7.3f ", share * 1e6))
+            << format("%7.0f ", ratio)
+            << (least > 0 ? format("%6.0fx ", least) : format("%7s ", ""));
         const auto delivered = figures.find(deliveredPrefix + name);
         if (delivered != figures.end())
-            out << format("%10.3f %8.0f ", delivered->second.seconds * 1e6,
+            out << format("%9.3f %7.0f ", delivered->second.seconds * 1e6,
                           wire / std::max(delivered->second.seconds, 1e-12));
         else
-            out << format("%10s %8s ", "", "");
-        if (budgeted)
-            verdict(out, ratio >= leastWireRatio);
+            out << format("%9s %7s ", "", "");
+        if (least > 0)
+            verdict(out, ratio >= least);
         out << "\n";
     }
 }
@@ -172,20 +216,33 @@ void BudgetReporter::printChains(std::ostream& out)
             shallowest = &figure;
         if (deepest == nullptr || folders > counter(deepest->counters, "folders"))
             deepest = &figure;
-        out << format("%-44s %9.3f ms %9.0f folders %7.3f us/folder\n", name.c_str(),
-                      figure.seconds * 1e3, folders, figure.seconds * 1e6 / folders);
+        const double share = dataLayerShare(figure);
+        out << format("%-40s %9.3f ms %9.0f folders %7.3f us/folder", name.c_str(),
+                      figure.seconds * 1e3, folders, figure.seconds * 1e6 / folders)
+            << (share < 0 ? std::string() : format(", data layer %.3f us", share * 1e6 / folders))
+            << "\n";
     }
     if (deepest == nullptr)
         return;
-    out << format("%-44s %9.3f ms  ", "deepest chain, in all", deepest->seconds * 1e3);
-    verdict(out, deepest->seconds <= mostChainSeconds);
-    out << "\n";
+    const double perFolder = deepest->seconds / counter(deepest->counters, "folders");
+    const double reference = secondsOf(chainReference);
+    if (reference > 0)
+    {
+        const double ratio = perFolder / reference;
+        out << format("%-40s %7.3f us  %5.2fx %s (%.3f us)  ", "deepest chain, one folder",
+                      perFolder * 1e6, ratio, chainReference, reference * 1e6);
+        verdict(out, ratio <= mostChainFolderRatio);
+        out << "\n";
+    }
+    else
+        out << format("%-40s %7.3f us  (no budget: %s was not run)\n", "deepest chain, one folder",
+                      perFolder * 1e6, chainReference);
     if (shallowest == deepest)
         return;
     const double folderGrowth =
         counter(deepest->counters, "folders") / counter(shallowest->counters, "folders");
     const double timeGrowth = deepest->seconds / std::max(shallowest->seconds, 1e-12);
-    out << format("%-44s %8.2fx the folders, %5.2fx the time  ", "growth", folderGrowth,
+    out << format("%-40s %8.2fx the folders, %5.2fx the time  ", "growth", folderGrowth,
                   timeGrowth);
     verdict(out, timeGrowth <= mostChainGrowth * folderGrowth);
     out << "\n";
@@ -197,17 +254,20 @@ void BudgetReporter::Finalize()
     std::ostream& out = GetOutputStream();
     missed = 0;
     checked = 0;
+    out << "\n";
+    printDataLayer(out);
     out << "\nAnswers: the link's time for the frame against the layer's own time, with the "
            "notifications\ndropped by the platform (budget: at least "
-        << leastWireRatio
-        << "x); delivered: the same with every notification\nposted to the "
-           "host window and delivered before the next answer\n";
-    printWireTable(out, "Answer/", true);
+        << leastAnswerRatio << "x, " << leastPublishingAnswerRatio
+        << "x for an answer that publishes a page);\ndelivered: the same with every "
+           "notification posted to the host window and delivered before\nthe next answer\n";
+    printWireTable(out, "Answer/");
     out << "\nAnswers that move the list (a whole browse flow: move, publish, prefetch, "
            "follow-up\nrequest; no budget)\n";
-    printWireTable(out, "FlowAnswer/", false);
-    out << "\nCommands: the same figures, for comparison (no budget)\n";
-    printWireTable(out, "Command/", false);
+    printWireTable(out, "FlowAnswer/");
+    out << "\nCommands: a packet built and handed to the data layer (budget: at least "
+        << leastCommandRatio << "x)\n";
+    printWireTable(out, "Command/");
     out << "\nLevels: building the empty child slots (budget: under " << mostLevelSeconds * 1e3
         << " ms, at most " << mostBytesPerSlot << " bytes per slot)\n";
     printLevels(out);
@@ -222,8 +282,8 @@ void BudgetReporter::Finalize()
         << mostLookupSeconds * 1e9 << " ns)\n";
     printLookups(out);
     out << "\nA chain of folders described record by record through the receive path "
-           "(budget: at most "
-        << mostChainSeconds * 1e3 << " ms for the deepest; growth at most " << mostChainGrowth
+           "(budget: one folder\nof the deepest at most "
+        << mostChainFolderRatio << "x one folder record; growth at most " << mostChainGrowth
         << "x the folders' growth)\n";
     printChains(out);
     out << "\nqv-monitor: a frame through its relay against one pseudo-terminal (budget: at "

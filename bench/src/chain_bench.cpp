@@ -51,8 +51,11 @@ void describeChain(benchmark::State& state)
     const std::vector<AnswerFrames::Frame> frames = chainAnswers(deepest);
     std::vector<int> handles(frames.size());
     bool described = true;
+    uint64_t iterations = 0;
+    const LayerSession::DataLayerCalls before = session.dataLayerCalls();
     for (auto _ : state)
     {
+        ++iterations;
         device.listModel.resetTree();
         device.pageRequested = 0;
         for (size_t i = 0; i < frames.size(); ++i)
@@ -67,8 +70,15 @@ void describeChain(benchmark::State& state)
         session.drainMessages();
         session.forgetRecords();
     }
+    const LayerSession::DataLayerCalls after = session.dataLayerCalls();
     device.listModel.resetTree();
     state.counters["folders"] = deepest;
+    if (iterations > 0)
+    {
+        state.counters["sends"] = static_cast<double>(after.sends - before.sends) / iterations;
+        state.counters["fetches"] =
+            static_cast<double>(after.fetches - before.fetches) / iterations;
+    }
     if (!described)
         state.SkipWithError("the chain was not described down to its file");
 }

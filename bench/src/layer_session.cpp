@@ -69,7 +69,16 @@ void LayerSession::deliverNotifications(bool deliver)
 
 void LayerSession::forgetRecords()
 {
+    forgottenCalls = dataLayerCalls();
     dataLayer.reset();
+}
+
+LayerSession::DataLayerCalls LayerSession::dataLayerCalls() const
+{
+    DataLayerCalls calls = forgottenCalls;
+    calls.sends += dataLayer.sentCount();
+    calls.fetches += dataLayer.fetchCount();
+    return calls;
 }
 
 void LayerSession::showLevel(uint32_t folderCount, uint32_t fileCount, uint32_t missing,

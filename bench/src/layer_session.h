@@ -41,6 +41,16 @@ public:
         within bounded memory. Queued packets are dropped as well. */
     void forgetRecords();
 
+    /** What the layer asked of the test data layer since the session began. */
+    struct DataLayerCalls
+    {
+        uint64_t sends = 0;   ///< packets handed to either send entry point
+        uint64_t fetches = 0; ///< DATALAYER_GetCommandData calls
+    };
+
+    /** The sends and fetches so far, those of forgotten records included. */
+    DataLayerCalls dataLayerCalls() const;
+
     /** Makes the device's shown level the root, as SampleLibrary::makeMixedLevel
         builds it, turned forward pageTurns times from its first page; no page
         is awaited (pageRequested 0) and no file is playing. */
@@ -64,6 +74,7 @@ private:
     static LRESULT hostWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     qvtest::TestDataLayer dataLayer;
+    DataLayerCalls forgottenCalls;
     HWND window = nullptr;
     uint64_t delivered = 0;
     bool drainMarkSeen = false;

@@ -24,14 +24,18 @@ namespace
 
 using qvfuzz::require;
 
+/** The lines of the text, counted apart from the reader: each "\n", "\r\n" or lone "\r"
+    ends one, and a last one may have no line end. */
 size_t lineCount(std::string_view text)
 {
     size_t lines = 0;
     for (size_t at = 0; at < text.size();)
     {
-        const size_t end = text.find('\n', at);
+        const size_t end = text.find_first_of("\r\n", at);
         ++lines;
-        at = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos)
+            break;
+        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
     return lines;
 }
@@ -99,7 +103,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < trace.lines.size(); ++i)
     {
         require(trace.lineNumbers[i] >= 1 && trace.lineNumbers[i] <= lines, "a real line");
-        require(i == 0 || trace.lines[i].timeUs >= trace.lines[i - 1].timeUs, "time order");
+        // The time goes on, but at a start line of a new recording, and after a line whose
+        // time went back (an error, from whose time the reader goes on).
+        const bool newRecording =
+            trace.lines[i].kind == qvtrace::LineKind::start && !trace.lines[i].continued;
+        bool errorBetween = false;
+        for (const qvtrace::LineError& error : trace.errors)
+            errorBetween = errorBetween || (i > 0 && error.lineNumber > trace.lineNumbers[i - 1] &&
+                                            error.lineNumber < trace.lineNumbers[i]);
+        require(i == 0 || newRecording || errorBetween ||
+                    trace.lines[i].timeUs >= trace.lines[i - 1].timeUs,
+                "time order");
         checkRoundTrip(trace.lines[i]);
         const std::string json = linetools::toJson(trace.lines[i], trace.lineNumbers[i]);
         require(json.front() == '{' && json.back() == '}' && json.find('\n') == std::string::npos,

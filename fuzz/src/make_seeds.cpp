@@ -444,7 +444,8 @@ LRESULT quietWindow(HWND, UINT, WPARAM, LPARAM)
 } // namespace
 
 /** Traces of the line: each answer of the board on a frame line of its own, and one trace of
-    every kind of line (the host's calls and packets, the answers, damaged bytes, a resync). */
+    every kind of line (a start line, the host's calls and packets, the answers, damaged bytes,
+    a resync). */
 void writeTraceSeeds(const std::string& directory, const boardsim::ContentTree& tree)
 {
     qvfuzz::SeedWriter writer(directory);
@@ -455,6 +456,7 @@ void writeTraceSeeds(const std::string& directory, const boardsim::ContentTree& 
         traced.timeUs = time += 1250;
         return qvtrace::formatLine(linetools::annotate(traced)) + "\n";
     };
+    all += line(qvtrace::TraceLine::startLine(0, 1738332187123ull, false, "a recording begins"));
     all += line(qvtrace::TraceLine::countLine(0, qvtrace::LineKind::ticks, 8638050));
     all += line(qvtrace::TraceLine::textLine(0, qvtrace::LineKind::call, "QV_SetListInfo(8, 1)"));
     all += line(qvtrace::TraceLine::textLine(0, qvtrace::LineKind::note, "connect COM5: open"));

@@ -9,6 +9,7 @@
 #include "hxgui.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -71,9 +72,23 @@ int HeadUnitProgram::runWithHost(const HeadUnitOptions& options, const Face& fac
     juce::ScopedJuceInitialiser_GUI juce;
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 
-    // The data layer writes its trace of the line where QV_DATALAYER_TRACE says.
+    // The data layer writes its trace of the line where QV_DATALAYER_TRACE says, appending to
+    // the file; one it cannot write is said here, as the data layer has no one to tell.
     if (!options.record.empty())
+    {
+        if (options.record != "-")
+        {
+            std::FILE* trace = std::fopen(options.record.c_str(), "a");
+            if (trace == nullptr)
+            {
+                std::cerr << "head-unit: --record: cannot write " << options.record << ": "
+                          << std::strerror(errno) << "\n";
+                return startFailed;
+            }
+            std::fclose(trace);
+        }
         setEnvironment("QV_DATALAYER_TRACE", options.record);
+    }
     std::string error;
     std::unique_ptr<ProtocolLayerLibrary> layer = ProtocolLayerLibrary::load(error);
     if (layer == nullptr)

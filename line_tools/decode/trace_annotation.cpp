@@ -60,11 +60,14 @@ qvtrace::TraceLine annotate(const qvtrace::TraceLine& line)
     return out;
 }
 
-std::string toJson(const qvtrace::TraceLine& line, size_t lineNumber)
+std::string toJson(const qvtrace::TraceLine& line, size_t lineNumber,
+                   std::optional<uint64_t> wallClockUs)
 {
     std::string out = "{\"line\": " + std::to_string(lineNumber) +
-                      ", \"time_ms\": " + qvtrace::formatTime(line.timeUs) +
-                      ", \"kind\": " + jsonString(qvtrace::kindName(line.kind));
+                      ", \"time_ms\": " + qvtrace::formatTime(line.timeUs);
+    if (wallClockUs)
+        out += ", \"utc\": " + jsonString(qvtrace::formatWallClock(*wallClockUs, 6));
+    out += ", \"kind\": " + jsonString(qvtrace::kindName(line.kind));
     switch (line.kind)
     {
     case qvtrace::LineKind::frame:
@@ -86,6 +89,11 @@ std::string toJson(const qvtrace::TraceLine& line, size_t lineNumber)
     case qvtrace::LineKind::lost:
     case qvtrace::LineKind::ticks:
         out += ", \"count\": " + std::to_string(line.count);
+        break;
+    case qvtrace::LineKind::start:
+        out += std::string(", \"continued\": ") + (line.continued ? "true" : "false");
+        if (!line.comment.empty())
+            out += ", \"comment\": " + jsonString(line.comment);
         break;
     }
     return out + "}";

@@ -7,6 +7,8 @@
 #include "qv_trace.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace linetools
@@ -16,9 +18,11 @@ namespace linetools
     line unchanged. */
 qvtrace::TraceLine annotate(const qvtrace::TraceLine& line);
 
-/** The line as one JSON object on one line: its source line number, time in ms, kind, and for
-    a frame its direction, bytes, name, fields and problems. */
-std::string toJson(const qvtrace::TraceLine& line, size_t lineNumber);
+/** The line as one JSON object on one line: its source line number, time in ms, its wall
+    clock ("utc") when the trace gives one, kind, and for a frame its direction, bytes, name,
+    fields and problems. */
+std::string toJson(const qvtrace::TraceLine& line, size_t lineNumber,
+                   std::optional<uint64_t> wallClockUs = std::nullopt);
 
 /** A line that could not be read, as a JSON object: {"line": N, "error": "..."}. */
 std::string errorToJson(const qvtrace::LineError& error);

@@ -41,17 +41,14 @@ int LineRelay::run(const volatile std::sig_atomic_t& stop, std::string& error)
             return 1;
         }
         // Which sides are there first, so that bytes read now reach a side that just opened.
+        // A pseudo-terminal of the monitor's own whose other side is closed reports a hang-up
+        // (and nothing to read) until someone opens it again.
         bool hungUp[2] = {false, false};
         for (size_t i = 0; i < 2; ++i)
         {
             Side& side = *sides[i];
-            hungUp[i] =
-                (fds[i].revents & (POLLHUP | POLLERR)) != 0 && (fds[i].revents & POLLIN) == 0;
-            if (hungUp[i] && !side.port->isPty())
-            {
-                error = std::string("the ") + side.name + "'s line hung up";
-                return 1;
-            }
+            hungUp[i] = side.port->isPty() && (fds[i].revents & (POLLHUP | POLLERR)) != 0 &&
+                        (fds[i].revents & POLLIN) == 0;
             if (hungUp[i])
                 closed(side);
             else if (!side.open)
@@ -68,6 +65,13 @@ int LineRelay::run(const volatile std::sig_atomic_t& stop, std::string& error)
                 return 1;
             if ((fds[i].revents & POLLOUT) != 0 && !writeTo(*sides[i], error))
                 return 1;
+            // A serial device that hangs up (a USB adapter pulled, the far end of a
+            // pseudo-terminal gone) is the end: what it still held has been read above.
+            if (!sides[i]->port->isPty() && (fds[i].revents & (POLLHUP | POLLERR)) != 0)
+            {
+                error = std::string("the ") + sides[i]->name + "'s line hung up";
+                return 1;
+            }
         }
         // A pseudo-terminal nobody holds reports a hang-up at once: look again a little later.
         if (!host.open || !board.open)
@@ -99,7 +103,8 @@ bool LineRelay::readFrom(Side& from, Side& to, std::string& error)
             observer(from.from, buffer, size);
             continue;
         }
-        // A raw terminal that has nothing more reads 0 bytes; a hang-up comes as POLLHUP.
+        // A raw terminal that has nothing more reads 0 bytes (a device that hung up too: poll
+        // tells it apart, with POLLHUP).
         if (n == 0 || errno == EAGAIN || errno == EINTR)
             return true;
         if (from.port->isPty())
@@ -107,7 +112,11 @@ bool LineRelay::readFrom(Side& from, Side& to, std::string& error)
             closed(from);
             return true;
         }
-        error = std::string("the ") + from.name + "'s line failed: " + std::strerror(errno);
+        // The far end of a pseudo-terminal opened as a device has gone.
+        if (errno == EIO)
+            error = std::string("the ") + from.name + "'s line hung up";
+        else
+            error = std::string("the ") + from.name + "'s line failed: " + std::strerror(errno);
         return false;
     }
 }

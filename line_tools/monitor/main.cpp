@@ -6,14 +6,18 @@
 #include "line_watch.h"
 #include "serial_port.h"
 #include "stop_signals.h"
+#include "terminal_lines.h"
+#include "terminal_view.h"
 
 #include "qv_trace_recorder.h"
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -25,7 +29,7 @@ constexpr int badUsage = 2;
 constexpr int cannotOpen = 3;
 
 const char* const usageText =
-    "usage: qv-monitor --host PORT --board PORT [--trace FILE] [--quiet]\n"
+    "usage: qv-monitor --host PORT --board PORT [--trace FILE] [--quiet] [--color WHEN]\n"
     "\n"
     "Sits on the serial line between a head unit (--host) and a decoder board (--board),\n"
     "raw at 115200 baud, and passes every byte on at once and unchanged, both ways. It\n"
@@ -35,19 +39,24 @@ const char* const usageText =
     "\n"
     "  PORT          a serial device (/dev/ttyUSB0), or \"pty\": a pseudo-terminal of the\n"
     "                monitor's own, whose path it prints first (\"PTY host /dev/pts/7\")\n"
-    "  --trace FILE  write the trace to FILE as well (\"-\": standard error)\n"
+    "  --trace FILE  write the trace to FILE as well (\"-\": standard error), appended\n"
+    "                to what it holds (wire/TRACE.md says how a full one is set aside)\n"
     "  --quiet       print nothing but the PTY lines (with --trace)\n"
+    "  --color WHEN  auto (on a terminal, unless NO_COLOR is set), always or never\n"
     "\n"
-    "It runs until SIGINT or SIGTERM. A watcher that falls behind never holds up the line:\n"
-    "lines it could not keep are counted in the trace (lost). Exit status: 0 when stopped;\n"
-    "1 when a serial device failed; 2 for a mistake on the command line; 3 when a port or\n"
-    "the trace file cannot be opened.\n";
+    "It runs until SIGINT or SIGTERM, or until a serial device hangs up. A watcher that\n"
+    "falls behind never holds up the line: lines it could not keep are counted in the\n"
+    "trace (lost), and a terminal that does not take the lines (a paused pager) costs\n"
+    "lines on the screen, counted, never in the file. Exit status: 0 when stopped; 1 when\n"
+    "a serial device failed or hung up (the trace ends with a note that says so); 2 for a\n"
+    "mistake on the command line; 3 when a port or the trace file cannot be opened.\n";
 
 struct Options
 {
     std::string host;
     std::string board;
     std::string trace;
+    std::string colour = "auto";
     bool quiet = false;
     bool help = false;
 };
@@ -67,10 +76,11 @@ bool parse(const std::vector<std::string>& args, Options& out, std::string& erro
             out.quiet = true;
             continue;
         }
-        std::string* value = arg == "--host"    ? &out.host
-                             : arg == "--board" ? &out.board
-                             : arg == "--trace" ? &out.trace
-                                                : nullptr;
+        std::string* value = arg == "--host"                         ? &out.host
+                             : arg == "--board"                      ? &out.board
+                             : arg == "--trace"                      ? &out.trace
+                             : arg == "--color" || arg == "--colour" ? &out.colour
+                                                                     : nullptr;
         if (value == nullptr)
         {
             error = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg;
@@ -82,6 +92,12 @@ bool parse(const std::vector<std::string>& args, Options& out, std::string& erro
             return false;
         }
         *value = args[++i];
+    }
+    linetools::ColourChoice choice = linetools::ColourChoice::automatic;
+    if (!linetools::parseColourChoice(out.colour, choice))
+    {
+        error = "--color is auto, always or never, not " + out.colour;
+        return false;
     }
     if (!out.help && (out.host.empty() || out.board.empty()))
     {
@@ -113,35 +129,43 @@ bool openSide(const std::string& port, const char* side, boardsim::SerialPort& o
     return false;
 }
 
-/** Standard output and, with --trace, the file. */
+/** Standard output, by a writer of its own, and, with --trace, the file. */
 class MonitorSink : public qvtrace::TraceSink
 {
 public:
-    MonitorSink(bool print, std::unique_ptr<qvtrace::TraceSink> file)
-        : print(print), file(std::move(file))
+    MonitorSink(linetools::TerminalLines* terminal, std::unique_ptr<qvtrace::TraceSink> file)
+        : terminal(terminal), file(std::move(file))
     {
     }
 
     bool write(const std::vector<std::string>& lines) override
     {
-        bool good = true;
-        if (print)
-        {
-            for (const std::string& line : lines)
-                good = std::fputs(line.c_str(), stdout) >= 0 && std::fputc('\n', stdout) != EOF &&
-                       good;
-            good = std::fflush(stdout) == 0 && good;
-            std::clearerr(stdout);
-        }
-        if (file)
-            good = file->write(lines) && good;
-        return good;
+        if (terminal != nullptr)
+            terminal->show(lines);
+        return file ? file->write(lines) : true;
     }
 
+    bool beginNewFile() override { return file && file->beginNewFile(); }
+
 private:
-    bool print;
+    linetools::TerminalLines* terminal;
     std::unique_ptr<qvtrace::TraceSink> file;
 };
+
+/** A last line on standard error that does not wait for a terminal that takes nothing
+    (Ctrl-S): the monitor ends when it is asked to, whatever its terminal does. */
+void sayAtTheEnd(const std::string& text)
+{
+    const int fd = ::open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        std::cerr << text;
+        return;
+    }
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    static_cast<void>(written);
+    ::close(fd);
+}
 
 } // namespace
 
@@ -174,8 +198,14 @@ int main(int argc, char** argv)
     }
     const volatile std::sig_atomic_t& stopRequested = boardsim::installStopSignals();
 
+    linetools::ColourChoice colour = linetools::ColourChoice::automatic;
+    linetools::parseColourChoice(options.colour, colour);
+    std::unique_ptr<linetools::TerminalLines> terminal;
+    if (!options.quiet)
+        terminal = std::make_unique<linetools::TerminalLines>(
+            STDOUT_FILENO, linetools::useColour(colour, STDOUT_FILENO));
     qvtrace::TraceRecorder recorder(
-        std::make_unique<MonitorSink>(!options.quiet, std::move(file)), linetools::describeForTrace,
+        std::make_unique<MonitorSink>(terminal.get(), std::move(file)), linetools::describeForTrace,
         "qv-monitor between " + options.host + " (head unit) and " + options.board + " (board)");
     linetools::LineWatch watch(recorder);
     linetools::LineRelay relay(
@@ -188,13 +218,21 @@ int main(int argc, char** argv)
     if (relay.droppedBytes() > 0)
         recorder.note(std::to_string(relay.droppedBytes()) +
                       " bytes dropped: their side of the line was closed");
-    recorder.drain();
     if (result != stopped)
-    {
-        std::cerr << "qv-monitor: " << error << "\n";
-        return lineFailed;
-    }
-    if (recorder.lost() > 0)
-        std::cerr << "qv-monitor: " << recorder.lost() << " trace events lost\n";
-    return stopped;
+        recorder.note(error + ": the monitor stops");
+    recorder.drain();
+    // The file has every line by now; the terminal gets a moment for what it has not taken.
+    const uint64_t notShown = terminal ? terminal->finish(std::chrono::seconds(1)) : 0;
+    std::string lastWords;
+    if (notShown > 0)
+        lastWords += "qv-monitor: " + std::to_string(notShown) +
+                     " lines were not shown: the terminal did not take them" +
+                     (options.trace.empty() ? "\n" : " (the trace file has them)\n");
+    if (result != stopped)
+        lastWords += "qv-monitor: " + error + "\n";
+    else if (recorder.lost() > 0)
+        lastWords += "qv-monitor: " + std::to_string(recorder.lost()) + " trace events lost\n";
+    if (!lastWords.empty())
+        sayAtTheEnd(lastWords);
+    return result == stopped ? stopped : lineFailed;
 }

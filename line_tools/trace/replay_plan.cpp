@@ -2,9 +2,7 @@
 
 #include "frame_description.h"
 
-#include "qv_frame_decoder.h"
 #include "qv_wire.h"
-#include <algorithm>
 
 namespace linetools
 {
@@ -13,14 +11,6 @@ namespace
 
 using qvtrace::Direction;
 using qvtrace::LineKind;
-
-/** The head unit's start-up, for a trace that holds none of the host's calls. */
-std::vector<std::string> madeUpStartUp(int rows)
-{
-    return {"QV_SetDeviceType(0)", "QV_SetListInfo(" + std::to_string(rows) + ", 1)",
-            "QV_SetApplicationInfor(window, 1025, 1026, 0)", "QV_ActiveDevice(1, 1)",
-            "QV_OperateCommand(47, 0)"};
-}
 
 /** Why the bytes of a frame line are not one whole frame; empty when they are. */
 std::string wholeness(const std::vector<uint8_t>& bytes)
@@ -33,132 +23,155 @@ std::string wholeness(const std::vector<uint8_t>& bytes)
     return description.problems.empty() ? "not a whole frame" : description.problems.front();
 }
 
-class Planner
+} // namespace
+
+std::optional<std::string> ReplayPlanner::take(const qvtrace::TraceLine& line, size_t lineNumber,
+                                               size_t lineIndex, std::deque<ReplayEvent>& out)
 {
-public:
-    Planner(ReplayPlan& plan, std::vector<qvtrace::LineError>& errors) : plan(plan), errors(errors)
+    ReplayEvent event;
+    event.timeUs = line.timeUs;
+    event.lineNumber = lineNumber;
+    event.lineIndex = lineIndex;
+    switch (line.kind)
     {
-    }
-
-    void take(const qvtrace::TraceLine& line, size_t lineNumber, size_t index)
+    case LineKind::frame:
+    case LineKind::damaged:
     {
-        ReplayEvent event;
-        event.timeUs = line.timeUs;
-        event.lineNumber = lineNumber;
-        event.lineIndex = index;
-        switch (line.kind)
+        const bool fromHost = line.direction == Direction::hostToBoard;
+        if (line.kind == LineKind::damaged && fromHost)
         {
-        case LineKind::frame:
-        case LineKind::damaged:
-            takeBytes(line, event);
-            break;
-        case LineKind::call:
+            warnings.push_back("line " + std::to_string(lineNumber) +
+                               ": damaged bytes on the host's side are left out; the layer "
+                               "sends whole frames");
+            return std::nullopt;
+        }
+        if (line.kind == LineKind::frame)
+            if (const std::string problem = wholeness(line.bytes); !problem.empty())
+                return "the frame is cut or garbled: " + problem;
+        event.bytes = line.bytes;
+        if (fromHost)
         {
-            std::string error;
-            if (!headunit::parseCall(line.text, event.call, error))
-            {
-                errors.push_back({lineNumber, "the call cannot be made: " + error});
-                return;
-            }
-            add(ReplayEvent::Kind::call, event);
-            break;
+            add(ReplayEvent::Kind::expectFrame, event, out);
+            return std::nullopt;
         }
-        case LineKind::ticks:
-            event.ticks = line.count;
-            add(ReplayEvent::Kind::ticks, event);
-            break;
-        case LineKind::lost:
-            plan.warnings.push_back("line " + std::to_string(lineNumber) + ": the recorder lost " +
-                                    std::to_string(line.count) +
-                                    " events here; the replay may part from the trace after it");
-            break;
-        case LineKind::resync:
-        case LineKind::note:
-            break;
-        }
+        decoder.feed(event.bytes.data(), event.bytes.size(),
+                     [this](const uint8_t*, size_t) { ++boardFrameCount; });
+        add(ReplayEvent::Kind::playBytes, event, out);
+        return std::nullopt;
     }
+    case LineKind::call:
+    {
+        std::string error;
+        if (!headunit::parseCall(line.text, event.call, error))
+            return "the call cannot be made: " + error;
+        event.callText = line.text;
+        add(ReplayEvent::Kind::call, event, out);
+        return std::nullopt;
+    }
+    case LineKind::ticks:
+        event.ticks = line.count;
+        add(ReplayEvent::Kind::ticks, event, out);
+        return std::nullopt;
+    case LineKind::lost:
+        warnings.push_back("line " + std::to_string(lineNumber) + ": the recorder lost " +
+                           std::to_string(line.count) +
+                           " events here; the replay may part from the trace after it");
+        return std::nullopt;
+    case LineKind::resync:
+    case LineKind::note:
+    case LineKind::start:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
 
-    void addCall(uint64_t timeUs, const std::string& text)
+void ReplayPlanner::madeUpStartUp(uint64_t timeUs, std::deque<ReplayEvent>& out)
+{
+    for (const std::string& text :
+         {std::string("QV_SetDeviceType(0)"), "QV_SetListInfo(" + std::to_string(rows) + ", 1)",
+          std::string("QV_SetApplicationInfor(window, 1025, 1026, 0)"),
+          std::string("QV_ActiveDevice(1, 1)"), std::string("QV_OperateCommand(47, 0)")})
     {
         ReplayEvent event;
         event.timeUs = timeUs;
         std::string error;
         headunit::parseCall(text, event.call, error);
-        add(ReplayEvent::Kind::call, event);
+        event.callText = text;
+        add(ReplayEvent::Kind::call, event, out);
     }
+}
 
-private:
-    void takeBytes(const qvtrace::TraceLine& line, ReplayEvent& event)
-    {
-        const bool fromHost = line.direction == Direction::hostToBoard;
-        if (line.kind == LineKind::damaged && fromHost)
-        {
-            plan.warnings.push_back("line " + std::to_string(event.lineNumber) +
-                                    ": damaged bytes on the host's side are left out; the layer "
-                                    "sends whole frames");
-            return;
-        }
-        if (line.kind == LineKind::frame)
-        {
-            const std::string problem = wholeness(line.bytes);
-            if (!problem.empty())
-            {
-                errors.push_back({event.lineNumber, "the frame is cut or garbled: " + problem});
-                return;
-            }
-        }
-        event.bytes = line.bytes;
-        if (fromHost)
-        {
-            add(ReplayEvent::Kind::expectFrame, event);
-            return;
-        }
-        decoder.feed(event.bytes.data(), event.bytes.size(),
-                     [this](const uint8_t*, size_t) { ++plan.boardFrames; });
-        add(ReplayEvent::Kind::playBytes, event);
-    }
-
-    void add(ReplayEvent::Kind kind, ReplayEvent& event)
-    {
-        event.kind = kind;
-        event.boardFramesBefore = plan.boardFrames;
-        event.hostFramesBefore = plan.hostFrames;
-        if (kind == ReplayEvent::Kind::expectFrame)
-            ++plan.hostFrames;
-        if (kind == ReplayEvent::Kind::call)
-            ++plan.calls;
-        plan.events.push_back(std::move(event));
-    }
-
-    ReplayPlan& plan;
-    std::vector<qvtrace::LineError>& errors;
-    qvwire::FrameDecoder decoder;
-};
-
-} // namespace
-
-bool makePlan(const qvtrace::ParsedTrace& trace, int rows, ReplayPlan& plan,
-              std::vector<qvtrace::LineError>& errors)
+std::vector<std::string> ReplayPlanner::takeWarnings()
 {
-    plan = ReplayPlan{};
-    errors = trace.errors;
-    Planner planner(plan, errors);
-    bool anyCall = false;
-    for (const qvtrace::TraceLine& line : trace.lines)
-        anyCall = anyCall || line.kind == LineKind::call;
-    if (!anyCall)
+    std::vector<std::string> out;
+    out.swap(warnings);
+    return out;
+}
+
+void ReplayPlanner::add(ReplayEvent::Kind kind, ReplayEvent& event, std::deque<ReplayEvent>& out)
+{
+    event.kind = kind;
+    event.boardFramesBefore = boardFrameCount;
+    event.hostFramesBefore = hostFrameCount;
+    if (kind == ReplayEvent::Kind::expectFrame)
+        ++hostFrameCount;
+    if (kind == ReplayEvent::Kind::call)
+        ++callCount;
+    out.push_back(std::move(event));
+}
+
+TraceSurvey surveyTrace(TraceInput& input, int rows)
+{
+    TraceSurvey survey;
+    std::optional<ReplayPlanner> planner;
+    std::deque<ReplayEvent> events;
+    TraceInput::Item item;
+    while (input.next(item))
     {
-        const uint64_t start = trace.lines.empty() ? 0 : trace.lines.front().timeUs;
-        for (const std::string& call : madeUpStartUp(rows))
-            planner.addCall(start, call);
-        plan.madeUpStartUp = true;
+        if (item.result == qvtrace::TraceReader::Result::skipped)
+            continue;
+        const bool unended = item.end == qvtrace::LineSplitter::End::none;
+        if (item.result == qvtrace::TraceReader::Result::error)
+        {
+            if (unended)
+                survey.cut = item.error;
+            else
+                survey.errors.push_back(item.error);
+            continue;
+        }
+        if (survey.sessions.empty() || survey.sessions.back().readerSession != item.session)
+        {
+            SessionSurvey session;
+            session.readerSession = item.session;
+            session.firstLine = item.lineNumber;
+            session.firstTimeUs = item.line.timeUs;
+            session.wallClockUs = item.wallClockUs;
+            survey.sessions.push_back(session);
+            planner.emplace(rows);
+        }
+        const std::optional<std::string> problem =
+            planner->take(item.line, item.lineNumber, 0, events);
+        events.clear();
+        for (std::string& warning : planner->takeWarnings())
+            survey.warnings.push_back(std::move(warning));
+        if (problem)
+        {
+            const qvtrace::LineError error{item.lineNumber, *problem};
+            if (unended)
+                survey.cut = error;
+            else
+                survey.errors.push_back(error);
+            continue;
+        }
+        SessionSurvey& session = survey.sessions.back();
+        session.lastLine = item.lineNumber;
+        session.lastTimeUs = item.line.timeUs;
+        session.hostFrames = planner->hostFrames();
+        session.boardFrames = planner->boardFrames();
+        session.calls = planner->calls();
     }
-    for (size_t i = 0; i < trace.lines.size(); ++i)
-        planner.take(trace.lines[i], trace.lineNumbers[i], i);
-    std::stable_sort(errors.begin(), errors.end(),
-                     [](const qvtrace::LineError& a, const qvtrace::LineError& b)
-                     { return a.lineNumber < b.lineNumber; });
-    return errors.empty();
+    survey.failure = input.failure();
+    return survey;
 }
 
 } // namespace linetools

@@ -7,15 +7,17 @@
 #include "protocol_layer_library.h"
 #include "replay_line.h"
 #include "trace_annotation.h"
+#include "trace_input.h"
 
 #include "hxgui.h"
-#include "protocol/packet_catalogue.h"
 #include "qv_media_codes.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -29,11 +31,150 @@ using headunit::CallArgument;
 
 /** How long the replay waits after the last event for frames the trace does not hold. */
 constexpr std::chrono::milliseconds grace(1000);
-/** How many of the layer's frames still to come a frame may pass when the quick send puts
-    it ahead of them, or them ahead of it. */
-constexpr size_t overtaken = 3;
 /** The longest slice of the message loop between two looks at the schedule. */
 constexpr int sliceMs = 1;
+/** How many lines the replay reads ahead of the event it is at, looking for the layer's next
+    frames: a frame of the layer's that the trace holds only further on is another frame. */
+constexpr size_t readAheadLines = 4096;
+
+/** One line of the session kept for a report, with its number in the file. */
+struct KeptLine
+{
+    size_t lineNumber;
+    qvtrace::TraceLine line;
+};
+
+/** The events and lines of one session, read from the trace as the replay reaches them: a
+    window from a little before the event the replay is at to a little after it. */
+class SessionScript
+{
+public:
+    SessionScript(const std::string& path, const TraceSurvey& survey, size_t session, int rows)
+        : session(survey.sessions[session]), planner(rows)
+    {
+        std::string error;
+        input = TraceInput::open(path, error);
+        if (survey.cut)
+            cutLine = survey.cut->lineNumber;
+        if (this->session.calls == 0)
+            planner.madeUpStartUp(this->session.firstTimeUs, events);
+    }
+
+    /** Whether the trace could be opened again. */
+    bool opened() const { return input != nullptr; }
+
+    /** The event at index, read when it is not yet; null after the session's last. */
+    const ReplayEvent* event(size_t index)
+    {
+        while (index >= eventBase + events.size())
+            if (!readLine())
+                return nullptr;
+        return index < eventBase ? nullptr : &events[index - eventBase];
+    }
+
+    /** The index of the event of the layer's frame number k of the session (from 0), read
+        ahead up to readAheadLines past the events kept; nothing beyond that. */
+    std::optional<size_t> hostFrameEvent(size_t k)
+    {
+        while (k >= hostFrameBase + hostFrames.size())
+            if (linesRead - releasedLine > readAheadLines || !readLine())
+                return std::nullopt;
+        if (k < hostFrameBase)
+            return std::nullopt;
+        return hostFrames[k - hostFrameBase];
+    }
+
+    /** Forgets the events before index and the lines before them but for context lines; the
+        layer's frames before k. */
+    void release(size_t index, size_t k, size_t context)
+    {
+        while (!events.empty() && eventBase < index)
+        {
+            events.pop_front();
+            ++eventBase;
+        }
+        while (!hostFrames.empty() && hostFrameBase < k)
+        {
+            hostFrames.pop_front();
+            ++hostFrameBase;
+        }
+        if (!events.empty())
+            releasedLine = std::max(releasedLine, events.front().lineIndex);
+        while (!lines.empty() && lineBase + context < releasedLine)
+        {
+            lines.pop_front();
+            ++lineBase;
+        }
+    }
+
+    /** The kept lines from context before the line index to context after it. */
+    std::vector<KeptLine> around(size_t index, size_t context)
+    {
+        while (linesRead <= index + context && readLine())
+        {
+        }
+        std::vector<KeptLine> out;
+        const size_t first = std::max(lineBase, index > context ? index - context : 0);
+        for (size_t i = first; i <= index + context && i < lineBase + lines.size(); ++i)
+            out.push_back(lines[i - lineBase]);
+        return out;
+    }
+
+    /** The index among the kept lines of the line read last. */
+    size_t lineIndexOf(const ReplayEvent& event) const
+    {
+        return event.lineNumber == 0 ? lineBase : event.lineIndex;
+    }
+
+    const SessionSurvey& session;
+
+private:
+    /** Reads the next line of the session into events and lines; false at its end. */
+    bool readLine()
+    {
+        TraceInput::Item item;
+        while (!ended && input->next(item))
+        {
+            if (cutLine && item.lineNumber >= *cutLine)
+                break;
+            if (item.result != qvtrace::TraceReader::Result::line ||
+                item.session < session.readerSession || item.lineNumber < session.firstLine)
+                continue;
+            if (item.session != session.readerSession)
+                break;
+            const size_t before = events.size();
+            planner.take(item.line, item.lineNumber, linesRead, events);
+            for (size_t i = before; i < events.size(); ++i)
+                if (events[i].kind == ReplayEvent::Kind::expectFrame)
+                    hostFrames.push_back(eventBase + i);
+            lines.push_back({item.lineNumber, std::move(item.line)});
+            ++linesRead;
+            // A long stretch without events (notes, say) keeps only the lines a report of the
+            // events on either side of it can show.
+            while (lines.size() > 2 * readAheadLines)
+            {
+                lines.pop_front();
+                ++lineBase;
+            }
+            return true;
+        }
+        ended = true;
+        return false;
+    }
+
+    std::unique_ptr<TraceInput> input;
+    ReplayPlanner planner;
+    std::optional<size_t> cutLine;
+    bool ended = false;
+    std::deque<ReplayEvent> events;
+    size_t eventBase = 0;
+    std::deque<size_t> hostFrames; ///< the event index of each of the layer's frames
+    size_t hostFrameBase = 0;
+    std::deque<KeptLine> lines;
+    size_t lineBase = 0;
+    size_t linesRead = 0;
+    size_t releasedLine = 0;
+};
 
 /** Where and how the layer parted from the trace. */
 struct Divergence
@@ -58,31 +199,13 @@ int comNumber(const std::string& port)
     return number;
 }
 
-/** Whether the layer may have sent the frame with the data layer's quick send: a packet row
-    with these bytes takes it. The data layer's writer sends quick frames ahead of the normal
-    frames still waiting, so a quick frame and the normal ones queued with it leave in an order
-    that depends on when the writer thread ran. */
-bool mayBeQuick(const std::vector<uint8_t>& frame)
-{
-    for (const qvlayer::packets::PacketDefinition& definition : qvlayer::packets::catalogue)
-        if (definition.send == qvlayer::packets::SendVariant::quick &&
-            qvlayer::packets::matches(definition, frame.data(), frame.size()))
-            return true;
-    return false;
-}
-
 class Replayer
 {
 public:
-    Replayer(const qvtrace::ParsedTrace& trace, const ReplayPlan& plan,
-             const ReplayOptions& options, std::ostream& out)
-        : trace(trace), plan(plan), options(options), out(out)
+    Replayer(SessionScript& script, const TraceSurvey& survey, const ReplayOptions& options,
+             std::ostream& out)
+        : script(script), survey(survey), options(options), out(out)
     {
-        for (size_t i = 0; i < plan.events.size(); ++i)
-            if (plan.events[i].kind == ReplayEvent::Kind::expectFrame)
-                expected.push_back(i);
-        arrivedAt.resize(expected.size());
-        arrived.resize(expected.size(), false);
     }
 
     ReplayResult run(std::ostream& errors)
@@ -153,16 +276,18 @@ private:
     void loop()
     {
         Clock::time_point previousDone = start;
-        uint64_t previousTimeUs = plan.events.empty() ? 0 : plan.events.front().timeUs;
+        const ReplayEvent* first = script.event(0);
+        uint64_t previousTimeUs = first == nullptr ? 0 : first->timeUs;
         Clock::time_point reached = start;
         std::optional<Clock::time_point> graceFrom;
-        while (!divergence)
+        while (!divergence && !stopped)
         {
             takeArrivals();
             if (divergence)
                 return;
             const Clock::time_point now = Clock::now();
-            if (next == plan.events.size())
+            const ReplayEvent* event = script.event(next);
+            if (event == nullptr)
             {
                 if (!graceFrom)
                     graceFrom = now;
@@ -171,19 +296,20 @@ private:
                 headunit::MessageLoop::runFor(sliceMs);
                 continue;
             }
-            const ReplayEvent& event = plan.events[next];
             const Clock::time_point due =
-                previousDone + scaled(event.timeUs - std::min(event.timeUs, previousTimeUs));
+                previousDone + scaled(event->timeUs - std::min(event->timeUs, previousTimeUs));
             const Clock::time_point deadline =
                 std::max(due, reached) + std::chrono::milliseconds(options.waitMs);
             bool done = false;
             Clock::time_point doneAt = now;
-            if (event.kind == ReplayEvent::Kind::expectFrame)
+            if (event->kind == ReplayEvent::Kind::expectFrame)
             {
-                if (arrived[event.hostFramesBefore])
+                const auto arrival = arrivedAt.find(event->hostFramesBefore);
+                if (arrival != arrivedAt.end())
                 {
                     done = true;
-                    doneAt = std::max(arrivedAt[event.hostFramesBefore], previousDone);
+                    doneAt = std::max(arrival->second, previousDone);
+                    arrivedAt.erase(arrivedAt.begin(), std::next(arrival));
                 }
                 else if (now > deadline)
                     diverge(next, "the layer sent nothing within " +
@@ -191,28 +317,67 @@ private:
             }
             else if (now >= due)
             {
-                if (event.kind == ReplayEvent::Kind::call && delivered < event.boardFramesBefore)
+                if (event->kind == ReplayEvent::Kind::call && delivered < event->boardFramesBefore)
                 {
                     if (now > deadline)
                         diverge(next, "the data layer did not hand the board's frames before "
                                       "this call to the host");
                 }
+                else if (options.step && stepping && event->kind != ReplayEvent::Kind::ticks &&
+                         !step(*event))
+                    stopped = true;
                 else
                 {
-                    perform(event);
+                    perform(*event);
                     done = true;
+                    // A pause at a step holds the trace's pace: it goes on from now.
+                    if (options.step)
+                        doneAt = Clock::now();
                 }
             }
             if (done)
             {
                 previousDone = doneAt;
-                previousTimeUs = event.timeUs;
+                previousTimeUs = event->timeUs;
                 ++next;
+                // The event before stays: a divergence after the last one is shown there.
+                script.release(next - 1, matched, static_cast<size_t>(options.contextLines));
                 reached = Clock::now();
                 continue;
             }
             headunit::MessageLoop::runFor(sliceMs);
         }
+    }
+
+    /** Shows the event and waits for a line on standard input: empty plays it, "c" plays on
+        without stopping, "q" stops; the end of the input plays on. False to stop. */
+    bool step(const ReplayEvent& event)
+    {
+        const std::string where = event.lineNumber == 0
+                                      ? "the made-up start-up"
+                                      : "line " + std::to_string(event.lineNumber);
+        const std::string what = event.kind == ReplayEvent::Kind::call
+                                     ? "call " + event.callText
+                                     : qvtrace::formatLine(annotate(qvtrace::TraceLine::frameLine(
+                                           event.timeUs, qvtrace::Direction::boardToHost,
+                                           event.bytes.data(), event.bytes.size())));
+        out << "qv-trace: next, " << where << ": " << what
+            << "\nqv-trace: Enter plays it, c plays on without stopping, q stops: " << std::flush;
+        std::string answer;
+        if (!std::getline(std::cin, answer))
+        {
+            out << "\nqv-trace: standard input ended: the replay plays on without stopping\n";
+            stepping = false;
+            return true;
+        }
+        if (answer == "q")
+        {
+            out << "qv-trace: stopped at " << where << "\n";
+            return false;
+        }
+        if (answer == "c")
+            stepping = false;
+        return true;
     }
 
     void takeArrivals()
@@ -221,46 +386,45 @@ private:
         {
             if (divergence)
                 return;
-            if (matched == expected.size())
+            if (matched == script.session.hostFrames)
             {
-                diverge(plan.events.empty() ? 0 : plan.events.size() - 1,
-                        "the layer sent a frame more than the trace holds");
+                diverge(currentEvent(), "the layer sent a frame more than the trace holds");
                 divergence->sent = std::move(arrival.frame);
                 return;
             }
             const std::optional<size_t> frame = expectedFrameFor(arrival.frame);
             if (!frame)
             {
-                diverge(expected[matched], "the layer sent another frame");
+                diverge(script.hostFrameEvent(matched).value_or(currentEvent()),
+                        "the layer sent another frame");
                 divergence->sent = std::move(arrival.frame);
                 return;
             }
-            arrived[*frame] = true;
             arrivedAt[*frame] = arrival.at;
-            while (matched < expected.size() && arrived[matched])
+            // A frame that came before the replay reached it waits there for it.
+            while (arrivedAt.count(matched) != 0)
                 ++matched;
         }
     }
 
-    /** The layer's frame in the trace that a frame it sent is: the first one not yet sent, or
-        one of the next few that it overtook, or that overtook it, by the quick send. */
-    std::optional<size_t> expectedFrameFor(const std::vector<uint8_t>& frame) const
+    /** The event the replay is at, or after the last one, the last. */
+    size_t currentEvent() { return script.event(next) != nullptr || next == 0 ? next : next - 1; }
+
+    /** The bytes of the layer's frame number k of the session, when they are within reach. */
+    const std::vector<uint8_t>* expectedBytes(size_t k)
     {
-        if (plan.events[expected[matched]].bytes == frame)
+        const std::optional<size_t> index = script.hostFrameEvent(k);
+        const ReplayEvent* event = index ? script.event(*index) : nullptr;
+        return event == nullptr ? nullptr : &event->bytes;
+    }
+
+    /** The layer's frame in the trace that a frame it sent is: the first one not yet sent. The
+        data layer writes frames in the order the layer hands them over, quick or not. */
+    std::optional<size_t> expectedFrameFor(const std::vector<uint8_t>& frame)
+    {
+        const std::vector<uint8_t>* first = expectedBytes(matched);
+        if (first != nullptr && *first == frame)
             return matched;
-        const bool quick = mayBeQuick(frame);
-        bool passedOnlyQuick = true;
-        size_t pending = 0;
-        for (size_t i = matched; i < expected.size() && pending < overtaken; ++i)
-        {
-            if (arrived[i])
-                continue;
-            const std::vector<uint8_t>& bytes = plan.events[expected[i]].bytes;
-            if (i != matched && bytes == frame)
-                return quick || passedOnlyQuick ? std::optional<size_t>(i) : std::nullopt;
-            passedOnlyQuick = passedOnlyQuick && mayBeQuick(bytes);
-            ++pending;
-        }
         return std::nullopt;
     }
 
@@ -321,31 +485,44 @@ private:
             divergence = Divergence{eventIndex, what, std::nullopt};
     }
 
-    /** A trace line by its index, annotated, with its number in front. */
-    std::string traceLine(size_t index, bool marked) const
+    /** A kept line, annotated, with its number in front. */
+    static std::string traceLine(const KeptLine& kept, bool marked)
     {
         char number[32];
-        std::snprintf(number, sizeof number, "%s%6zu ", marked ? ">" : " ",
-                      trace.lineNumbers[index]);
-        return number + qvtrace::formatLine(annotate(trace.lines[index]));
+        std::snprintf(number, sizeof number, "%s%6zu ", marked ? ">" : " ", kept.lineNumber);
+        return number + qvtrace::formatLine(annotate(kept.line));
+    }
+
+    std::string cutNote() const
+    {
+        return survey.cut && survey.cut->lineNumber > script.session.firstLine &&
+                       &script.session == &survey.sessions.back()
+                   ? " up to where the trace is cut short"
+                   : "";
     }
 
     ReplayResult report()
     {
+        const size_t hostFrames = script.session.hostFrames;
+        if (stopped)
+        {
+            out << "qv-trace: the layer sent " << matched << " of the trace's " << hostFrames
+                << " frames as the trace has them before the replay stopped\n";
+            return ReplayResult::stopped;
+        }
         if (!divergence)
         {
-            out << "qv-trace: the layer sent the trace's " << expected.size()
-                << " frames: no divergence (" << plan.boardFrames << " frames from the board, "
+            out << "qv-trace: the layer sent the trace's " << hostFrames << " frames: no divergence"
+                << cutNote() << " (" << script.session.boardFrames << " frames from the board, "
                 << callsMade << " calls)\n";
             return ReplayResult::matched;
         }
-        const ReplayEvent& event = plan.events[divergence->eventIndex];
-        const size_t index = event.lineNumber == 0 ? 0 : event.lineIndex;
-        const std::string where = event.lineNumber == 0
+        const ReplayEvent* event = script.event(divergence->eventIndex);
+        const std::string where = event == nullptr || event->lineNumber == 0
                                       ? std::string("the made-up start-up")
-                                      : "line " + std::to_string(event.lineNumber);
+                                      : "line " + std::to_string(event->lineNumber);
         out << "qv-trace: divergence at " << where << " (the layer's frame " << (matched + 1)
-            << " of " << expected.size() << "): " << divergence->what << "\n";
+            << " of " << hostFrames << "): " << divergence->what << "\n";
         if (divergence->sent)
         {
             const qvtrace::TraceLine sent = qvtrace::TraceLine::frameLine(
@@ -356,20 +533,24 @@ private:
                 divergence->sent->size());
             out << "  the layer sent:\n        " << qvtrace::formatLine(annotate(sent)) << "\n";
         }
-        if (!trace.lines.empty())
+        if (event != nullptr)
         {
-            out << "  the trace around it:\n";
-            const size_t context = static_cast<size_t>(std::max(options.contextLines, 0));
-            const size_t first = index > context ? index - context : 0;
-            const size_t last = std::min(trace.lines.size() - 1, index + context);
-            for (size_t i = first; i <= last; ++i)
-                out << "  " << traceLine(i, i == index) << "\n";
+            const size_t index = script.lineIndexOf(*event);
+            const std::vector<KeptLine> lines =
+                script.around(index, static_cast<size_t>(std::max(options.contextLines, 0)));
+            if (!lines.empty())
+                out << "  the trace around it:\n";
+            for (const KeptLine& kept : lines)
+                out << "  "
+                    << traceLine(kept,
+                                 event->lineNumber != 0 && kept.lineNumber == event->lineNumber)
+                    << "\n";
         }
         return ReplayResult::diverged;
     }
 
-    const qvtrace::ParsedTrace& trace;
-    const ReplayPlan& plan;
+    SessionScript& script;
+    const TraceSurvey& survey;
     const ReplayOptions& options;
     std::ostream& out;
 
@@ -380,9 +561,8 @@ private:
     headunit::LayerEntryPoints layer;
     headunit::CallHost host;
 
-    std::vector<size_t> expected; // the event index of each frame the layer is to send
-    std::vector<Clock::time_point> arrivedAt;
-    std::vector<bool> arrived;
+    /** When each of the layer's frames from matched on came, by its number in the session. */
+    std::map<size_t, Clock::time_point> arrivedAt;
     size_t matched = 0; // the frames sent up to the first that has not come
     size_t delivered = 0;
     size_t next = 0;
@@ -391,16 +571,24 @@ private:
     bool haveTicks = false;
     uint32_t recordedTicks = 0;
     uint32_t replayTicks = 0;
+    bool stepping = true;
+    bool stopped = false;
     Clock::time_point start;
     std::optional<Divergence> divergence;
 };
 
 } // namespace
 
-ReplayResult replay(const qvtrace::ParsedTrace& trace, const ReplayPlan& plan,
-                    const ReplayOptions& options, std::ostream& out, std::ostream& errors)
+ReplayResult replaySession(const std::string& path, const TraceSurvey& survey, size_t session,
+                           const ReplayOptions& options, std::ostream& out, std::ostream& errors)
 {
-    Replayer replayer(trace, plan, options, out);
+    SessionScript script(path, survey, session, options.rows);
+    if (!script.opened())
+    {
+        errors << "qv-trace: cannot read " << path << " again\n";
+        return ReplayResult::notStarted;
+    }
+    Replayer replayer(script, survey, options, out);
     return replayer.run(errors);
 }
 

@@ -66,9 +66,11 @@ enum QV_Command
     /** One tick of the mode countdown (timer 13 does the same every 1.5 s);
         inactive: runs. */
     QV_CMD_STATUS_TICK = 21,
-    /** Asks the board again for the records that the shown folder still lacks,
-        and for the root's record while it is not described (timer 15 does the
-        same every 3 s). */
+    /** Asks the board again for the records that the shown folder still lacks
+        (timer 15 does the same every 3 s). While the root has not been
+        described, after the iPod's first state report, it also starts the
+        3-second timer whose tick asks for the root's record (unless that timer
+        runs already): the root's request goes out within 3 s, not at once. */
     QV_CMD_POLL_RECORDS = 22,
     /** Sends packet 1/51 with the low byte of arg as sub-command (quick);
         flushes skips; inactive: runs. */
@@ -126,8 +128,11 @@ enum QV_Command
         inactive: runs. */
     QV_CMD_SEND_CMD32_WITH_INFO = 46,
     /** The host enters the iPod source: starts the play-retry timer (1.5 s)
-        and the record polling (3 s), sends the mode-3 request with arg and its
-        data, and tells the info bar (media state 9); inactive: runs. */
+        and the record polling (3 s), sends the mode-3 request with the low byte
+        of arg (packet 1/43/03, sent again every 9 s for 90 s until
+        QV_SetKey_Nothing or the board ends the mode) and the mode-3 data the
+        board last gave (1/45/01), and tells the info bar (media state 9); the
+        head unit gives 0; inactive: runs. */
     QV_CMD_START_SOURCE = 47,
     /** Shows the first page of the root folder, highlighting the playing file
         when it is one of the root's files. */

@@ -18,12 +18,13 @@
    beyond what is said. No export lets an exception out: when its work fails
    for want of memory, an export gives its without-device result. The codes of
    QV_OperateCommand, the notification codes and the caption ids are in
-   qv_media_codes.h. */
+   qv_media_codes.h; the release's version is in qv_media_version.h. */
 #ifndef QV_MEDIA_PROTOCOL_LAYER_H
 #define QV_MEDIA_PROTOCOL_LAYER_H
 
 #include "qv_list_entry.h"
 #include "qv_media_codes.h"
+#include "qv_media_version.h"
 
 /* QV_CALL: the exports' calling convention. QV_API: C linkage, and the
    export marking while the layer itself is built. */
@@ -46,10 +47,11 @@
 
 /** Switches the iPod source on (active non-zero) or off (0) for device number
     deviceId (its low byte). On: the full command set opens, the state and the
-    browse tree are reset and the activation packets go out. Off: the stop
-    packet goes out and the call sleeps 100 ms. Call after
-    QV_SetApplicationInfor, and with 0 before QV_DisconnectDevice.
-    Result 0; 0 without device. */
+    browse tree are reset and the activation packets go out, the first of them
+    (1/43/01) carrying the number's low byte. Off: the stop packet goes out and
+    the call sleeps 100 ms. Nothing else reads the number: the head unit gives
+    1, both times. Call after QV_SetApplicationInfor, and with 0 before
+    QV_DisconnectDevice. Result 0; 0 without device. */
 QV_API int QV_CALL QV_ActiveDevice(int deviceId, int active);
 typedef int(QV_CALL* QV_ActiveDevice_Fn)(int deviceId, int active);
 
@@ -91,9 +93,11 @@ QV_API void QV_CALL QV_GetCaption(int captionId, WCHAR** buffer, int* number);
 typedef void(QV_CALL* QV_GetCaption_Fn)(int captionId, WCHAR** buffer, int* number);
 
 /** Copies the host list into rows, an array of as many ListEntry rows as the
-    last QV_SetListInfo asked for, and the number of rows copied into *count;
-    the list ends at the first row whose number is QV_NO_NUMBER. Call after
-    QV_NOTIFY_LIST_READY. Result: 0 when the folder is the one last published,
+    last QV_SetListInfo asked for, and the number of rows copied into *count:
+    the rows of the page shown, up to the first empty one of the layer's list.
+    Only those count rows are written; the rest of the caller's array stays as
+    it was. Call after QV_NOTIFY_LIST_READY. Result: 0 when the folder is the
+    one last published,
     1 when its number is lower, 2 when higher; 0 (count untouched) when there is
     no host list; -1 without device. */
 QV_API int QV_CALL QV_GetListData(int* count, ListEntry* rows);

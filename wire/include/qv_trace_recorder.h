@@ -4,7 +4,8 @@
 // threads that move the bytes: they hand each event to a bounded queue and go
 // on at once; the recorder's own writer thread formats the lines and writes
 // them. A full queue drops the event and counts it; a disk that is slow or
-// full never holds up the line.
+// full never holds up the line. A trace file is appended to, and set aside
+// as a numbered file when it reaches its size limit.
 
 #include "qv_frame_decoder.h"
 #include "qv_trace.h"
@@ -35,22 +36,54 @@ public:
     virtual ~TraceSink() = default;
     /** Writes the lines (each without its line end); false when they could not all be written. */
     virtual bool write(const std::vector<std::string>& lines) = 0;
+    /** Called before each batch of lines but the first: a sink whose file is full sets it
+        aside and begins a new one. True when the batch begins a new file: the recorder then
+        writes a start line that continues the recording first. */
+    virtual bool beginNewFile() { return false; }
 };
 
-/** A sink into a file ("-" is standard error), flushed after every batch of lines. */
+/** How large a trace file grows, and how many full ones are kept beside it. */
+struct TraceFileLimits
+{
+    /** A file that has reached this many bytes is set aside after the lines that filled it. */
+    uint64_t fileBytes = 32ull << 20;
+    /** Full files kept as FILE.1 (the newest) to FILE.n; an older one is removed. */
+    unsigned keptFiles = 7;
+};
+
+/** A sink into a file ("-" is standard error), flushed after every batch of lines. The file is
+    appended to, so a recording that starts again keeps what the last one wrote. Once it has
+    reached its limit, it becomes FILE.1 (FILE.1 becomes FILE.2, and so on up to the kept
+    number) before the next batch, and the recording goes on in a new FILE; a file already
+    full when it is opened is set aside first. */
 class FileTraceSink : public TraceSink
 {
 public:
-    /** Opens path for writing (a file there is replaced); null, with the reason in error, when
-        it cannot be opened. */
-    static std::unique_ptr<FileTraceSink> open(const std::string& path, std::string& error);
+    /** Opens path for appending; null, with the reason in error, when it cannot be opened. */
+    static std::unique_ptr<FileTraceSink> open(const std::string& path, std::string& error,
+                                               TraceFileLimits limits = TraceFileLimits());
     ~FileTraceSink() override;
     bool write(const std::vector<std::string>& lines) override;
+    bool beginNewFile() override;
 
 private:
-    FileTraceSink(std::FILE* file, bool owned) : stream(file), owned(owned) {}
+    FileTraceSink(std::FILE* file, bool owned, std::string path, TraceFileLimits limits)
+        : stream(file), owned(owned), path(std::move(path)), limits(limits)
+    {
+    }
+    /** Sets the full file aside and opens a new one; false (the old one kept) when it cannot. */
+    bool setAside();
+    /** Whether the file is a regular one that has reached its limit. */
+    bool full() const;
+
     std::FILE* stream;
     bool owned;
+    std::string path;
+    TraceFileLimits limits;
+    uint64_t fileSize = 0;
+    bool regular = false;
+    /** After a failed set-aside, the size at which the next try is made. */
+    uint64_t nextTryAt = 0;
 };
 
 /** The recorder: every member may be called from any thread. */
@@ -65,8 +98,9 @@ public:
     /** The longest text of a call or note event; a longer one is cut. */
     static constexpr size_t maxTextBytes = 256;
 
-    /** A recorder into sink, whose time starts now. header, when not empty, is written first
-        as a comment line. The writer thread starts with the first event. */
+    /** A recorder into sink, whose time starts now: its start line, with the wall clock and
+        header as its comment, comes before the lines of the first events. The writer thread
+        starts with the first event. */
     TraceRecorder(std::unique_ptr<TraceSink> sink, Commenter commenter = Commenter(),
                   const std::string& header = std::string(),
                   size_t queueEvents = defaultQueueEvents);
@@ -122,6 +156,11 @@ private:
     std::unique_ptr<TraceSink> lineSink;
     Commenter commenter;
     const std::chrono::steady_clock::time_point start;
+    /** The wall clock at start, in milliseconds since 1970 (UTC). */
+    const uint64_t startWallClockMs;
+    /** The comment of the start line. */
+    const std::string startHeader;
+    bool startWritten = false; // writer thread only
 
     std::mutex mutex;
     std::condition_variable wake;

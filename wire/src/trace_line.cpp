@@ -2,6 +2,7 @@
 
 #include "qv_trace.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qvtrace
@@ -49,6 +50,9 @@ std::string payload(const TraceLine& line)
     case LineKind::lost:
     case LineKind::ticks:
         return std::to_string(line.count);
+    case LineKind::start:
+        return formatWallClock(std::min(line.count, maxWallClockMs) * 1000) +
+               (line.continued ? " continued" : "");
     }
     return std::string();
 }
@@ -109,6 +113,14 @@ TraceLine TraceLine::countLine(uint64_t timeUs, LineKind kind, uint64_t count, s
     return line;
 }
 
+TraceLine TraceLine::startLine(uint64_t timeUs, uint64_t wallClockMs, bool continued,
+                               std::string comment)
+{
+    TraceLine line = countLine(timeUs, LineKind::start, wallClockMs, std::move(comment));
+    line.continued = continued;
+    return line;
+}
+
 const char* directionName(Direction direction)
 {
     return direction == Direction::hostToBoard ? "host->board" : "board->host";
@@ -132,6 +144,8 @@ const char* kindName(LineKind kind)
         return "lost";
     case LineKind::ticks:
         return "ticks";
+    case LineKind::start:
+        return "start";
     }
     return "?";
 }
@@ -161,7 +175,12 @@ std::string formatTime(uint64_t timeUs)
 
 std::string formatLine(const TraceLine& line)
 {
-    std::string out = formatTime(line.timeUs);
+    return formatLine(line, formatTime(line.timeUs));
+}
+
+std::string formatLine(const TraceLine& line, const std::string& timeColumn)
+{
+    std::string out = timeColumn;
     if (out.size() < static_cast<size_t>(timeWidth))
         out.insert(0, static_cast<size_t>(timeWidth) - out.size(), ' ');
     out += "  ";

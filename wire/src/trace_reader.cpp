@@ -3,6 +3,7 @@
 
 #include "qv_trace.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace qvtrace
@@ -62,17 +63,21 @@ std::string quote(std::string_view word)
     return "'" + out + "'";
 }
 
-/** Milliseconds with up to three decimals, as microseconds. */
-bool parseTime(std::string_view word, uint64_t& timeUs)
+/** Milliseconds with up to three decimals, as microseconds; false beyond maxTimeUs. */
+bool readTime(std::string_view word, uint64_t& timeUs, bool& tooLate)
 {
-    constexpr uint64_t mostMs = std::numeric_limits<uint64_t>::max() / 1000 - 1;
+    constexpr uint64_t mostMs = maxTimeUs / 1000;
+    tooLate = false;
     uint64_t ms = 0;
     size_t i = 0;
     for (; i < word.size() && isDigit(word[i]); ++i)
     {
-        if (ms > mostMs / 10)
-            return false;
         ms = ms * 10 + static_cast<uint64_t>(word[i] - '0');
+        if (ms > mostMs)
+        {
+            tooLate = true;
+            return false;
+        }
     }
     if (i == 0)
         return false;
@@ -95,6 +100,11 @@ bool parseTime(std::string_view word, uint64_t& timeUs)
             fraction *= 10;
     }
     timeUs = ms * 1000 + fraction;
+    if (timeUs > maxTimeUs)
+    {
+        tooLate = true;
+        return false;
+    }
     return true;
 }
 
@@ -197,13 +207,39 @@ bool parseDirected(std::string_view rest, TraceLine& out, std::string& message)
 
 bool parseKind(std::string_view word, LineKind& kind)
 {
-    for (LineKind candidate : {LineKind::call, LineKind::note, LineKind::lost, LineKind::ticks})
+    for (LineKind candidate :
+         {LineKind::call, LineKind::note, LineKind::lost, LineKind::ticks, LineKind::start})
         if (word == kindName(candidate))
         {
             kind = candidate;
             return true;
         }
     return false;
+}
+
+/** The payload of a start line: its wall clock, then "continued" for a recording that goes on
+    in a new file. */
+bool parseStart(std::string_view payload, TraceLine& out, std::string& message)
+{
+    const std::string_view clock = takeWord(payload);
+    const std::optional<uint64_t> wallClockUs = parseWallClock(clock);
+    if (!wallClockUs || *wallClockUs / 1000 > maxWallClockMs)
+    {
+        message = "a start line needs the wall clock in UTC (such as 2025-01-31T14:03:07.123Z), "
+                  "not " +
+                  quote(clock);
+        return false;
+    }
+    out.count = *wallClockUs / 1000;
+    const std::string_view rest = takeWord(payload);
+    out.continued = rest == "continued";
+    if ((!rest.empty() && !out.continued) || !trimmed(payload).empty())
+    {
+        message = "a start line holds its wall clock and, for a file that goes on from another, "
+                  "the word continued";
+        return false;
+    }
+    return true;
 }
 
 bool parseUndirected(LineKind kind, std::string_view rest, TraceLine& out, std::string& message)
@@ -226,6 +262,8 @@ bool parseUndirected(LineKind kind, std::string_view rest, TraceLine& out, std::
         }
         return true;
     }
+    if (kind == LineKind::start)
+        return parseStart(payload, out, message);
     if (!parseCount(payload, out.count))
     {
         message = std::string("a ") + kindName(kind) + " line needs one whole number, not " +
@@ -240,8 +278,8 @@ bool parseUndirected(LineKind kind, std::string_view rest, TraceLine& out, std::
 TraceReader::Result TraceReader::read(std::string_view text, TraceLine& out, LineError& error)
 {
     ++linesRead;
-    // A line ends at its first '\r' too, as the writer cuts a text there: what follows a
-    // carriage return inside a line is not read.
+    // LineSplitter ends a line at a carriage return; a line handed over with one in it is
+    // read up to it, as the writer cuts a text there.
     text = text.substr(0, text.find('\r'));
     std::string_view rest = trimmed(text);
     if (rest.empty() || rest.front() == '#')
@@ -249,10 +287,14 @@ TraceReader::Result TraceReader::read(std::string_view text, TraceLine& out, Lin
     out = TraceLine{};
     error = LineError{linesRead, std::string()};
     const std::string_view time = takeWord(rest);
-    if (!parseTime(time, out.timeUs))
+    bool tooLate = false;
+    if (!readTime(time, out.timeUs, tooLate))
     {
-        error.message =
-            "the time " + quote(time) + " is not a number of milliseconds (such as 1234.567)";
+        error.message = "the time " + quote(time) +
+                        (tooLate ? " is later than the latest a trace may hold, " +
+                                       formatTime(maxTimeUs) + " ms"
+                                 : std::string(" is not a number of milliseconds (such as "
+                                               "1234.567)"));
         return Result::error;
     }
     const std::string_view word = takeWord(rest);
@@ -265,17 +307,95 @@ TraceReader::Result TraceReader::read(std::string_view text, TraceLine& out, Lin
         error.message = "the line ends after its time";
     else
         error.message = quote(word) + " is neither a direction (host->board, board->host) nor " +
-                        "a kind (call, note, lost, ticks)";
+                        "a kind (call, note, lost, ticks, start)";
     if (!good)
         return Result::error;
-    if (out.timeUs < lastTimeUs)
+    const bool newSession = out.kind == LineKind::start && !out.continued;
+    if (out.timeUs < lastTimeUs && !newSession)
     {
         error.message = "the time goes back, from " + formatTime(lastTimeUs) + " to " +
                         formatTime(out.timeUs) + " ms";
+        // One bad time costs its line only: the lines after it are read from its time on.
+        lastTimeUs = out.timeUs;
         return Result::error;
     }
     lastTimeUs = out.timeUs;
+    if (out.kind == LineKind::start)
+    {
+        sessionCount += newSession ? 1 : 0;
+        haveWallClock = true;
+        startTimeUs = out.timeUs;
+        startWallClockUs = out.count * 1000;
+    }
     return Result::line;
+}
+
+std::optional<uint64_t> parseTime(std::string_view text)
+{
+    uint64_t timeUs = 0;
+    bool tooLate = false;
+    if (!readTime(text, timeUs, tooLate))
+        return std::nullopt;
+    return timeUs;
+}
+
+TraceReader::Result TraceReader::refuse(const std::string& message, LineError& error)
+{
+    ++linesRead;
+    error = LineError{linesRead, message};
+    return Result::error;
+}
+
+std::optional<uint64_t> TraceReader::wallClockUs(uint64_t timeUs) const
+{
+    if (!haveWallClock)
+        return std::nullopt;
+    // Times and wall clocks are bounded, so neither sum can overflow.
+    return timeUs >= startTimeUs
+               ? startWallClockUs + (timeUs - startTimeUs)
+               : startWallClockUs - std::min(startWallClockUs, startTimeUs - timeUs);
+}
+
+void LineSplitter::feed(const char* data, size_t size, const LineSink& sink)
+{
+    for (size_t i = 0; i < size; ++i)
+    {
+        const char c = data[i];
+        if (afterCarriageReturn && c == '\n')
+        {
+            afterCarriageReturn = false;
+            continue;
+        }
+        afterCarriageReturn = false;
+        if (c == '\n' || c == '\r')
+        {
+            afterCarriageReturn = c == '\r';
+            if (!skipping)
+                sink(pending, End::lineEnd);
+            pending.clear();
+            skipping = false;
+            continue;
+        }
+        if (skipping)
+            continue;
+        if (pending.size() == maxLineLength)
+        {
+            sink(pending, End::tooLong);
+            pending.clear();
+            skipping = true;
+            continue;
+        }
+        pending += c;
+    }
+}
+
+void LineSplitter::finish(const LineSink& sink)
+{
+    if (!pending.empty() && !skipping)
+        sink(pending, End::none);
+    pending.clear();
+    skipping = false;
+    afterCarriageReturn = false;
 }
 
 ParsedTrace parseTrace(std::string_view text)
@@ -284,12 +404,17 @@ ParsedTrace parseTrace(std::string_view text)
     TraceReader reader;
     TraceLine line;
     LineError error;
-    while (!text.empty())
+    const LineSplitter::LineSink take = [&](std::string_view current, LineSplitter::End end)
     {
-        const size_t end = text.find('\n');
-        const std::string_view current = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        switch (reader.read(current, line, error))
+        const TraceReader::Result result =
+            end == LineSplitter::End::tooLong
+                ? reader.refuse("the line is longer than " +
+                                    std::to_string(LineSplitter::maxLineLength) + " characters",
+                                error)
+                : reader.read(current, line, error);
+        if (end == LineSplitter::End::none)
+            trace.unendedLine = reader.lineNumber();
+        switch (result)
         {
         case TraceReader::Result::line:
             trace.lines.push_back(std::move(line));
@@ -301,7 +426,10 @@ ParsedTrace parseTrace(std::string_view text)
         case TraceReader::Result::skipped:
             break;
         }
-    }
+    };
+    LineSplitter splitter;
+    splitter.feed(text.data(), text.size(), take);
+    splitter.finish(take);
     return trace;
 }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace qvtrace
@@ -16,46 +17,107 @@ namespace
 /** The most events the writer takes out of the queue at once. */
 constexpr size_t batchEvents = 64;
 
+uint64_t wallClockNowMs()
+{
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count());
+}
+
+/** The size of an open file, and whether it is a regular one (not a device or a pipe). */
+uint64_t sizeOf(std::FILE* stream, bool& regular)
+{
+    struct stat status = {};
+    regular = ::fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode);
+    return regular ? static_cast<uint64_t>(status.st_size) : 0;
+}
+
 } // namespace
 
-std::unique_ptr<FileTraceSink> FileTraceSink::open(const std::string& path, std::string& error)
+std::unique_ptr<FileTraceSink> FileTraceSink::open(const std::string& path, std::string& error,
+                                                   TraceFileLimits limits)
 {
     if (path == "-")
-        return std::unique_ptr<FileTraceSink>(new FileTraceSink(stderr, false));
-    std::FILE* file = std::fopen(path.c_str(), "w");
+        return std::unique_ptr<FileTraceSink>(new FileTraceSink(stderr, false, path, limits));
+    std::FILE* file = std::fopen(path.c_str(), "a");
     if (file == nullptr)
     {
         error = "cannot write " + path + ": " + std::strerror(errno);
         return nullptr;
     }
-    return std::unique_ptr<FileTraceSink>(new FileTraceSink(file, true));
+    std::unique_ptr<FileTraceSink> sink(new FileTraceSink(file, true, path, limits));
+    sink->fileSize = sizeOf(file, sink->regular);
+    // A new recording into a full file begins a new one, with its own start line.
+    if (sink->full())
+        sink->setAside();
+    return sink;
 }
 
 FileTraceSink::~FileTraceSink()
 {
-    if (owned)
+    if (owned && stream != nullptr)
         std::fclose(stream);
 }
 
 bool FileTraceSink::write(const std::vector<std::string>& lines)
 {
+    if (stream == nullptr)
+        return false;
     bool good = true;
     for (const std::string& line : lines)
+    {
         good = std::fwrite(line.data(), 1, line.size(), stream) == line.size() &&
                std::fputc('\n', stream) != EOF && good;
+        fileSize += line.size() + 1;
+    }
     good = std::fflush(stream) == 0 && good;
     // A failed write leaves the stream's error set; the next batch tries afresh.
     std::clearerr(stream);
     return good;
 }
 
+bool FileTraceSink::beginNewFile()
+{
+    return full() && setAside();
+}
+
+bool FileTraceSink::full() const
+{
+    return owned && stream != nullptr && regular && limits.fileBytes > 0 &&
+           fileSize >= limits.fileBytes && fileSize >= nextTryAt;
+}
+
+bool FileTraceSink::setAside()
+{
+    const auto numbered = [this](unsigned n) { return path + "." + std::to_string(n); };
+    // Closed first: a file that is open cannot be renamed everywhere (Windows).
+    std::fclose(stream);
+    if (limits.keptFiles > 0)
+        std::remove(numbered(limits.keptFiles).c_str());
+    for (unsigned n = limits.keptFiles; n > 1; --n)
+        std::rename(numbered(n - 1).c_str(), numbered(n).c_str());
+    const bool moved = limits.keptFiles == 0 ? std::remove(path.c_str()) == 0
+                                             : std::rename(path.c_str(), numbered(1).c_str()) == 0;
+    // The new file; or, when the full one could not be moved, the full one again: nothing is
+    // lost, and the next try comes a limit later.
+    stream = std::fopen(path.c_str(), "a");
+    if (stream == nullptr && moved && limits.keptFiles > 0)
+        stream = std::fopen(numbered(1).c_str(), "a");
+    if (stream == nullptr)
+        return false;
+    const uint64_t size = sizeOf(stream, regular);
+    const bool began = moved && size == 0;
+    nextTryAt = began ? 0 : size + limits.fileBytes;
+    fileSize = size;
+    return began;
+}
+
 TraceRecorder::TraceRecorder(std::unique_ptr<TraceSink> sink, Commenter commenter,
                              const std::string& header, size_t queueEvents)
     : lineSink(std::move(sink)), commenter(std::move(commenter)),
-      start(std::chrono::steady_clock::now()), ring(std::max<size_t>(queueEvents, 1))
+      start(std::chrono::steady_clock::now()), startWallClockMs(wallClockNowMs()),
+      startHeader(header), ring(std::max<size_t>(queueEvents, 1))
 {
-    if (!header.empty() && !lineSink->write({"# " + header}))
-        unwritten += 1;
 }
 
 TraceRecorder::~TraceRecorder()
@@ -250,6 +312,7 @@ void TraceRecorder::compose(const Event& event, TraceComposer& composer,
     }
     case LineKind::resync:
     case LineKind::lost:
+    case LineKind::start:
         break;
     }
 }
@@ -259,9 +322,18 @@ void TraceRecorder::writeLines(std::vector<TraceLine>& lines)
     if (lines.empty())
         return;
     std::vector<std::string> text;
-    text.reserve(lines.size());
+    text.reserve(lines.size() + 1);
+    // The writer's first lines follow the start line, and so do the first lines of a new file
+    // of the recording, with the wall clock of their first line.
+    if (!startWritten)
+        text.push_back(formatLine(TraceLine::startLine(0, startWallClockMs, false, startHeader)));
+    else if (lineSink->beginNewFile())
+        text.push_back(formatLine(TraceLine::startLine(
+            lines.front().timeUs, startWallClockMs + lines.front().timeUs / 1000, true,
+            "the recording goes on from the file set aside before this one")));
     for (const TraceLine& line : lines)
         text.push_back(formatLine(line));
+    startWritten = true;
     if (!lineSink->write(text))
         unwritten += text.size();
 }

@@ -80,6 +80,7 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #endif
 
 #define WINAPI
+#define CALLBACK
 #define TEXT(quote) u##quote
 
 #define CP_ACP 0u

@@ -7,6 +7,7 @@
 
 #include "data_layer_recorder.h"
 #include "qvtest/dll_search.h"
+#include "qvtest/entry_point.h"
 #include "test_data_layer_records.h"
 
 #include "qv_windows_seams.h"
@@ -26,7 +27,9 @@ std::string TestDataLayer::directory(const std::string& variant)
 TestDataLayer::TestDataLayer(const std::string& variant) : recorder(&testRecordFor(variant))
 {
     // The library is loaded once to see that it can be, and released again:
-    // from then on only the protocol layer holds it.
+    // from then on only the protocol layer holds it. A library loaded afresh
+    // finds the record in the environment; one that was already loaded before
+    // the record was made is handed it.
     const std::string dir = directory(variant);
     const std::string file = dir + "/" + QVTEST_DATALAYER_FILE_NAME;
     const std::u16string units = qvwin::fromUtf8(file);
@@ -35,6 +38,9 @@ TestDataLayer::TestDataLayer(const std::string& variant) : recorder(&testRecordF
     if (module == nullptr)
         throw std::runtime_error("cannot load the test data layer " + file + " (error " +
                                  std::to_string(GetLastError()) + ")");
+    using TakeRecord = void (*)(const char*, DataLayerRecorder*);
+    if (const auto take = entryPoint<TakeRecord>(module, "TESTDL_TakeRecord"))
+        take(variant.c_str(), recorder);
     FreeLibrary(module);
     searchDllsFirstIn(dir);
     reset();
@@ -63,6 +69,11 @@ std::vector<TestDataLayer::SentPacket> TestDataLayer::sent() const
     for (const DataLayerRecorder::Packet& packet : recorder->sent())
         out.push_back(SentPacket{packet.bytes, packet.quick});
     return out;
+}
+
+std::size_t TestDataLayer::sentCount() const
+{
+    return recorder->sentCount();
 }
 
 void TestDataLayer::clearSent()
@@ -108,6 +119,11 @@ std::vector<int> TestDataLayer::baudCalls() const
 std::vector<int> TestDataLayer::getCommandDataCalls() const
 {
     return recorder->fetches();
+}
+
+std::size_t TestDataLayer::fetchCount() const
+{
+    return recorder->fetchCount();
 }
 
 std::vector<std::string> TestDataLayer::calls() const

@@ -5,8 +5,10 @@
 // results. The class is header-only on purpose: qvtest::TestDataLayer owns one
 // record per variant in the test program, and the data-layer library finds
 // that same record through the environment (TESTDL_Recorder), running these
-// member functions on it directly. All members lock, so a test thread and the
-// message thread may both use it.
+// member functions on it directly. The library looks the record up once, when
+// it is mapped, and a test that made the record later hands it over
+// (TESTDL_TakeRecord). All members lock, so a test thread and the message
+// thread may both use it.
 //
 // What the protocol layer told the library itself (the window that received
 // packets are announced to) belongs to the loaded library, as in the real data
@@ -21,6 +23,7 @@
 #endif
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -98,7 +101,7 @@ public:
     int connect(const WCHAR* port, int baud)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        log("DATALAYER_Connect");
+        log(EntryPoint::connect);
         s.connects.emplace_back(utf16Units(port), baud);
         if (s.failingConnects > 0)
         {
@@ -112,7 +115,7 @@ public:
     int disconnect()
     {
         std::lock_guard<std::mutex> lock(mutex);
-        log("DATALAYER_Disconnect");
+        log(EntryPoint::disconnect);
         ++s.disconnects;
         return 0;
     }
@@ -121,7 +124,7 @@ public:
     int send(const uint8_t* packet, int length, bool quick)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        log(quick ? "DATALAYER_QuickSendCommand" : "DATALAYER_SendCommandToMPEG");
+        log(quick ? EntryPoint::quickSend : EntryPoint::send);
         Packet sent;
         sent.quick = quick;
         if (packet != nullptr && length > 0)
@@ -135,7 +138,7 @@ public:
     int setWindowMessage(HWND window, UINT message)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        log("DATALAYER_SetWindowMessage");
+        log(EntryPoint::setWindowMessage);
         s.windowMessages.emplace_back(window, message);
         s.announceWindow = window;
         s.announceMessage = message;
@@ -146,7 +149,7 @@ public:
     int getCommandData(int handle, uint8_t* buffer, int* length)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        log("DATALAYER_GetCommandData");
+        log(EntryPoint::getCommandData);
         s.fetches.push_back(handle);
         if (buffer == nullptr || length == nullptr)
             return invalidArgumentCode;
@@ -164,7 +167,7 @@ public:
     int serviceActive(int active)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        log("DATALAYER_ServiceActive");
+        log(EntryPoint::serviceActive);
         s.serviceActive.push_back(active);
         return 0;
     }
@@ -173,7 +176,7 @@ public:
     int setBaud(int baud)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        log("DATALAYER_SetBaud");
+        log(EntryPoint::setBaud);
         s.bauds.push_back(baud);
         return 0;
     }
@@ -252,6 +255,13 @@ public:
         return s.sent;
     }
 
+    /** The number of packets sent, without copying them. */
+    std::size_t sentCount() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return s.sent.size();
+    }
+
     /** Forgets the packets sent so far. */
     void clearSent()
     {
@@ -301,11 +311,22 @@ public:
         return s.fetches;
     }
 
+    /** The number of GetCommandData calls. */
+    std::size_t fetchCount() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return s.fetches.size();
+    }
+
     /** The names of all entry points called, in order. */
     std::vector<std::string> calls() const
     {
         std::lock_guard<std::mutex> lock(mutex);
-        return s.calls;
+        std::vector<std::string> names;
+        names.reserve(s.calls.size());
+        for (const EntryPoint entry : s.calls)
+            names.emplace_back(entryPointName(entry));
+        return names;
     }
 
     /** How often the library was loaded and unloaded. */
@@ -316,6 +337,46 @@ public:
     }
 
 private:
+    /** An entry point, as the record of calls keeps it: a name costs an
+        allocation per call, and the library's own copy of a name goes with
+        the library when it is unloaded. */
+    enum class EntryPoint : uint8_t
+    {
+        connect,
+        disconnect,
+        send,
+        quickSend,
+        setWindowMessage,
+        getCommandData,
+        serviceActive,
+        setBaud
+    };
+
+    /** The entry point's exported name. */
+    static const char* entryPointName(EntryPoint entry)
+    {
+        switch (entry)
+        {
+        case EntryPoint::connect:
+            return "DATALAYER_Connect";
+        case EntryPoint::disconnect:
+            return "DATALAYER_Disconnect";
+        case EntryPoint::send:
+            return "DATALAYER_SendCommandToMPEG";
+        case EntryPoint::quickSend:
+            return "DATALAYER_QuickSendCommand";
+        case EntryPoint::setWindowMessage:
+            return "DATALAYER_SetWindowMessage";
+        case EntryPoint::getCommandData:
+            return "DATALAYER_GetCommandData";
+        case EntryPoint::serviceActive:
+            return "DATALAYER_ServiceActive";
+        case EntryPoint::setBaud:
+            return "DATALAYER_SetBaud";
+        }
+        return "";
+    }
+
     /** The UTF-16 units of a wide text (WCHAR is not char16_t everywhere). */
     static std::u16string utf16Units(const WCHAR* text)
     {
@@ -327,7 +388,7 @@ private:
 
     struct State
     {
-        std::vector<std::string> calls;
+        std::vector<EntryPoint> calls;
         std::vector<std::pair<std::u16string, int>> connects;
         int disconnects = 0;
         std::vector<Packet> sent;
@@ -347,7 +408,7 @@ private:
         int unloads = 0;
     };
 
-    void log(const char* entryPoint) { s.calls.emplace_back(entryPoint); }
+    void log(EntryPoint entry) { s.calls.push_back(entry); }
 
     mutable std::mutex mutex;
     State s;
@@ -358,3 +419,9 @@ private:
 /** The record the library writes to: the test's record for its variant, or
     the library's own when no test made one. */
 extern "C" __attribute__((visibility("default"))) qvtest::DataLayerRecorder* TESTDL_Recorder();
+
+/** Hands the library a test's record for its variant, for a library that was
+    mapped before the test made the record: from then on the library writes
+    to that record. A record for another variant is ignored. */
+extern "C" __attribute__((visibility("default"))) void
+TESTDL_TakeRecord(const char* variant, qvtest::DataLayerRecorder* record);

@@ -5,7 +5,9 @@
 
 #include "data_layer_recorder.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #ifdef _WIN32
@@ -20,7 +22,8 @@ namespace
 {
 
 /** The address a test of this process left in the environment for this
-    variant, or 0. */
+    variant, or 0. Read once, when the library is mapped: a process that a
+    test starts inherits the variable, and the address means nothing there. */
 uintptr_t recordAddressFromTest()
 {
     const std::string name = std::string(qvtest::recordVariablePrefix) + QVTEST_DATALAYER_VARIANT;
@@ -37,18 +40,38 @@ uintptr_t recordAddressFromTest()
     return qvtest::recordAddressIn(value);
 }
 
-/** Tells the record when the library is mapped and unmapped. */
-struct ModuleLifetime
-{
-    ModuleLifetime() { TESTDL_Recorder()->moduleLoaded(); }
-    ~ModuleLifetime() { TESTDL_Recorder()->moduleUnloaded(); }
-    ModuleLifetime(const ModuleLifetime&) = delete;
-    ModuleLifetime& operator=(const ModuleLifetime&) = delete;
-};
-
 /** The record of a library that no test handed one to. Made before, and
     destroyed after, moduleLifetime. */
 qvtest::DataLayerRecorder ownRecord;
+
+/** The record this library writes to. It is found once, when the library is
+    mapped (the record a test of this process left in the environment, or
+    ownRecord), and replaced only when a test hands one over
+    (TESTDL_TakeRecord), so that an entry point costs one pointer read. */
+std::atomic<qvtest::DataLayerRecorder*> record{nullptr};
+
+/** The record, as every entry point reaches it. */
+qvtest::DataLayerRecorder& recorder()
+{
+    return *record.load(std::memory_order_acquire);
+}
+
+/** Finds the record when the library is mapped and tells it so; tells it
+    when the library is unmapped. */
+struct ModuleLifetime
+{
+    ModuleLifetime()
+    {
+        const uintptr_t address = recordAddressFromTest();
+        record.store(address != 0 ? reinterpret_cast<qvtest::DataLayerRecorder*>(address)
+                                  : &ownRecord,
+                     std::memory_order_release);
+        recorder().moduleLoaded();
+    }
+    ~ModuleLifetime() { recorder().moduleUnloaded(); }
+    ModuleLifetime(const ModuleLifetime&) = delete;
+    ModuleLifetime& operator=(const ModuleLifetime&) = delete;
+};
 
 const ModuleLifetime moduleLifetime;
 
@@ -56,63 +79,68 @@ const ModuleLifetime moduleLifetime;
 
 qvtest::DataLayerRecorder* TESTDL_Recorder()
 {
-    if (const uintptr_t address = recordAddressFromTest())
-        return reinterpret_cast<qvtest::DataLayerRecorder*>(address);
-    return &ownRecord;
+    return &recorder();
+}
+
+void TESTDL_TakeRecord(const char* variant, qvtest::DataLayerRecorder* given)
+{
+    if (variant != nullptr && given != nullptr &&
+        std::strcmp(variant, QVTEST_DATALAYER_VARIANT) == 0)
+        record.store(given, std::memory_order_release);
 }
 
 #ifndef QVTEST_WITHOUT_DATALAYER_Connect
 QVTEST_EXPORT int DATALAYER_Connect(const WCHAR* port, int baud)
 {
-    return TESTDL_Recorder()->connect(port, baud);
+    return recorder().connect(port, baud);
 }
 #endif
 
 #ifndef QVTEST_WITHOUT_DATALAYER_Disconnect
 QVTEST_EXPORT int DATALAYER_Disconnect()
 {
-    return TESTDL_Recorder()->disconnect();
+    return recorder().disconnect();
 }
 #endif
 
 #ifndef QVTEST_WITHOUT_DATALAYER_SendCommandToMPEG
 QVTEST_EXPORT int DATALAYER_SendCommandToMPEG(uint8_t* packet, int length)
 {
-    return TESTDL_Recorder()->send(packet, length, false);
+    return recorder().send(packet, length, false);
 }
 #endif
 
 #ifndef QVTEST_WITHOUT_DATALAYER_QuickSendCommand
 QVTEST_EXPORT int DATALAYER_QuickSendCommand(uint8_t* packet, int length)
 {
-    return TESTDL_Recorder()->send(packet, length, true);
+    return recorder().send(packet, length, true);
 }
 #endif
 
 #ifndef QVTEST_WITHOUT_DATALAYER_SetWindowMessage
 QVTEST_EXPORT int DATALAYER_SetWindowMessage(HWND window, UINT message)
 {
-    return TESTDL_Recorder()->setWindowMessage(window, message);
+    return recorder().setWindowMessage(window, message);
 }
 #endif
 
 #ifndef QVTEST_WITHOUT_DATALAYER_GetCommandData
 QVTEST_EXPORT int DATALAYER_GetCommandData(int handle, uint8_t* buffer, int* length)
 {
-    return TESTDL_Recorder()->getCommandData(handle, buffer, length);
+    return recorder().getCommandData(handle, buffer, length);
 }
 #endif
 
 #ifndef QVTEST_WITHOUT_DATALAYER_ServiceActive
 QVTEST_EXPORT int DATALAYER_ServiceActive(int active)
 {
-    return TESTDL_Recorder()->serviceActive(active);
+    return recorder().serviceActive(active);
 }
 #endif
 
 #ifndef QVTEST_WITHOUT_DATALAYER_SetBaud
 QVTEST_EXPORT int DATALAYER_SetBaud(int baud)
 {
-    return TESTDL_Recorder()->setBaud(baud);
+    return recorder().setBaud(baud);
 }
 #endif

@@ -3,7 +3,9 @@
 // with one blank more before the "#" each time it was written again; and the reader read
 // on past a carriage return inside a line, so a call of nothing but one read as a call that
 // the writer then wrote as a line without a call. Reader and writer now agree: a line ends
-// at its first carriage return, and a text is written as the reader will read it.
+// at its first carriage return, and a text is written as the reader will read it. What
+// follows a carriage return is a line of its own (a file whose lines end in carriage returns
+// alone was once read as one line).
 #include "qv_trace.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,8 @@ struct CarriageReturnLine
     LineKind kind;
     const char* readText; ///< the call's or note's text as read
     const char* comment;
+    size_t lines;  ///< the lines read, this one and what followed its carriage return
+    size_t errors; ///< the lines after it that cannot be read
 };
 
 TEST(TraceLineEnd, ALineEndsAtItsFirstCarriageReturn)
@@ -45,22 +49,23 @@ TEST(TraceLineEnd, ALineEndsAtItsFirstCarriageReturn)
     const CarriageReturnLine cases[] = {
         // The finding, shortened: blanks, then carriage returns, then another line's words.
         {"2.500  call  QV_OperateCommand(19, 1) \r\r\r3.000  host->board  A0  # Skip",
-         LineKind::call, "QV_OperateCommand(19, 1)", ""},
-        {"2.500  note  link opened \r# not read", LineKind::note, "link opened", ""},
-        {"2.500  call  QV_Activate()  # the comment \rnot read", LineKind::call, "QV_Activate()",
-         "the comment"},
-        {"2.500  call  QV_Activate()\r\n", LineKind::call, "QV_Activate()", ""},
+         LineKind::call, "QV_OperateCommand(19, 1)", "", 2, 0},
+        {"2.500  note  link opened \r# a comment line", LineKind::note, "link opened", "", 1, 0},
+        {"2.500  call  QV_Activate()  # the comment \rnot a line", LineKind::call, "QV_Activate()",
+         "the comment", 1, 1},
+        {"2.500  call  QV_Activate()\r\n", LineKind::call, "QV_Activate()", "", 1, 0},
     };
     for (const CarriageReturnLine& c : cases)
     {
         SCOPED_TRACE(c.text);
         const qvtrace::ParsedTrace read = qvtrace::parseTrace(c.text);
-        ASSERT_TRUE(read.errors.empty()) << read.errors[0].describe();
-        ASSERT_EQ(read.lines.size(), 1u);
+        EXPECT_EQ(read.errors.size(), c.errors);
+        ASSERT_EQ(read.lines.size(), c.lines);
         EXPECT_EQ(read.lines[0].kind, c.kind);
         EXPECT_EQ(read.lines[0].text, c.readText);
         EXPECT_EQ(read.lines[0].comment, c.comment);
-        expectStableRoundTrip(c.text);
+        const std::string first = c.text;
+        expectStableRoundTrip(first.substr(0, first.find('\r')));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
@@ -22,8 +23,26 @@ namespace linetest
 namespace
 {
 
+/** This process's environment with the variables given set as well. */
+std::vector<std::string> environmentWith(const std::vector<std::string>& extra)
+{
+    std::vector<std::string> out;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+    {
+        const std::string entry = *variable;
+        bool replaced = false;
+        for (const std::string& set : extra)
+            replaced = replaced ||
+                       entry.substr(0, entry.find('=') + 1) == set.substr(0, set.find('=') + 1);
+        if (!replaced)
+            out.push_back(entry);
+    }
+    out.insert(out.end(), extra.begin(), extra.end());
+    return out;
+}
+
 pid_t spawn(const std::string& program, const std::vector<std::string>& args, int in, int out,
-            int err)
+            int err, const std::vector<std::string>& environment = {})
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -36,8 +55,14 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args, in
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<std::string> variables = environmentWith(environment);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
 }
@@ -74,14 +99,15 @@ std::string withoutBanner(std::string errors)
 } // namespace
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
-                      std::chrono::seconds timeout, const std::string& input)
+                      std::chrono::seconds timeout, const std::string& input,
+                      const std::vector<std::string>& environment)
 {
     ProgramRun run;
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0)
         return run;
     const int in = open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
-    const pid_t pid = spawn(program, args, in, out[1], err[1]);
+    const pid_t pid = spawn(program, args, in, out[1], err[1], environment);
     close(in);
     close(out[1]);
     close(err[1]);
@@ -115,14 +141,97 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     return run;
 }
 
-Background::Background(const std::string& program, const std::vector<std::string>& args)
+ProgramRun runWritingTo(const std::string& program, const std::vector<std::string>& args,
+                        const std::string& path)
+{
+    ProgramRun run;
+    int err[2];
+    if (pipe(err) != 0)
+        return run;
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const pid_t pid = spawn(program, args, in, out, err[1]);
+    close(in);
+    close(out);
+    close(err[1]);
+    char buffer[4096];
+    for (ssize_t got; (got = read(err[0], buffer, sizeof buffer)) > 0;)
+        run.errors.append(buffer, static_cast<size_t>(got));
+    close(err[0]);
+    if (pid > 0)
+        run.exitStatus = reap(pid, std::chrono::seconds(60));
+    run.errors = withoutBanner(run.errors);
+    return run;
+}
+
+ProgramRun runOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& environment)
+{
+    ProgramRun run;
+    int master = -1, slave = -1;
+    int err[2];
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || pipe(err) != 0)
+        return run;
+    const int in = open("/dev/null", O_RDONLY);
+    const pid_t pid = spawn(program, args, in, slave, err[1], environment);
+    close(in);
+    close(slave);
+    close(err[1]);
+    // The terminal's output until the program has closed its side (a read then fails).
+    pollfd fds[2] = {{master, POLLIN, 0}, {err[0], POLLIN, 0}};
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int open = pid > 0 ? 2 : 0;
+    while (open > 0 && std::chrono::steady_clock::now() < until)
+    {
+        if (poll(fds, 2, 500) < 0 && errno != EINTR)
+            break;
+        for (pollfd& fd : fds)
+        {
+            if (fd.fd < 0 || (fd.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = read(fd.fd, buffer, sizeof buffer);
+            if (got <= 0)
+            {
+                fd.fd = -1;
+                --open;
+                continue;
+            }
+            (&fd == &fds[0] ? run.output : run.errors).append(buffer, static_cast<size_t>(got));
+        }
+    }
+    close(master);
+    close(err[0]);
+    if (pid > 0)
+        run.exitStatus = reap(pid, std::chrono::milliseconds(open > 0 ? 0 : 10000));
+    // The terminal ends lines in CR LF.
+    std::string lines;
+    for (char c : run.output)
+        if (c != '\r')
+            lines += c;
+    run.output = lines;
+    run.errors = withoutBanner(run.errors);
+    return run;
+}
+
+Background::Background(const std::string& program, const std::vector<std::string>& args,
+                       Output output)
 {
     char outName[] = "/tmp/line-tools-test-out-XXXXXX";
     char errName[] = "/tmp/line-tools-test-err-XXXXXX";
-    const int out = mkstemp(outName);
+    int out = mkstemp(outName);
     const int err = mkstemp(errName);
     outputPath = outName;
     errorsPath = errName;
+    if (output == Output::unreadPipe)
+    {
+        int ends[2];
+        if (pipe(ends) != 0)
+            throw std::runtime_error("no pipe for " + program);
+        close(out);
+        out = ends[1];
+        unreadEnd = ends[0];
+    }
     const int in = open("/dev/null", O_RDONLY);
     pid = spawn(program, args, in, out, err);
     close(in);
@@ -136,6 +245,8 @@ Background::~Background()
 {
     if (pid > 0)
         stop();
+    if (unreadEnd >= 0)
+        close(unreadEnd);
     unlink(outputPath.c_str());
     unlink(errorsPath.c_str());
 }
@@ -168,7 +279,20 @@ int Background::stop()
 
 std::string Background::output() const
 {
-    return readFile(outputPath);
+    if (unreadEnd < 0)
+        return readFile(outputPath);
+    char buffer[4096];
+    for (;;)
+    {
+        pollfd ready{unreadEnd, POLLIN, 0};
+        if (poll(&ready, 1, 0) <= 0)
+            break;
+        const ssize_t got = read(unreadEnd, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        piped.append(buffer, static_cast<size_t>(got));
+    }
+    return piped;
 }
 
 std::string Background::errors() const

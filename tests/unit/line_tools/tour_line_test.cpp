@@ -1,8 +1,11 @@
 // The demo tour on the line tools: through qv-monitor placed between the head unit and the
-// simulator; recorded by the data layer and replayed into the layer, as recorded and with one
-// answer of the board changed; and with the recorder writing to a full disk.
+// simulator; recorded by the data layer and replayed into the layer, as recorded, with one
+// answer of the board changed, cut short, twice into one file, in a loop and step by step;
+// opened in Wireshark; counted by stats with the simulator's faults; and with the recorder
+// writing to a full disk.
 
 #include "child_process.h"
+#include "wireshark_fields.h"
 
 #include "frame_description.h"
 #include "protocol/packet_catalogue.h"
@@ -13,7 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -199,7 +202,9 @@ bool sentQuick(const std::vector<uint8_t>& frame)
     asked; false when the trace has no such pair. */
 bool swapNeighbours(qvtrace::ParsedTrace& trace, bool oneQuick)
 {
-    std::optional<size_t> previous;
+    // The layer's frame before this one, with nothing from the board since (none: the size).
+    const size_t none = trace.lines.size();
+    size_t previous = none;
     for (size_t i = 0; i < trace.lines.size(); ++i)
     {
         const qvtrace::TraceLine& line = trace.lines[i];
@@ -207,12 +212,12 @@ bool swapNeighbours(qvtrace::ParsedTrace& trace, bool oneQuick)
             continue;
         if (line.direction == qvtrace::Direction::boardToHost)
         {
-            previous.reset();
+            previous = none;
             continue;
         }
-        if (previous)
+        if (previous != none)
         {
-            std::vector<uint8_t>& first = trace.lines[*previous].bytes;
+            std::vector<uint8_t>& first = trace.lines[previous].bytes;
             const bool quickPair = sentQuick(first) != sentQuick(line.bytes);
             const bool normalPair = !sentQuick(first) && !sentQuick(line.bytes);
             if (first != line.bytes && (oneQuick ? quickPair : normalPair))
@@ -234,36 +239,173 @@ std::string textOf(const qvtrace::ParsedTrace& trace)
     return text;
 }
 
-// The data layer's writer sends quick frames ahead of the normal ones still waiting, so a
-// quick frame and a normal one queued together leave in either order, as the writer thread
-// happens to run. A replay takes either order for them, and only for them.
-TEST(TourOnTheLine, AQuickFrameAndANormalOneQueuedTogetherMayLeaveInEitherOrder)
+// The data layer writes frames in the order the layer hands them over, quick and normal
+// alike: a replay holds the layer to the trace's order, and two of its frames swapped diverge,
+// whether one of them is sent quick or neither is.
+TEST(TourOnTheLine, TwoFramesOfTheLayerSwappedDivergeWhetherOneIsQuickOrNeither)
 {
     linetest::TempDir dir;
     expectTourPassed(recordTour(dir.file("tour.trace")));
     const qvtrace::ParsedTrace recorded = readTrace(dir.file("tour.trace"));
 
-    qvtrace::ParsedTrace quickFirst = recorded;
-    ASSERT_TRUE(swapNeighbours(quickFirst, true)) << textOf(recorded);
-    linetest::writeFile(dir.file("quick.trace"), textOf(quickFirst));
-    const linetest::ProgramRun swapped =
-        linetest::runProgram(bin + "/qv-trace", {"replay", dir.file("quick.trace")});
-    EXPECT_EQ(swapped.exitStatus, 0) << swapped.output << swapped.errors;
-    EXPECT_NE(swapped.output.find("no divergence"), std::string::npos) << swapped.output;
-
-    qvtrace::ParsedTrace normalSwapped = recorded;
-    ASSERT_TRUE(swapNeighbours(normalSwapped, false)) << textOf(recorded);
-    linetest::writeFile(dir.file("normal.trace"), textOf(normalSwapped));
-    const linetest::ProgramRun diverged =
-        linetest::runProgram(bin + "/qv-trace", {"replay", dir.file("normal.trace")});
-    EXPECT_EQ(diverged.exitStatus, 1) << diverged.output << diverged.errors;
-    EXPECT_NE(diverged.output.find("the layer sent another frame"), std::string::npos)
-        << diverged.output;
+    for (bool oneQuick : {true, false})
+    {
+        SCOPED_TRACE(oneQuick ? "a quick frame and a normal one" : "two normal frames");
+        qvtrace::ParsedTrace swapped = recorded;
+        ASSERT_TRUE(swapNeighbours(swapped, oneQuick)) << textOf(recorded);
+        const std::string file = dir.file(oneQuick ? "quick.trace" : "normal.trace");
+        linetest::writeFile(file, textOf(swapped));
+        const linetest::ProgramRun diverged =
+            linetest::runProgram(bin + "/qv-trace", {"replay", file});
+        EXPECT_EQ(diverged.exitStatus, 1) << diverged.output << diverged.errors;
+        EXPECT_NE(diverged.output.find("the layer sent another frame"), std::string::npos)
+            << diverged.output;
+    }
 }
 
 TEST(TourOnTheLine, TheRecorderOnAFullDiskKeepsTheLinkRunning)
 {
     expectTourPassed(recordTour("/dev/full"));
+}
+
+TEST(TourOnTheLine, ARecordingThatCannotBeWrittenStopsTheHeadUnitWithALine)
+{
+    const linetest::ProgramRun run = recordTour("/nonexistent/x");
+    EXPECT_EQ(run.exitStatus, 3) << run.output;
+    EXPECT_EQ(run.errors,
+              "head-unit: --record: cannot write /nonexistent/x: No such file or directory\n");
+    EXPECT_EQ(run.output.find("==== quit"), std::string::npos) << "no tour without its trace";
+}
+
+TEST(TourOnTheLine, TheToursTraceOpensInWiresharkWithTheNamesAndFieldsDecodeGives)
+{
+    if (!linetest::haveTshark())
+        GTEST_SKIP() << "tshark is not installed here (./qv setup installs it)";
+    linetest::TempDir dir;
+    expectTourPassed(recordTour(dir.file("tour.trace")));
+    linetest::expectWiresharkAgreesWithDecode(dir.file("tour.trace"), dir.file(""));
+}
+
+TEST(TourOnTheLine, ATraceCutShortIsReplayedUpToTheCutAndSaysSo)
+{
+    linetest::TempDir dir;
+    expectTourPassed(recordTour(dir.file("tour.trace")));
+    // As a recorder killed while it wrote: the last frame from the board is cut inside a byte.
+    const std::string whole = linetest::readFile(dir.file("tour.trace"));
+    const size_t last = whole.rfind("board->host  A0 50 00 ");
+    ASSERT_NE(last, std::string::npos);
+    const std::string cut = whole.substr(0, last + std::string("board->host  A0 50 00 8").size());
+    linetest::writeFile(dir.file("cut.trace"), cut);
+    const size_t cutLine = static_cast<size_t>(std::count(cut.begin(), cut.end(), '\n')) + 1;
+
+    const linetest::ProgramRun replay =
+        linetest::runProgram(bin + "/qv-trace", {"replay", dir.file("cut.trace")});
+    EXPECT_EQ(replay.exitStatus, 0) << replay.output << replay.errors;
+    EXPECT_NE(replay.output.find("no divergence up to where the trace is cut short"),
+              std::string::npos)
+        << replay.output;
+    EXPECT_NE(replay.errors.find(dir.file("cut.trace") + ": line " + std::to_string(cutLine) +
+                                 ": '8' is not a byte in hex (two digits, such as A0): the "
+                                 "trace is cut short there, and is played up to the line before"),
+              std::string::npos)
+        << replay.errors;
+}
+
+TEST(TourOnTheLine, TwoRunsRecordedIntoOneFileAreBothKeptAndReplayedSessionBySession)
+{
+    linetest::TempDir dir;
+    expectTourPassed(recordTour(dir.file("car.trace")));
+    expectTourPassed(recordTour(dir.file("car.trace")));
+    const qvtrace::ParsedTrace trace = readTrace(dir.file("car.trace"));
+    size_t starts = 0;
+    for (const qvtrace::TraceLine& line : trace.lines)
+        starts += line.kind == qvtrace::LineKind::start ? 1 : 0;
+    EXPECT_EQ(starts, 2u) << "the second run kept the first one's trace";
+
+    const linetest::ProgramRun replay =
+        linetest::runProgram(bin + "/qv-trace", {"replay", dir.file("car.trace")});
+    EXPECT_EQ(replay.exitStatus, 0) << replay.output << replay.errors;
+    EXPECT_NE(replay.output.find("qv-trace: session 1 of 2, lines 1 to "), std::string::npos)
+        << replay.output;
+    EXPECT_NE(replay.output.find("qv-trace: session 2 of 2, lines "), std::string::npos);
+    EXPECT_NE(replay.output.find("qv-trace: 2 of 2 session replays without divergence"),
+              std::string::npos)
+        << replay.output;
+
+    const linetest::ProgramRun second = linetest::runProgram(
+        bin + "/qv-trace", {"replay", "--session", "2", dir.file("car.trace")});
+    EXPECT_EQ(second.exitStatus, 0) << second.output << second.errors;
+    EXPECT_NE(second.output.find("no divergence"), std::string::npos) << second.output;
+}
+
+TEST(TourOnTheLine, AReplayLoopsAndStepsOnRequest)
+{
+    linetest::TempDir dir;
+    expectTourPassed(recordTour(dir.file("tour.trace")));
+    const linetest::ProgramRun loop = linetest::runProgram(
+        bin + "/qv-trace", {"replay", "--loop", "2", "--speed", "2", dir.file("tour.trace")});
+    EXPECT_EQ(loop.exitStatus, 0) << loop.output << loop.errors;
+    EXPECT_NE(loop.output.find("qv-trace: pass 1 of 2, session 1 of 1"), std::string::npos)
+        << loop.output;
+    EXPECT_NE(loop.output.find("qv-trace: pass 2 of 2, session 1 of 1"), std::string::npos);
+    EXPECT_NE(loop.output.find("qv-trace: 2 of 2 session replays without divergence"),
+              std::string::npos);
+
+    // Three steps, then on without stopping.
+    linetest::writeFile(dir.file("keys"), "\n\n\nc\n");
+    const linetest::ProgramRun step =
+        linetest::runProgram(bin + "/qv-trace", {"replay", "--step", dir.file("tour.trace")},
+                             std::chrono::seconds(240), dir.file("keys"));
+    EXPECT_EQ(step.exitStatus, 0) << step.output << step.errors;
+    size_t prompts = 0;
+    for (size_t at = step.output.find("Enter plays it"); at != std::string::npos;
+         at = step.output.find("Enter plays it", at + 1))
+        ++prompts;
+    EXPECT_EQ(prompts, 4u) << step.output;
+    EXPECT_NE(step.output.find("qv-trace: next, line "), std::string::npos);
+    EXPECT_NE(step.output.find("call QV_SetDeviceType(0)"), std::string::npos) << step.output;
+    EXPECT_NE(step.output.find("no divergence"), std::string::npos) << step.output;
+
+    // q stops at once.
+    linetest::writeFile(dir.file("quit"), "q\n");
+    const linetest::ProgramRun quit =
+        linetest::runProgram(bin + "/qv-trace", {"replay", "--step", dir.file("tour.trace")},
+                             std::chrono::seconds(240), dir.file("quit"));
+    EXPECT_EQ(quit.exitStatus, 0) << quit.output << quit.errors;
+    EXPECT_NE(quit.output.find("qv-trace: stopped at line "), std::string::npos) << quit.output;
+    EXPECT_NE(quit.output.find("before the replay stopped"), std::string::npos) << quit.output;
+}
+
+TEST(TourOnTheLine, StatsOfAFaultedSessionCountTheDamageAndTheRecordsAskedAgain)
+{
+    linetest::TempDir dir;
+    // The simulator drops and garbles some of its answers: the layer asks again.
+    const linetest::ProgramRun tour = linetest::runProgram(
+        bin + "/head-unit", {"--script", tourScript, "--drop", "10", "--corrupt", "10", "--seed",
+                             "7", "--record", dir.file("faulted.trace")});
+    ASSERT_EQ(tour.exitStatus, 0) << tour.output << tour.errors;
+    const linetest::ProgramRun stats =
+        linetest::runProgram(bin + "/qv-trace", {"stats", dir.file("faulted.trace")});
+    EXPECT_EQ(stats.exitStatus, 0) << stats.errors;
+    const auto figure = [&](const std::string& label)
+    {
+        const size_t at = stats.output.find("  " + label + " ");
+        EXPECT_NE(at, std::string::npos) << label << "\n" << stats.output;
+        std::istringstream row(stats.output.substr(at + label.size() + 2));
+        uint64_t host = 0, board = 0;
+        row >> host >> board;
+        return std::make_pair(host, board);
+    };
+    EXPECT_GT(figure("damaged lines").second, 0u) << stats.output;
+    EXPECT_GT(figure("damaged bytes").second, 0u);
+    // A good frame after damage is a resync; a stretch of damage may take several lines (other
+    // lines between them), and the last may have no good frame after it.
+    EXPECT_GT(figure("resync").second, 0u);
+    EXPECT_LE(figure("resync").second, figure("damaged lines").second);
+    const size_t repeated = stats.output.find("Records asked for more than once: ");
+    ASSERT_NE(repeated, std::string::npos);
+    EXPECT_GT(std::stoi(stats.output.substr(repeated + 34)), 0) << stats.output;
+    EXPECT_NE(stats.output.find("Request to answer, ms"), std::string::npos);
 }
 
 } // namespace

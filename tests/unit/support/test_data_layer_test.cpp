@@ -348,4 +348,28 @@ TEST(DataLayerVariants, ARecordHandedOverByAnotherProcessIsNotUsed)
     EXPECT_THAT(full.serviceActiveCalls(), ElementsAre(0)) << "the test's own record is used";
 }
 
+TEST(DataLayerVariants, ALibraryLoadedBeforeTheRecordWasMadeIsHandedIt)
+{
+    // The library looks for its record once, when it is mapped. One mapped
+    // while this process had no record in the environment keeps its own,
+    // until a test that makes the record hands it over.
+    const char* const variable = "QVTEST_DATALAYER_RECORD_full";
+    TestDataLayer full("full");
+    const std::string ours = std::getenv(variable);
+    unsetenv(variable);
+    HMODULE module = LoadLibraryW(TEXT("QV_Media_DataLayer.dll"));
+    setenv(variable, ours.c_str(), 1);
+    ASSERT_NE(module, nullptr);
+    const auto serviceActive = entryPoint<IntFunction>(module, "DATALAYER_ServiceActive");
+    serviceActive(1);
+    EXPECT_TRUE(full.serviceActiveCalls().empty()) << "no record was in the environment";
+
+    TestDataLayer handingOver("full");
+    serviceActive(0);
+    FreeLibrary(module);
+    EXPECT_THAT(handingOver.serviceActiveCalls(), ElementsAre(0));
+    EXPECT_EQ(handingOver.loadsAndUnloads(), std::make_pair(0, 1))
+        << "the unload is told to the record handed over";
+}
+
 } // namespace

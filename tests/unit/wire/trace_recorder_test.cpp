@@ -1,17 +1,22 @@
-// The recorder: lines in the order of the events from any thread, a queue that drops and
-// counts rather than waits when the writer falls behind, and a full disk that costs lines
-// but never the caller's time.
+// The recorder: a start line with the wall clock, then lines in the order of the events from
+// any thread, a queue that drops and counts rather than waits when the writer falls behind,
+// and a full disk that costs lines but never the caller's time; and its file, appended to and
+// set aside as a numbered file when it is full, so that no restart loses what came before.
 
 #include "qv_trace.h"
 #include "qv_trace_recorder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -58,9 +63,17 @@ std::vector<qvtrace::TraceLine> readBack(const std::vector<std::string>& lines)
     return trace.lines;
 }
 
-TEST(TraceRecorder, WritesEveryEventInOrderWithAHeaderAndComments)
+uint64_t wallClockMs()
+{
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count());
+}
+
+TEST(TraceRecorder, WritesAStartLineThenEveryEventInOrderWithComments)
 {
     auto shared = std::make_shared<MemorySink::Shared>();
+    const uint64_t before = wallClockMs();
     {
         qvtrace::TraceRecorder recorder(
             std::make_unique<MemorySink>(shared),
@@ -75,18 +88,23 @@ TEST(TraceRecorder, WritesEveryEventInOrderWithAHeaderAndComments)
         recorder.frame(Direction::boardToHost, frame, sizeof frame);
         recorder.note("done");
     }
-    ASSERT_FALSE(shared->lines.empty());
-    EXPECT_EQ(shared->lines[0], "# a test trace");
+    const uint64_t after = wallClockMs();
     const std::vector<qvtrace::TraceLine> lines = readBack(shared->lines);
-    ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(lines[0].kind, qvtrace::LineKind::ticks);
-    EXPECT_EQ(lines[0].count, 1234u);
-    EXPECT_EQ(lines[1].text, "QV_SetDeviceType(0)");
-    EXPECT_EQ(lines[2].comment, "frame of 9");
-    EXPECT_EQ(lines[3].kind, qvtrace::LineKind::damaged);
-    EXPECT_EQ(lines[4].kind, qvtrace::LineKind::resync);
-    EXPECT_EQ(lines[5].direction, Direction::boardToHost);
-    EXPECT_EQ(lines[6].text, "done");
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0].kind, qvtrace::LineKind::start);
+    EXPECT_EQ(lines[0].timeUs, 0u);
+    EXPECT_EQ(lines[0].comment, "a test trace");
+    EXPECT_FALSE(lines[0].continued);
+    EXPECT_GE(lines[0].count, before) << "the wall clock when the recorder was made";
+    EXPECT_LE(lines[0].count, after);
+    EXPECT_EQ(lines[1].kind, qvtrace::LineKind::ticks);
+    EXPECT_EQ(lines[1].count, 1234u);
+    EXPECT_EQ(lines[2].text, "QV_SetDeviceType(0)");
+    EXPECT_EQ(lines[3].comment, "frame of 9");
+    EXPECT_EQ(lines[4].kind, qvtrace::LineKind::damaged);
+    EXPECT_EQ(lines[5].kind, qvtrace::LineKind::resync);
+    EXPECT_EQ(lines[6].direction, Direction::boardToHost);
+    EXPECT_EQ(lines[7].text, "done");
 }
 
 TEST(TraceRecorder, EventsFromManyThreadsKeepTheirTimeOrder)
@@ -110,8 +128,8 @@ TEST(TraceRecorder, EventsFromManyThreadsKeepTheirTimeOrder)
         recorder.drain();
         EXPECT_EQ(recorder.lost(), 0u);
     }
-    EXPECT_EQ(readBack(shared->lines).size(), static_cast<size_t>(threadCount * each))
-        << "and parseTrace found no time going back";
+    EXPECT_EQ(readBack(shared->lines).size(), static_cast<size_t>(threadCount * each) + 1)
+        << "the start line and every note, and parseTrace found no time going back";
 }
 
 TEST(TraceRecorder, AWriterThatFallsBehindCostsEventsNotTheCallersTime)
@@ -158,12 +176,13 @@ TEST(TraceRecorder, PauseWritesWhatWaitsAndTheNextEventStartsTheWriterAgain)
     recorder.pause();
     {
         std::lock_guard<std::mutex> lock(shared->mutex);
-        EXPECT_EQ(shared->lines.size(), 50u) << "everything is written when pause returns";
+        EXPECT_EQ(shared->lines.size(), 51u)
+            << "the start line and everything else is written when pause returns";
     }
     recorder.note("after");
     recorder.drain();
     std::lock_guard<std::mutex> lock(shared->mutex);
-    ASSERT_EQ(shared->lines.size(), 51u);
+    ASSERT_EQ(shared->lines.size(), 52u) << "no second start line after a pause";
     EXPECT_NE(shared->lines.back().find("after"), std::string::npos);
     EXPECT_EQ(recorder.lost(), 0u);
 }
@@ -180,11 +199,11 @@ TEST(TraceRecorder, AFullDiskCountsTheLinesItCouldNotWrite)
         recorder.frame(Direction::hostToBoard, frame, sizeof frame);
         recorder.drain();
     }
-    EXPECT_EQ(recorder.lost(), 100u);
+    EXPECT_EQ(recorder.lost(), 101u) << "the start line and every frame";
     // The writer goes on: a later event is still taken and counted.
     recorder.note("still here");
     recorder.drain();
-    EXPECT_EQ(recorder.lost(), 101u);
+    EXPECT_EQ(recorder.lost(), 102u);
 }
 
 TEST(TraceRecorder, AFileThatCannotBeOpenedSaysWhy)
@@ -204,9 +223,129 @@ TEST(TraceRecorder, LongTextsAreCutAndDamageOfAnyLengthIsKept)
         recorder.damage(Direction::boardToHost, noise.data(), noise.size(), qvwire::Damage::noise);
     }
     const std::vector<qvtrace::TraceLine> lines = readBack(shared->lines);
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].text.size(), qvtrace::TraceRecorder::maxTextBytes);
-    EXPECT_EQ(lines[1].bytes.size() + lines[2].bytes.size() + lines[3].bytes.size(), 700u);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1].text.size(), qvtrace::TraceRecorder::maxTextBytes);
+    EXPECT_EQ(lines[2].bytes.size() + lines[3].bytes.size() + lines[4].bytes.size(), 700u);
+}
+
+// ---- The trace file ----------------------------------------------------------------------
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool exists(const std::string& path)
+{
+    return std::ifstream(path).good();
+}
+
+/** A file of its own for one test, and its numbered files, removed at the end. */
+struct TraceFile
+{
+    TraceFile() : path("/tmp/qv-trace-file-" + std::to_string(::getpid()) + "-" + name()) {}
+    ~TraceFile()
+    {
+        std::remove(path.c_str());
+        for (int n = 1; n < 10; ++n)
+            std::remove(numbered(n).c_str());
+    }
+    static std::string name()
+    {
+        return testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
+    std::string numbered(int n) const { return path + "." + std::to_string(n); }
+    const std::string path;
+};
+
+/** One recording of notes into the file, as a program that starts, records and ends. */
+void record(const std::string& path, const std::string& header, int notes,
+            qvtrace::TraceFileLimits limits = qvtrace::TraceFileLimits())
+{
+    std::string error;
+    std::unique_ptr<qvtrace::FileTraceSink> sink =
+        qvtrace::FileTraceSink::open(path, error, limits);
+    ASSERT_NE(sink, nullptr) << error;
+    qvtrace::TraceRecorder recorder(std::move(sink), {}, header);
+    for (int i = 0; i < notes; ++i)
+    {
+        recorder.note(header + " note " + std::to_string(i));
+        // One batch a note, so that a small limit is met between them.
+        recorder.drain();
+    }
+}
+
+std::vector<qvtrace::TraceLine> linesOf(const std::string& path)
+{
+    const qvtrace::ParsedTrace trace = qvtrace::parseTrace(readFile(path));
+    EXPECT_TRUE(trace.errors.empty()) << path << ": " << trace.errors[0].describe();
+    return trace.lines;
+}
+
+TEST(TraceFile, ARecordingThatStartsAgainKeepsTheOneBeforeAsASessionOfItsOwn)
+{
+    TraceFile file;
+    record(file.path, "first", 3);
+    record(file.path, "second", 2);
+    const std::vector<qvtrace::TraceLine> lines = linesOf(file.path);
+    ASSERT_EQ(lines.size(), 7u) << readFile(file.path);
+    EXPECT_EQ(lines[0].kind, qvtrace::LineKind::start);
+    EXPECT_EQ(lines[0].comment, "first");
+    EXPECT_EQ(lines[3].text, "first note 2");
+    EXPECT_EQ(lines[4].kind, qvtrace::LineKind::start);
+    EXPECT_EQ(lines[4].comment, "second");
+    EXPECT_FALSE(lines[4].continued) << "a new session, whose time starts again";
+    EXPECT_EQ(lines[6].text, "second note 1");
+}
+
+TEST(TraceFile, AFullFileIsSetAsideAndTheRecordingGoesOnInANewOne)
+{
+    TraceFile file;
+    // A note is some 40 bytes, a start line that continues a recording some 130: a new file
+    // every two notes or so.
+    const qvtrace::TraceFileLimits limits{200, 3};
+    record(file.path, "long", 20, limits);
+    EXPECT_TRUE(exists(file.numbered(1)));
+    EXPECT_TRUE(exists(file.numbered(3)));
+    EXPECT_FALSE(exists(file.numbered(4))) << "no more files than the limits keep";
+    // Read from the oldest kept to the newest, the files are one recording without a gap.
+    std::vector<qvtrace::TraceLine> kept;
+    for (const std::string& path :
+         {file.numbered(3), file.numbered(2), file.numbered(1), file.path})
+    {
+        const std::vector<qvtrace::TraceLine> lines = linesOf(path);
+        ASSERT_FALSE(lines.empty()) << path;
+        EXPECT_EQ(lines[0].kind, qvtrace::LineKind::start) << path;
+        EXPECT_TRUE(lines[0].continued) << path << " goes on from the file before it";
+        EXPECT_GE(lines[0].count, 1u);
+        kept.insert(kept.end(), lines.begin() + 1, lines.end());
+    }
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back().text, "long note 19") << "the newest lines are in the file itself";
+    const std::string firstKept = kept.front().text;
+    const int from = std::stoi(firstKept.substr(firstKept.rfind(' ') + 1));
+    ASSERT_EQ(kept.size(), static_cast<size_t>(20 - from));
+    for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i].text, "long note " + std::to_string(from + static_cast<int>(i)));
+}
+
+TEST(TraceFile, ARecordingIntoAFullFileBeginsANewOneAndKeepsTheFullOne)
+{
+    TraceFile file;
+    const qvtrace::TraceFileLimits limits{200, 3};
+    {
+        std::ofstream full(file.path);
+        full << "      0.000  note         " << std::string(300, 'x') << "\n";
+    }
+    record(file.path, "after", 1, limits);
+    const std::vector<qvtrace::TraceLine> set = linesOf(file.numbered(1));
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0].text.size(), 300u);
+    const std::vector<qvtrace::TraceLine> lines = linesOf(file.path);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].kind, qvtrace::LineKind::start);
+    EXPECT_FALSE(lines[0].continued) << "a new session needs no continuation";
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,7 +122,10 @@ TEST(TraceFormat, GarbledLinesAreErrorsWithTheirLineNumber)
         {"1.2345  note x", "the time '1.2345'"},
         {"1.  note x", "the time '1.'"},
         {"-5  note x", "the time '-5'"},
-        {"99999999999999999999999  note x", "is not a number of milliseconds"},
+        {"99999999999999999999999  note x", "is later than the latest a trace may hold"},
+        // Beyond 2^64 microseconds, which once wrapped to a time near 0.
+        {"18446744073709551.616  note x", "is later than the latest a trace may hold"},
+        {"1000000000000.001  note x", "is later than the latest a trace may hold"},
         {"host->board A0 50", "the time 'host->board'"},
         {"1.000", "the line ends after its time"},
         {"1.000  hots->board  A0 50 00", "'hots->board' is neither a direction"},
@@ -135,6 +140,9 @@ TEST(TraceFormat, GarbledLinesAreErrorsWithTheirLineNumber)
         {"1.000  lost  many", "a lost line needs one whole number, not 'many'"},
         {"1.000  ticks  -1", "a ticks line needs one whole number"},
         {"1.000  ticks  99999999999999999999", "a ticks line needs one whole number"},
+        {"1.000  start", "a start line needs the wall clock in UTC"},
+        {"1.000  start  2025-01-31 14:03:07", "a start line needs the wall clock in UTC"},
+        {"1.000  start  2025-01-31T14:03:07.123Z again", "the word continued"},
     };
     for (const GarbledLine& c : cases)
     {
@@ -160,6 +168,205 @@ TEST(TraceFormat, ATimeThatGoesBackIsAnError)
     ASSERT_EQ(read.errors.size(), 1u);
     EXPECT_EQ(read.errors[0].describe(), "line 2: the time goes back, from 5.000 to 4.999 ms");
     EXPECT_EQ(read.lines.size(), 2u);
+}
+
+TEST(TraceFormat, OneBadTimeCostsOneLineNotTheRestOfTheTrace)
+{
+    // A time far ahead, then the trace goes on at its own pace.
+    std::string text = "1.000 note a\n999999.000 note spike\n";
+    for (int i = 2; i < 100; ++i)
+        text += std::to_string(i) + ".000 note b\n";
+    const qvtrace::ParsedTrace read = qvtrace::parseTrace(text);
+    ASSERT_EQ(read.errors.size(), 1u) << "one error, not one a line";
+    EXPECT_EQ(read.errors[0].lineNumber, 3u);
+    EXPECT_EQ(read.lines.size(), 99u);
+    EXPECT_EQ(read.lines.back().timeUs, 99000u);
+}
+
+struct JoinedTraces
+{
+    const char* what;
+    const char* text;
+    size_t lines;
+    size_t errors;
+};
+
+TEST(TraceFormat, RecordingsJoinedOneAfterTheOtherAreReadAsSessions)
+{
+    const JoinedTraces cases[] = {
+        {"two recordings, each with its start line",
+         "0.000 start 2025-01-31T14:03:07.123Z  # one\n5.000 note a\n9.000 note b\n"
+         "0.000 start 2025-01-31T15:00:00.000Z  # two\n1.000 note c\n2.000 note d\n",
+         6, 0},
+        {"two without start lines: one error where the time goes back",
+         "5.000 note a\n9.000 note b\n1.000 note c\n2.000 note d\n", 3, 1},
+        {"a file that goes on from another may not go back",
+         "0.000 start 2025-01-31T14:03:07.123Z\n5.000 note a\n"
+         "4.000 start 2025-01-31T14:03:07.127Z continued\n6.000 note b\n",
+         3, 1},
+    };
+    for (const JoinedTraces& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const qvtrace::ParsedTrace read = qvtrace::parseTrace(c.text);
+        EXPECT_EQ(read.lines.size(), c.lines);
+        EXPECT_EQ(read.errors.size(), c.errors);
+    }
+}
+
+TEST(TraceFormat, TheStartLineGivesTheWallClockOfItsSessionsLines)
+{
+    const std::string text = "  # a comment first\n"
+                             "1.500 note before any start line\n"
+                             "2.000 start 2025-01-31T14:03:07.123Z  # the data layer\n"
+                             "2.250 note a\n"
+                             "3000.000 start 2025-01-31T14:03:10.200Z continued\n"
+                             "3001.000 note b\n"
+                             "0.000 start 2025-02-01T00:00:00.000Z\n"
+                             "0.001 note c\n";
+    qvtrace::TraceReader reader;
+    qvtrace::TraceLine line;
+    qvtrace::LineError error;
+    std::vector<std::string> seen;
+    qvtrace::LineSplitter splitter;
+    const qvtrace::LineSplitter::LineSink take =
+        [&](std::string_view text, qvtrace::LineSplitter::End)
+    {
+        if (reader.read(text, line, error) != qvtrace::TraceReader::Result::line)
+            return;
+        const std::optional<uint64_t> wall = reader.wallClockUs(line.timeUs);
+        seen.push_back(std::to_string(reader.session()) + " " +
+                       (wall ? qvtrace::formatWallClock(*wall, 6) : std::string("-")));
+    };
+    splitter.feed(text.data(), text.size(), take);
+    splitter.finish(take);
+    const std::vector<std::string> expected = {
+        "0 -",
+        "1 2025-01-31T14:03:07.123000Z",
+        "1 2025-01-31T14:03:07.123250Z",
+        "1 2025-01-31T14:03:10.200000Z",
+        "1 2025-01-31T14:03:10.201000Z",
+        "2 2025-02-01T00:00:00.000000Z",
+        "2 2025-02-01T00:00:00.000001Z",
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(TraceFormat, StartLinesAreWrittenAndReadBack)
+{
+    const TraceLine first = TraceLine::startLine(0, 1738332187123ull, false, "the data layer");
+    EXPECT_EQ(qvtrace::formatLine(first),
+              "      0.000  start        2025-01-31T14:03:07.123Z  # the data layer");
+    const TraceLine goesOn = TraceLine::startLine(61234500, 1738332248357ull, true);
+    EXPECT_EQ(qvtrace::formatLine(goesOn),
+              "  61234.500  start        2025-01-31T14:04:08.357Z continued");
+    for (const TraceLine& line : {first, goesOn})
+    {
+        const qvtrace::ParsedTrace read = qvtrace::parseTrace(qvtrace::formatLine(line));
+        ASSERT_TRUE(read.errors.empty()) << read.errors[0].describe();
+        ASSERT_EQ(read.lines.size(), 1u);
+        EXPECT_EQ(read.lines[0].kind, LineKind::start);
+        EXPECT_EQ(read.lines[0].count, line.count);
+        EXPECT_EQ(read.lines[0].continued, line.continued);
+        EXPECT_EQ(read.lines[0].comment, line.comment);
+    }
+}
+
+struct WallClock
+{
+    const char* text;
+    std::optional<uint64_t> us;
+};
+
+TEST(TraceFormat, WallClocksAreUtcInIsoForm)
+{
+    const WallClock cases[] = {
+        {"1970-01-01T00:00:00Z", 0},
+        {"1970-01-01T00:00:00.000001Z", 1},
+        {"2000-02-29T23:59:59.5Z", 951868799500000ull},
+        {"2025-01-31T14:03:07.123Z", 1738332187123000ull},
+        {"9999-12-31T23:59:59.999Z", 253402300799999000ull},
+        {"2025-02-29T00:00:00Z", std::nullopt},
+        {"1900-02-28T00:00:00Z", std::nullopt},
+        {"2025-01-31T24:00:00Z", std::nullopt},
+        {"2025-01-31T14:03:07", std::nullopt},
+        {"2025-01-31T14:03:07.1234567Z", std::nullopt},
+        {"2025-01-31T14:03:07.Z", std::nullopt},
+        {"2025-1-31T14:03:07Z", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const WallClock& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(qvtrace::parseWallClock(c.text), c.us);
+        if (c.us)
+        {
+            EXPECT_EQ(qvtrace::parseWallClock(qvtrace::formatWallClock(*c.us, 6)), c.us);
+        }
+    }
+    EXPECT_EQ(qvtrace::formatWallClock(1738332187123456ull, 0), "2025-01-31T14:03:07Z");
+    EXPECT_EQ(qvtrace::formatWallClock(1738332187123456ull, 3), "2025-01-31T14:03:07.123Z");
+}
+
+// ---- Lines -------------------------------------------------------------------------------
+
+struct LineEnds
+{
+    const char* what;
+    const char* text;
+};
+
+TEST(TraceLines, EveryLineEndEndsALineInPiecesOfAnySize)
+{
+    const LineEnds cases[] = {
+        {"LF", "1.000 note a\n2.000 note b\n3.000 note c"},
+        {"CR LF", "1.000 note a\r\n2.000 note b\r\n3.000 note c\r\n"},
+        {"CR only", "1.000 note a\r2.000 note b\r3.000 note c\r"},
+        {"mixed, with blank lines", "1.000 note a\r\n\r\n2.000 note b\n\r3.000 note c\n"},
+    };
+    for (const LineEnds& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string text = c.text;
+        const qvtrace::ParsedTrace whole = qvtrace::parseTrace(text);
+        ASSERT_TRUE(whole.errors.empty()) << whole.errors[0].describe();
+        ASSERT_EQ(whole.lines.size(), 3u);
+        EXPECT_EQ(whole.lines[2].text, "c");
+        // The same lines from pieces of one, two, ... characters (a CR LF split between two).
+        for (size_t piece = 1; piece <= 4; ++piece)
+        {
+            std::vector<std::string> lines;
+            qvtrace::LineSplitter splitter;
+            const qvtrace::LineSplitter::LineSink take =
+                [&](std::string_view line, qvtrace::LineSplitter::End)
+            { lines.emplace_back(line); };
+            for (size_t at = 0; at < text.size(); at += piece)
+                splitter.feed(text.data() + at, std::min(piece, text.size() - at), take);
+            splitter.finish(take);
+            std::vector<std::string> nonBlank;
+            for (const std::string& line : lines)
+                if (!line.empty())
+                    nonBlank.push_back(line);
+            EXPECT_EQ(nonBlank,
+                      (std::vector<std::string>{"1.000 note a", "2.000 note b", "3.000 note c"}))
+                << "pieces of " << piece;
+        }
+    }
+}
+
+TEST(TraceLines, ALastLineWithoutItsLineEndIsMarkedAndATooLongOneIsCut)
+{
+    EXPECT_EQ(qvtrace::parseTrace("1.000 note a\n2.000 note b").unendedLine, 2u);
+    EXPECT_EQ(qvtrace::parseTrace("1.000 note a\n2.000 note b\n").unendedLine, 0u);
+
+    std::string text = "1.000 note a\n2.000 note ";
+    text.append(qvtrace::LineSplitter::maxLineLength, 'x');
+    text += "\n3.000 note c\n";
+    const qvtrace::ParsedTrace read = qvtrace::parseTrace(text);
+    ASSERT_EQ(read.errors.size(), 1u);
+    EXPECT_EQ(read.errors[0].describe(), "line 2: the line is longer than 65536 characters");
+    ASSERT_EQ(read.lines.size(), 2u);
+    EXPECT_EQ(read.lineNumbers[1], 3u) << "the rest of the long line is passed over";
 }
 
 TEST(TraceFormat, ALineOfTooManyBytesIsRefused)

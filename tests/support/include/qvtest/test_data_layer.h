@@ -5,6 +5,7 @@
 
 #include "qv_windows.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -67,6 +68,9 @@ public:
     /** Every packet sent so far, in order. */
     std::vector<SentPacket> sent() const;
 
+    /** The number of packets sent so far (sent().size() without the copies). */
+    std::size_t sentCount() const;
+
     /** Forgets the packets sent so far. */
     void clearSent();
 
@@ -93,6 +97,9 @@ public:
 
     /** The handle of every DATALAYER_GetCommandData call. */
     std::vector<int> getCommandDataCalls() const;
+
+    /** The number of DATALAYER_GetCommandData calls. */
+    std::size_t fetchCount() const;
 
     /** The names of the entry points called, in calling order. */
     std::vector<std::string> calls() const;

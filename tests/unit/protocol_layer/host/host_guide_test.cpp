@@ -270,7 +270,8 @@ TEST_F(HostGuide, EveryTableIsChecked)
                                          "enum QV_ItemType",
                                          "enum QV_HostSetting",
                                          "enum QV_InfoBarCall",
-                                         "enum QV_ServiceMessage"};
+                                         "enum QV_ServiceMessage",
+                                         "host kit"};
     ASSERT_FALSE(tables.empty());
     std::set<std::string> seen;
     for (const Table& table : tables)
@@ -501,6 +502,54 @@ TEST_F(HostGuide, TheTimesAreTheLayers)
             }
         EXPECT_EQ(matches, 1) << "a time of the layer: " << row[0];
     }
+}
+
+/** The names of the C functions a header declares on lines that begin with the marking. */
+std::set<std::string> declaredFunctions(const std::string& header, const std::string& marking)
+{
+    std::set<std::string> names;
+    for (size_t at = header.find(marking); at != std::string::npos;
+         at = header.find(marking, at + marking.size()))
+    {
+        if (at > 0 && header[at - 1] != '\n')
+            continue;
+        const size_t open = header.find('(', at);
+        if (open == std::string::npos)
+            break;
+        size_t start = open;
+        while (start > at && isNameCharacter(header[start - 1]))
+            --start;
+        names.insert(header.substr(start, open - start));
+    }
+    return names;
+}
+
+TEST_F(HostGuide, TheHostKitTableHasEveryCallOfTheKitsHeader)
+{
+    const std::vector<Table> marked = tablesMarked("host kit");
+    ASSERT_EQ(marked.size(), 1u);
+    std::set<std::string> listed;
+    for (const std::vector<std::string>& row : marked[0].rows)
+    {
+        ASSERT_EQ(row.size(), 2u);
+        // Every `Name(...)` of the first cell.
+        for (size_t tick = row[0].find('`'); tick != std::string::npos;
+             tick = row[0].find('`', row[0].find('`', tick + 1) + 1))
+        {
+            const size_t open = row[0].find('(', tick);
+            ASSERT_NE(open, std::string::npos) << row[0];
+            listed.insert(row[0].substr(tick + 1, open - tick - 1));
+        }
+    }
+    std::set<std::string> declared =
+        declaredFunctions(readFile("host_kit/include/qv_host_kit.h"), "QV_HOST_API ");
+    ASSERT_FALSE(declared.empty());
+    // The window of a host's, which the kit provides on Windows.
+    const std::set<std::string> windows =
+        declaredFunctions(readFile("platform/win/include/qv_windows.h"), "QV_WIN_C_API HWND ");
+    ASSERT_EQ(windows.count("QvCreateMessageWindow"), 1u);
+    declared.insert("QvCreateMessageWindow");
+    EXPECT_EQ(listed, declared);
 }
 
 TEST_F(HostGuide, TheWorkedExampleFilesExist)
