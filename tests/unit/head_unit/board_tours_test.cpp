@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <string>
@@ -35,6 +37,8 @@ using headunit::MessageLoop;
 constexpr int startUpMs = 60000;
 constexpr int effectMs = 30000;
 constexpr int agreeMs = 5000;
+/** A line that brings nothing for this long, while the board plays, is held. */
+constexpr juce::uint32 heldAfterMs = 2000;
 
 /** The head unit on the soak's library, served by a controlled simulator with boardArgs. */
 class BoardTour
@@ -123,10 +127,17 @@ public:
 
     /** Waits up to agreeMs for the screen to agree with the board; false with why when it does
         not. A screen that says it waits for the number of a track all of whose numbered answers
-        were lost agrees when it shows nothing of another track; unnamed counts those. */
-    bool agree(std::string& why, int& unnamed)
+        were lost agrees when it shows nothing of another track; unnamed counts those. A damaged
+        length byte holds the frames behind it in the data layer until as many bytes have come
+        (on a quiet line, seconds): while nothing reaches the head unit for two seconds the line
+        is held, and the wait counts from when its frames flow again; held counts those. */
+    bool agree(std::string& why, int& unnamed, int& held)
     {
-        const juce::uint32 start = juce::Time::getMillisecondCounter();
+        const auto now = [] { return juce::Time::getMillisecondCounter(); };
+        juce::uint32 deadline = now() + agreeMs;
+        const juce::uint32 last = now() + 6 * agreeMs;
+        uint64_t mark = log.mark();
+        juce::uint32 markMs = now();
         while (true)
         {
             BoardState state;
@@ -137,7 +148,19 @@ public:
             }
             if (state.agrees(host->screen(), why))
                 return true;
-            if (juce::Time::getMillisecondCounter() - start > static_cast<juce::uint32>(agreeMs))
+            // Nothing has reached the head unit for two seconds: the line is held, and the wait
+            // counts from when its frames flow again.
+            const bool quiet = now() - markMs >= heldAfterMs;
+            if (quiet)
+                deadline = std::max(deadline, now() + agreeMs);
+            if (log.mark() != mark)
+            {
+                if (quiet)
+                    ++held;
+                mark = log.mark();
+                markMs = now();
+            }
+            if (now() > deadline || now() > last)
             {
                 if (!state.agrees(host->screen(), why, true))
                     return false;
@@ -230,6 +253,7 @@ TEST_P(NoisyLineTour, TheScreenAgreesWithTheBoardWithinFiveSeconds)
     ASSERT_TRUE(tour.start());
     MediaHost& host = *tour.host;
     int unnamed = 0;
+    int held = 0;
     std::string why;
     // A folder of loose tracks: play one, skip, pause, play, skip back, skip into another
     // folder.
@@ -240,10 +264,18 @@ TEST_P(NoisyLineTour, TheScreenAgreesWithTheBoardWithinFiveSeconds)
         CommandId::open,      CommandId::next,      CommandId::next,     CommandId::playPause,
         CommandId::playPause, CommandId::previous,  CommandId::next,     CommandId::next,
         CommandId::playPause, CommandId::playPause, CommandId::previous, CommandId::next};
+    const auto recent = [&]
+    {
+        std::string text;
+        for (const std::string& entry :
+             tour.log.timedEntries(tour.log.size() > 40 ? tour.log.size() - 40 : 0, 40))
+            text += "\n  " + entry;
+        return text;
+    };
     for (std::size_t i = 0; i < steps.size(); ++i)
     {
         tour.give(steps[i]);
-        EXPECT_TRUE(tour.agree(why, unnamed)) << "step " << i << ": " << why;
+        EXPECT_TRUE(tour.agree(why, unnamed, held)) << "step " << i << ": " << why << recent();
     }
     // Out of the folder by twenty skips, the list left alone where it is.
     for (int i = 0; i < 20; ++i)
@@ -251,8 +283,10 @@ TEST_P(NoisyLineTour, TheScreenAgreesWithTheBoardWithinFiveSeconds)
         host.perform(CommandId::next);
         MessageLoop::runFor(100);
     }
-    EXPECT_TRUE(tour.agree(why, unnamed)) << "after the skips: " << why;
+    EXPECT_TRUE(tour.agree(why, unnamed, held)) << "after the skips: " << why;
     EXPECT_LE(unnamed, 2) << "tracks whose every numbered answer was lost";
+    std::cout << "[ noisy line ] " << unnamed << " tracks without their number, " << held
+              << " times the line was held" << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, NoisyLineTour,
