@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board_control.h"
 #include "serial_port.h"
 
 #include "boardsim/board_model.h"
@@ -17,8 +18,10 @@ namespace boardsim
 class BoardLoop
 {
 public:
-    /** A loop for model on port; neither is owned. */
-    BoardLoop(boardsim::BoardModel& model, SerialPort& port, bool exitOnClose);
+    /** A loop for model on port; neither is owned. With control, it also reads control commands
+        on standard input and answers each on standard output. */
+    BoardLoop(boardsim::BoardModel& model, SerialPort& port, bool exitOnClose,
+              BoardControl* control = nullptr);
 
     /** Runs until stop is set or, with exit-on-close, the head unit closes the line.
         Returns the program's exit code. */
@@ -37,6 +40,8 @@ private:
     void writeLine();
     /** The head unit's side is not open (a pseudo-terminal without a reader). */
     void lineClosed();
+    /** Reads the control commands that have come and answers each whole line. */
+    void readControl();
 
     boardsim::BoardModel& model;
     SerialPort& port;
@@ -44,6 +49,9 @@ private:
     bool connected = false;
     std::chrono::steady_clock::time_point start;
     std::vector<uint8_t> output;
+    BoardControl* control;
+    std::string controlInput;
+    bool controlOpen = true;
 };
 
 } // namespace boardsim
