@@ -24,6 +24,21 @@ if(QV_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer: clang's, on every target (JUCE's sources too). The runtime
+# is linked into each program; the shared libraries take its symbols from the
+# program that loads them, so that they are linked with undefined symbols
+# allowed (the runtime's shared library of clang 14 does not run).
+if(QV_TSAN)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "qv: QV_TSAN needs clang (-DCMAKE_CXX_COMPILER=clang++); ./qv test-tsan sets it")
+    endif()
+    if(QV_SANITIZE)
+        message(FATAL_ERROR "qv: QV_TSAN and QV_SANITIZE do not go together")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 # Coverage: every program and library of the build counts the lines and
 # branches it runs and writes the counts where LLVM_PROFILE_FILE says when it
 # exits (./qv coverage merges and reports them).
@@ -65,10 +80,12 @@ function(qv_export_all_symbols target)
     endif()
 endfunction()
 
-# qv_link_all_resolved(target): a Windows DLL must have every symbol resolved when
-# it is linked (MSVC's linker always asks so).
+# qv_link_all_resolved(target): a library with every symbol resolved when it is linked. A
+# Windows DLL must be (MSVC's linker always asks so); on Linux it is asked for, but for a
+# ThreadSanitizer build, whose libraries take the runtime's symbols from the program that
+# loads them.
 function(qv_link_all_resolved target)
-    if(MINGW)
+    if(MINGW OR (NOT WIN32 AND NOT QV_TSAN))
         target_link_options(${target} PRIVATE LINKER:--no-undefined)
     endif()
 endfunction()

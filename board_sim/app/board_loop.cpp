@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <limits>
 #include <poll.h>
 #include <unistd.h>
@@ -17,8 +18,10 @@ constexpr int maxSleepMs = 200;
 constexpr useconds_t idleSleepUs = 20000;
 } // namespace
 
-BoardLoop::BoardLoop(boardsim::BoardModel& model, qvserial::LineEndpoint& port, bool exitOnClose)
-    : model(model), port(port), exitOnClose(exitOnClose), start(std::chrono::steady_clock::now())
+BoardLoop::BoardLoop(boardsim::BoardModel& model, qvserial::LineEndpoint& port, bool exitOnClose,
+                     BoardControl* control)
+    : model(model), port(port), exitOnClose(exitOnClose), start(std::chrono::steady_clock::now()),
+      control(control)
 {
 }
 
@@ -73,6 +76,29 @@ void BoardLoop::writeLine()
     }
 }
 
+void BoardLoop::readControl()
+{
+    char buffer[512];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0)
+    {
+        if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            controlOpen = false; // the controller has gone; the board goes on
+        return;
+    }
+    controlInput.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = controlInput.find('\n')) != std::string::npos;)
+    {
+        std::string line = controlInput.substr(0, end);
+        controlInput.erase(0, end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::string answer = control->handle(line) + "\n";
+        std::fwrite(answer.data(), 1, answer.size(), stdout);
+        std::fflush(stdout);
+    }
+}
+
 void BoardLoop::lineClosed()
 {
     connected = false;
@@ -85,8 +111,12 @@ int BoardLoop::run(const volatile std::sig_atomic_t& stop)
     {
         model.advanceTo(elapsedMs());
         collectFrames();
-        pollfd p{port.fd(), static_cast<short>(POLLIN | (output.empty() ? 0 : POLLOUT)), 0};
-        const int ready = ::poll(&p, 1, pollTimeoutMs());
+        pollfd polled[2] = {
+            {port.fd(), static_cast<short>(POLLIN | (output.empty() ? 0 : POLLOUT)), 0},
+            {STDIN_FILENO, POLLIN, 0}};
+        const bool controlled = control != nullptr && controlOpen;
+        const int ready = ::poll(polled, controlled ? 2 : 1, pollTimeoutMs());
+        pollfd& p = polled[0];
         if (ready < 0)
         {
             if (errno == EINTR)
@@ -94,6 +124,8 @@ int BoardLoop::run(const volatile std::sig_atomic_t& stop)
             return 1;
         }
         model.advanceTo(elapsedMs());
+        if (controlled && (polled[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+            readControl();
         bool hungUp = (p.revents & (POLLHUP | POLLERR)) != 0;
         if ((p.revents & POLLIN) != 0 && !readLine())
             hungUp = true;

@@ -1,8 +1,9 @@
 #pragma once
 
 // The board simulator's loop on its line: the model fed the line's bytes, its clock tied to real
-// time, its frames written back.
+// time, its frames written back, and the control line's commands answered.
 
+#include "board_control.h"
 #include "qvserial/line_endpoint.h"
 
 #include "boardsim/board_model.h"
@@ -20,8 +21,10 @@ namespace boardsim
 class BoardLoop
 {
 public:
-    /** A loop for model on port; neither is owned. */
-    BoardLoop(boardsim::BoardModel& model, qvserial::LineEndpoint& port, bool exitOnClose);
+    /** A loop for model on port; neither is owned. With control, it also reads control commands
+        on standard input and answers each on standard output. */
+    BoardLoop(boardsim::BoardModel& model, qvserial::LineEndpoint& port, bool exitOnClose,
+              BoardControl* control = nullptr);
 
     /** Runs until stop is set or, with exit-on-close, the head unit closes the line.
         Returns the program's exit code. */
@@ -40,6 +43,8 @@ private:
     void writeLine();
     /** The head unit's side is not open (a pseudo-terminal without a reader). */
     void lineClosed();
+    /** Reads the control commands that have come and answers each whole line. */
+    void readControl();
 
     boardsim::BoardModel& model;
     qvserial::LineEndpoint& port;
@@ -47,6 +52,9 @@ private:
     bool connected = false;
     std::chrono::steady_clock::time_point start;
     std::vector<uint8_t> output;
+    BoardControl* control;
+    std::string controlInput;
+    bool controlOpen = true;
 };
 
 } // namespace boardsim

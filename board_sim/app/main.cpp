@@ -114,6 +114,8 @@ int main(int argc, char** argv)
             return qvwire::describeFrame(frame.direction, frame.bytes.data(), frame.bytes.size())
                 .comment();
         });
-    boardsim::BoardLoop loop(model, port, options.exitOnClose);
+    boardsim::BoardControl control(model);
+    boardsim::BoardLoop loop(model, port, options.exitOnClose,
+                             options.control ? &control : nullptr);
     return loop.run(stopRequested);
 }

@@ -441,6 +441,24 @@ void BoardModel::onGroup5Query(const HostPacketView& packet)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Faults on demand
+
+void BoardModel::setFaults(uint32_t dropPercent, uint32_t corruptPercent, uint32_t delayMs)
+{
+    faults.setRates(dropPercent, corruptPercent, delayMs);
+    config.faults = faults.config();
+    trace.note(clockMs, "faults now: drop " + std::to_string(config.faults.dropPercent) +
+                            "%, corrupt " + std::to_string(config.faults.corruptPercent) +
+                            "%, delay " + std::to_string(config.faults.delayMs) + " ms");
+}
+
+void BoardModel::resetTree()
+{
+    trace.note(clockMs, "tree reset on demand");
+    send(BoardAnswers::treeReset());
+}
+
+// ---------------------------------------------------------------------------------------------
 // Sending
 
 void BoardModel::send(const BoardAnswer& answer)

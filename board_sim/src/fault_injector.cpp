@@ -34,6 +34,13 @@ FrameFate FaultInjector::apply(std::vector<uint8_t>& frame)
     return fate;
 }
 
+void FaultInjector::setRates(uint32_t dropPercent, uint32_t corruptPercent, uint32_t delayMs)
+{
+    faultConfig.dropPercent = std::min<uint32_t>(dropPercent, 100);
+    faultConfig.corruptPercent = std::min<uint32_t>(corruptPercent, 100);
+    faultConfig.delayMs = delayMs;
+}
+
 bool FaultInjector::countRecordAnswer()
 {
     if (faultConfig.resetAfterRecords == 0)

@@ -96,6 +96,11 @@ bool ProgramOptions::parse(const std::vector<std::string>& args, ProgramOptions&
             out.exitOnClose = true;
             continue;
         }
+        if (arg == "--control")
+        {
+            out.control = true;
+            continue;
+        }
         const NumberOption* number = findNumberOption(arg);
         if (number == nullptr && !isTextOption(arg))
         {
@@ -134,7 +139,7 @@ std::string ProgramOptions::usage()
 {
     return "usage: board-sim [--pty | --device PATH] [--library DIR] [--seed N] [--drop PERCENT]\n"
            "                 [--corrupt PERCENT] [--delay MS] [--reset-after N]\n"
-           "                 [--trace FILE|-] [--exit-on-close]\n"
+           "                 [--trace FILE|-] [--exit-on-close] [--control]\n"
            "\n"
            "Simulates the media decoder board with its iPod on a serial line.\n"
            "\n"
@@ -152,6 +157,9 @@ std::string ProgramOptions::usage()
            "  --trace FILE|-    write every frame in both directions to FILE (\"-\": standard\n"
            "                    error)\n"
            "  --exit-on-close   end once the other side has opened and closed the line\n"
+           "  --control         take commands on standard input, an answer line each on standard\n"
+           "                    output: \"faults drop=P corrupt=P delay=MS\", \"reset\" (a tree\n"
+           "                    reset now), \"state\" (what the iPod plays)\n"
            "\n"
            "Exit status: 0 after SIGINT, SIGTERM or --exit-on-close; 1 when the line, the\n"
            "library or the trace cannot be opened; 2 for a mistake on the command line.\n";

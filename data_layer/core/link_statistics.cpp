@@ -5,9 +5,10 @@ namespace qvdl
 
 void LinkStatistics::reset()
 {
-    for (Counter* counter : {&framesFetched, &storeOverflows, &framesUnannounced, &fetchesRefused,
-                             &framesSent, &quickFramesSent, &sendsRefused, &framesNotSent,
-                             &framesReceived, &droppedBadLength, &droppedBadCheck, &noiseBytes})
+    for (Counter* counter :
+         {&framesFetched, &storeOverflows, &framesUnannounced, &fetchesRefused, &framesSent,
+          &quickFramesSent, &sendsRefused, &framesNotSent, &lineFailures, &reopens, &framesReceived,
+          &droppedBadLength, &droppedBadCheck, &noiseBytes})
         counter->store(0);
     linkFailed.store(false);
 }
@@ -35,6 +36,8 @@ void LinkStatistics::snapshot(QvDataLayerStatistics& out) const
     out.sendsRefused = sendsRefused.load();
     out.framesNotSent = framesNotSent.load();
     out.linkFailed = linkFailed.load() ? 1 : 0;
+    out.lineFailures = lineFailures.load();
+    out.reopens = reopens.load();
 }
 
 } // namespace qvdl

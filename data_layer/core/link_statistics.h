@@ -45,7 +45,11 @@ public:
     Counter sendsRefused{0};
     /** Frames taken but never written. */
     Counter framesNotSent{0};
-    /** Set when the device reported an error or hung up. */
+    /** Times the port failed (the device reported an error or hung up). */
+    Counter lineFailures{0};
+    /** Times a failed port was opened again. */
+    Counter reopens{0};
+    /** Set while the port has failed and is not open again yet. */
     std::atomic<bool> linkFailed{false};
 
 private:

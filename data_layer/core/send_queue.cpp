@@ -15,10 +15,12 @@ int SendQueue::push(const qvwire::Frame& frame, bool quick)
     std::lock_guard<std::mutex> lock(mutex);
     if (closed)
         return QV_DL_ERROR_NOT_CONNECTED;
-    std::deque<qvwire::Frame>& queue = quick ? quickFrames : normalFrames;
-    if (queue.size() >= (quick ? quickCapacity : normalCapacity))
+    const size_t waiting = quick ? quickWaiting : frames.size() - quickWaiting;
+    if (waiting >= (quick ? quickCapacity : normalCapacity))
         return QV_DL_ERROR_QUEUE_FULL;
-    queue.push_back(frame);
+    frames.push_back(Waiting{frame, quick});
+    if (quick)
+        ++quickWaiting;
     changed.notify_all();
     return QV_DL_OK;
 }
@@ -26,13 +28,14 @@ int SendQueue::push(const qvwire::Frame& frame, bool quick)
 bool SendQueue::next(qvwire::Frame& frame, bool& quick)
 {
     std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [this] { return closed || !quickFrames.empty() || !normalFrames.empty(); });
+    changed.wait(lock, [this] { return closed || !frames.empty(); });
     if (closed)
         return false;
-    quick = !quickFrames.empty();
-    std::deque<qvwire::Frame>& queue = quick ? quickFrames : normalFrames;
-    frame = queue.front();
-    queue.pop_front();
+    frame = frames.front().frame;
+    quick = frames.front().quick;
+    frames.pop_front();
+    if (quick)
+        --quickWaiting;
     inProgress = true;
     return true;
 }
@@ -54,18 +57,27 @@ bool SendQueue::waitUntilIdle(std::chrono::milliseconds timeout)
 size_t SendQueue::close()
 {
     std::lock_guard<std::mutex> lock(mutex);
-    const size_t discarded = normalFrames.size() + quickFrames.size();
-    normalFrames.clear();
-    quickFrames.clear();
+    const size_t discarded = frames.size();
+    frames.clear();
+    quickWaiting = 0;
     closed = true;
     changed.notify_all();
     return discarded;
 }
 
+void SendQueue::reopen()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    frames.clear();
+    quickWaiting = 0;
+    inProgress = false;
+    closed = false;
+}
+
 size_t SendQueue::queued() const
 {
     std::lock_guard<std::mutex> lock(mutex);
-    return normalFrames.size() + quickFrames.size();
+    return frames.size();
 }
 
 } // namespace qvdl

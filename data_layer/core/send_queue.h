@@ -13,9 +13,11 @@
 namespace qvdl
 {
 
-/** Two bounded queues of frames, one for quick and one for normal frames. The
-    writer always takes a waiting quick frame before any normal one; within a
-    queue the order of sending is the order of pushing. */
+/** The bounded queue of frames waiting for the writer. Frames leave in the
+    order they were pushed, quick and normal alike: the line carries the
+    packets in the order the protocol layer handed them over. The two kinds
+    have room of their own, so that quick frames are still taken while
+    normal ones fill theirs. */
 class SendQueue
 {
 public:
@@ -41,18 +43,28 @@ public:
         returns the number of frames discarded. */
     size_t close();
 
+    /** Takes frames again after close(), starting empty. */
+    void reopen();
+
     /** Number of frames queued (not counting one in progress). */
     size_t queued() const;
 
 private:
-    bool idleLocked() const { return normalFrames.empty() && quickFrames.empty() && !inProgress; }
+    /** One waiting frame and its kind. */
+    struct Waiting
+    {
+        qvwire::Frame frame;
+        bool quick;
+    };
+
+    bool idleLocked() const { return frames.empty() && !inProgress; }
 
     const size_t normalCapacity;
     const size_t quickCapacity;
     mutable std::mutex mutex;
     std::condition_variable changed;
-    std::deque<qvwire::Frame> normalFrames;
-    std::deque<qvwire::Frame> quickFrames;
+    std::deque<Waiting> frames;
+    size_t quickWaiting = 0;
     bool inProgress = false;
     bool closed = false;
 };

@@ -2,6 +2,7 @@
 
 #include "qv_data_layer.h"
 
+#include <string>
 #include <system_error>
 
 namespace qvdl
@@ -32,13 +33,20 @@ SerialLink::~SerialLink()
 
 int SerialLink::open(const PortName& port, int baud)
 {
-    const int result = serialPort->open(port, baud);
-    if (result != QV_DL_OK)
-        return result;
+    {
+        std::lock_guard<std::mutex> lock(portMutex);
+        const int result = serialPort->open(port, baud);
+        if (result != QV_DL_OK)
+            return result;
+        portName = port;
+        portBaud = baud;
+        closing = false;
+    }
+    opened.store(true);
     try
     {
-        reader = std::thread([this] { readLoop(); });
-        writer = std::thread([this] { writeLoop(); });
+        startReader();
+        writer = std::thread([this] { runWriter(); });
     }
     catch (const std::system_error&)
     {
@@ -48,16 +56,25 @@ int SerialLink::open(const PortName& port, int baud)
     return QV_DL_OK;
 }
 
+void SerialLink::startReader()
+{
+    reader = std::thread([this] { readLoop(); });
+}
+
 int SerialLink::setBaud(int baud)
 {
+    std::lock_guard<std::mutex> lock(portMutex);
     if (failed.load())
         return QV_DL_ERROR_LINK_FAILED;
-    return serialPort->setBaud(baud);
+    const int result = serialPort->setBaud(baud);
+    if (result == QV_DL_OK)
+        portBaud = baud;
+    return result;
 }
 
 int SerialLink::send(const qvwire::Frame& frame, bool quick)
 {
-    if (!serialPort->isOpen())
+    if (!opened.load())
         return QV_DL_ERROR_NOT_CONNECTED;
     if (failed.load())
         return QV_DL_ERROR_LINK_FAILED;
@@ -66,23 +83,44 @@ int SerialLink::send(const qvwire::Frame& frame, bool quick)
 
 void SerialLink::close(std::chrono::milliseconds drainTime)
 {
+    {
+        std::lock_guard<std::mutex> lock(portMutex);
+        closing = true;
+        closingChanged.notify_all();
+    }
     if (writer.joinable() && !failed.load())
         queue.waitUntilIdle(drainTime);
-    serialPort->cancel();
+    {
+        std::lock_guard<std::mutex> lock(portMutex);
+        serialPort->cancel();
+    }
     statistics.framesNotSent += queue.close();
-    if (reader.joinable())
-        reader.join();
+    // The writer first: while it opens a lost port again it may start a reader, and once it
+    // has seen the close it starts none.
     if (writer.joinable())
         writer.join();
-    serialPort->close();
+    if (reader.joinable())
+        reader.join();
+    {
+        std::lock_guard<std::mutex> lock(portMutex);
+        serialPort->close();
+    }
     decoder.discardPending();
+    opened.store(false);
 }
 
 void SerialLink::fail()
 {
-    if (traceRecorder != nullptr && !failed.load())
-        traceRecorder->note("the line failed: the device reported an error or hung up");
-    failed.store(true);
+    if (!failed.exchange(true))
+    {
+        ++statistics.lineFailures;
+        if (traceRecorder != nullptr)
+            traceRecorder->note(
+                std::string("the line failed: the device reported an error or hung up; the port "
+                            "is closed") +
+                (reopensLostPort() ? " and opened again every second"
+                                   : " for good: its name goes to another pseudo-terminal"));
+    }
     statistics.linkFailed.store(true);
     serialPort->cancel();
     statistics.framesNotSent += queue.close();
@@ -106,6 +144,57 @@ void SerialLink::readLoop()
             continue;
         decoder.feed(chunk, received, deliverFrame);
         statistics.setDecoderCounts(decoder.counts());
+    }
+}
+
+void SerialLink::runWriter()
+{
+    do
+        writeLoop();
+    while (failed.load() && reopenLostPort());
+}
+
+bool SerialLink::reopensLostPort() const
+{
+    return serialPort->comesBackUnderItsName();
+}
+
+bool SerialLink::reopenLostPort()
+{
+    // The reader has stopped or is stopping: the failure cancelled the port's waits.
+    if (reader.joinable())
+        reader.join();
+    // A frame the board started before the line went is never finished.
+    decoder.discardPending();
+    std::unique_lock<std::mutex> lock(portMutex);
+    const bool comesBack = serialPort->comesBackUnderItsName();
+    serialPort->close();
+    // A name that another device gets next is not opened again: the link stays down.
+    if (!comesBack)
+        return false;
+    for (;;)
+    {
+        if (closingChanged.wait_for(lock, reopenWait, [this] { return closing; }))
+            return false;
+        if (serialPort->open(portName, portBaud) != QV_DL_OK)
+            continue;
+        queue.reopen();
+        try
+        {
+            startReader();
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to read with: the port stays closed and is tried again.
+            serialPort->close();
+            continue;
+        }
+        ++statistics.reopens;
+        statistics.linkFailed.store(false);
+        failed.store(false);
+        if (traceRecorder != nullptr)
+            traceRecorder->note("the port opened again: the line is back");
+        return true;
     }
 }
 

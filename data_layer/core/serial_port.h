@@ -59,6 +59,11 @@ public:
 
     /** True while the port is open. */
     virtual bool isOpen() const = 0;
+
+    /** Whether a device lost on this port can come back under the name it was opened by (a
+        USB adapter plugged in again): the link then opens the name again. A name that the
+        system hands to the next device of its kind instead, another program's, cannot. */
+    virtual bool comesBackUnderItsName() const = 0;
 };
 
 /** A closed port of this system's kind (defined by the backend). */

@@ -42,7 +42,8 @@ enum QvDataLayerResult : int
     QV_DL_ERROR_MALFORMED_PACKET = 21,
     /** The send queue of that kind is full; the frame was not taken. */
     QV_DL_ERROR_QUEUE_FULL = 22,
-    /** The device reported an error or hung up; only a new connect helps. */
+    /** The device reported an error or hung up; the port is closed and opened again every
+        second until it opens, the link is disconnected or another is connected. */
     QV_DL_ERROR_LINK_FAILED = 23,
     /** No stored frame has this handle (never issued, already fetched, or released). */
     QV_DL_ERROR_UNKNOWN_HANDLE = 30,
@@ -78,9 +79,11 @@ struct QvDataLayerStatistics
     uint64_t framesNotSent;
     /** Frames waiting in the store for the host now. */
     uint32_t storedFrames;
-    /** 1 while a link is open. */
+    /** 1 from a connect that opened the port until the disconnect, also while a lost port is
+        being opened again. */
     int32_t connected;
-    /** 1 when the device has reported an error or hang-up on the open link. */
+    /** 1 while the line is down: the device reported an error or hung up, its port is closed
+        and is being opened again every second. 0 again once it opened. */
     int32_t linkFailed;
     /** The last value given to DATALAYER_ServiceActive (0 at load). */
     int32_t serviceActive;
@@ -89,6 +92,11 @@ struct QvDataLayerStatistics
     /** Events of the trace dropped because its writer fell behind, and lines that could not be
         written (a full disk), since the library was loaded. */
     uint64_t traceEventsLost;
+    /** Times the line of the current link went down (the device reported an error or hung
+        up). */
+    uint64_t lineFailures;
+    /** Times a port that went down was opened again, and the line came back. */
+    uint64_t reopens;
 };
 
 /** Opens the port ("COMn:" or a device path) raw 8N1 at baud and starts the
@@ -99,10 +107,11 @@ extern "C" QV_DATA_LAYER_API int DATALAYER_Connect(const WCHAR* port, int baud);
     and releases every stored frame. Always 0; safe without a link. */
 extern "C" QV_DATA_LAYER_API int DATALAYER_Disconnect();
 
-/** Queues a packet (L + 3 bytes) for sending behind the normal frames before it. */
+/** Queues a packet (L + 3 bytes) for sending behind every frame sent before it. */
 extern "C" QV_DATA_LAYER_API int DATALAYER_SendCommandToMPEG(uint8_t* packet, int length);
 
-/** Queues a packet (L + 3 bytes) ahead of all queued normal frames. */
+/** Queues a packet (L + 3 bytes) for sending behind every frame sent before it, in the room
+    that quick frames have of their own, and counts it among the quick frames sent. */
 extern "C" QV_DATA_LAYER_API int DATALAYER_QuickSendCommand(uint8_t* packet, int length);
 
 /** Names the window and message by which received frames are announced

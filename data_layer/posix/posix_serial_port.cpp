@@ -19,6 +19,9 @@ namespace
 
 constexpr short trouble = POLLERR | POLLHUP | POLLNVAL;
 
+/** Where the kernel names the terminal side of each pseudo-terminal, by a number it reuses. */
+constexpr const char* pseudoTerminalNames = "/dev/pts/";
+
 /** Waits until fd shows one of events, the stop signal is raised or the time
     (-1: none) is up; retries on signals. */
 int waitFor(int fd, short events, int stopFd, int timeoutMs, pollfd (&fds)[2])
@@ -55,7 +58,9 @@ int PosixSerialPort::open(const PortName& port, int baud)
     close();
     if (!stop.open())
         return QV_DL_ERROR_RESOURCES;
-    const int result = openDevice(devicePathFor(port, processEnvironment()), baud);
+    const std::string path = devicePathFor(port, processEnvironment());
+    stableName = path.rfind(pseudoTerminalNames, 0) != 0;
+    const int result = openDevice(path, baud);
     if (result != QV_DL_OK)
         close();
     return result;

@@ -28,6 +28,10 @@ public:
     void cancel() override;
     void close() override;
     bool isOpen() const override { return fd >= 0; }
+    /** False for a pseudo-terminal opened by its own name (/dev/pts/N): once its other end
+        has closed, the kernel gives the number to the next pseudo-terminal, another
+        program's. A name that links to one is the name of whoever made the link. */
+    bool comesBackUnderItsName() const override { return stableName; }
 
 private:
     int openDevice(const std::string& path, int baud);
@@ -35,6 +39,7 @@ private:
     PortStatus waitUntilWritable();
 
     int fd = -1;
+    bool stableName = false;
     StopSignal stop;
 };
 

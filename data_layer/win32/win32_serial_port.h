@@ -28,6 +28,8 @@ public:
     void cancel() override;
     void close() override;
     bool isOpen() const override { return handle != INVALID_HANDLE_VALUE; }
+    /** A COM port keeps its number: an adapter plugged in again comes back under it. */
+    bool comesBackUnderItsName() const override { return true; }
 
 private:
     int openDevice(const std::wstring& path, int baud);

@@ -83,7 +83,7 @@ void BoardSessionTrace::timerTick(uint8_t timerIndex)
     op(out, SessionOp::timerTick);
     out.byte(timerIndex);
     if (qvlayer::ipodInstance != nullptr)
-        qvlayer::ipodInstance->timerCallback(ids[timerIndex % 6]);
+        qvlayer::ipodInstance->timerTick(ids[timerIndex % 6]);
     exchange();
 }
 

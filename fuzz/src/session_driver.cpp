@@ -287,7 +287,7 @@ void SessionDriver::timerTick(ByteReader& in)
 {
     const int id = scriptTimer(in);
     if (qvlayer::ipodInstance != nullptr)
-        qvlayer::ipodInstance->timerCallback(id);
+        qvlayer::ipodInstance->timerTick(id);
 }
 
 void SessionDriver::readList()

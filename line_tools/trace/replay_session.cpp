@@ -32,9 +32,6 @@ using headunit::CallArgument;
 
 /** How long the replay waits after the last event for frames the trace does not hold. */
 constexpr std::chrono::milliseconds grace(1000);
-/** How many of the layer's frames still to come a frame may pass when the quick send puts
-    it ahead of them, or them ahead of it. */
-constexpr size_t overtaken = 3;
 /** The longest slice of the message loop between two looks at the schedule. */
 constexpr int sliceMs = 1;
 /** How many lines the replay reads ahead of the event it is at, looking for the layer's next
@@ -201,19 +198,6 @@ int comNumber(const std::string& port)
     for (size_t i = 3; i < port.size() && std::isdigit(static_cast<unsigned char>(port[i])); ++i)
         number = std::min(number * 10 + (port[i] - '0'), 1000);
     return number;
-}
-
-/** Whether the layer may have sent the frame with the data layer's quick send: a packet row
-    with these bytes takes it. The data layer's writer sends quick frames ahead of the normal
-    frames still waiting, so a quick frame and the normal ones queued with it leave in an order
-    that depends on when the writer thread ran. */
-bool mayBeQuick(const std::vector<uint8_t>& frame)
-{
-    for (const qvwire::packets::PacketDefinition& definition : qvwire::packets::catalogue)
-        if (definition.send == qvwire::packets::SendVariant::quick &&
-            qvwire::packets::matches(definition, frame.data(), frame.size()))
-            return true;
-    return false;
 }
 
 class Replayer
@@ -435,28 +419,13 @@ private:
         return event == nullptr ? nullptr : &event->bytes;
     }
 
-    /** The layer's frame in the trace that a frame it sent is: the first one not yet sent, or
-        one of the next few that it overtook, or that overtook it, by the quick send. */
+    /** The layer's frame in the trace that a frame it sent is: the first one not yet sent. The
+        data layer writes frames in the order the layer hands them over, quick or not. */
     std::optional<size_t> expectedFrameFor(const std::vector<uint8_t>& frame)
     {
         const std::vector<uint8_t>* first = expectedBytes(matched);
         if (first != nullptr && *first == frame)
             return matched;
-        const bool quick = mayBeQuick(frame);
-        bool passedOnlyQuick = true;
-        size_t pending = 0;
-        for (size_t i = matched; i < script.session.hostFrames && pending < overtaken; ++i)
-        {
-            if (arrivedAt.count(i) != 0)
-                continue;
-            const std::vector<uint8_t>* bytes = expectedBytes(i);
-            if (bytes == nullptr)
-                break;
-            if (i != matched && *bytes == frame)
-                return quick || passedOnlyQuick ? std::optional<size_t>(i) : std::nullopt;
-            passedOnlyQuick = passedOnlyQuick && mayBeQuick(*bytes);
-            ++pending;
-        }
         return std::nullopt;
     }
 

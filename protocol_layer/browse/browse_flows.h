@@ -5,6 +5,7 @@
 // host rows, and the rule that publishes a fetched page when its records
 // arrive.
 
+#include "responses/file_record.h"
 #include "responses/folder_record.h"
 
 #include <cstdint>
@@ -51,11 +52,17 @@ void postLevelTitle(IpodDevice& device);
 void completePageAfterFolderRecord(IpodDevice& device, uint32_t folderNumber);
 
 /** Stores a folder record in the browse tree; 1 when refused (its parent
-    folder is not in the tree). A record that changes the description of a
-    folder above the shown level discards the shown level with the folder's
-    old children: the window moves to that folder's first page, and the host
-    is told as after a browse step (showMovedLevel). */
+    folder is not in the tree). A record that takes the shown level out of
+    reach (it changes the description of a folder above it, which discards the
+    shown level with the folder's old children) or gives the shown folder other
+    numbers moves the window by its fallback (ListPageWindow::storeFolderRecord),
+    and the host is told as after a browse step (showMovedLevel). */
 int32_t storeFolderDescription(IpodDevice& device, const FolderRecord& record);
+
+/** Stores a file record in the browse tree; 1 when refused (its parent folder
+    is not in the tree). A store that takes the shown level out of reach moves
+    the window as storeFolderDescription does. */
+int32_t storeFile(IpodDevice& device, const FileRecord& record);
 
 /** The browse flow after the window has moved by itself (the shown level was
     discarded and the window shows another folder's first page): the folder

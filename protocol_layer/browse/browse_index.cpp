@@ -2,6 +2,8 @@
 
 #include "browse/browse_numbers.h"
 
+#include <iterator>
+
 namespace qvlayer
 {
 
@@ -51,11 +53,15 @@ void BrowseIndex::addClaims(KindClaims& claims, const BrowseNode& folder, uint8_
         ++entry.folders;
     }
     if (slotted.end < covered.end)
-        claims.spans[&folder] = BrowseNode::NumberSpan{slotted.end, covered.end};
+    {
+        changeSpan(claims.beyondSlots, slotted.end, covered.end, folder, true);
+        ++claims.spans;
+    }
 }
 
 void BrowseIndex::removeClaims(KindClaims& claims, const BrowseNode& folder, uint8_t kind)
 {
+    const BrowseNode::NumberSpan covered = folder.coveredNumbers(kind);
     const BrowseNode::NumberSpan slotted = folder.slottedNumbers(kind);
     for (uint32_t n = slotted.first; n < slotted.end; ++n)
     {
@@ -70,8 +76,52 @@ void BrowseIndex::removeClaims(KindClaims& claims, const BrowseNode& folder, uin
         if (--entry.folders == 0 && --page.used == 0)
             page.entries.reset();
     }
-    if (!claims.spans.empty())
-        claims.spans.erase(&folder);
+    if (slotted.end < covered.end)
+    {
+        changeSpan(claims.beyondSlots, slotted.end, covered.end, folder, false);
+        --claims.spans;
+    }
+}
+
+BrowseIndex::SpanCover BrowseIndex::coverAt(const SpanMap& map, uint32_t n)
+{
+    auto piece = map.upper_bound(n);
+    if (piece == map.begin())
+        return SpanCover();
+    return (--piece)->second;
+}
+
+void BrowseIndex::changeSpan(SpanMap& map, uint32_t first, uint32_t end, const BrowseNode& folder,
+                             bool added)
+{
+    // A key at either end of the span, with the cover that held there.
+    const auto keyAt = [&map](uint32_t n)
+    {
+        const SpanCover cover = coverAt(map, n);
+        return map.emplace(n, cover).first;
+    };
+    const SpanMap::iterator from = keyAt(first);
+    const SpanMap::iterator to = keyAt(end);
+    const uintptr_t address = reinterpret_cast<uintptr_t>(&folder);
+    for (SpanMap::iterator piece = from; piece != to; ++piece)
+    {
+        if (added)
+        {
+            ++piece->second.folders;
+            piece->second.folderSum += address;
+        }
+        else
+        {
+            --piece->second.folders;
+            piece->second.folderSum -= address;
+        }
+    }
+    // Inside the span the pieces stay apart; at its ends they may now hold the same cover as
+    // their neighbours below: one piece then (and none at all where no span covers).
+    if (std::prev(to)->second == to->second)
+        map.erase(to);
+    if (from == map.begin() ? from->second == SpanCover() : std::prev(from)->second == from->second)
+        map.erase(from);
 }
 
 void BrowseIndex::add(const BrowseNode& folder)
@@ -97,12 +147,12 @@ BrowseIndex::Claim BrowseIndex::find(uint32_t n, uint8_t kind) const
         claim.folders = entry.folders;
         claim.folder = entry.folder;
     }
-    for (const auto& span : claims.spans)
-        if (span.second.first <= n && n < span.second.end)
-        {
-            claim.folder = span.first;
-            ++claim.folders;
-        }
+    const SpanCover beyond = coverAt(claims.beyondSlots, n);
+    if (beyond.folders > 0)
+    {
+        claim.folders += beyond.folders;
+        claim.folder = reinterpret_cast<const BrowseNode*>(beyond.folderSum);
+    }
     if (claim.folders != 1)
         claim.folder = nullptr;
     return claim;
@@ -122,7 +172,7 @@ void BrowseIndex::settle(uint32_t n, uint8_t kind, const BrowseNode& folder)
 
 size_t BrowseIndex::spansBeyondSlots() const
 {
-    return kinds[0].spans.size() + kinds[1].spans.size();
+    return kinds[0].spans + kinds[1].spans;
 }
 
 } // namespace qvlayer

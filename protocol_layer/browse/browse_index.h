@@ -7,8 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace qvlayer
@@ -23,9 +23,10 @@ namespace qvlayer
     numbers that have a child slot are kept one entry each, so that a lookup
     reads two arrays; the numbers that a folder names beyond its slots (a
     record naming more children than it counts) are kept as one span per
-    folder and kind, which every lookup of that kind looks through. Memory
-    follows the slots made and the folders described, never the numbers a
-    record merely names.
+    folder and kind, in an ordered map of the numbers where the spans begin
+    and end, so that a lookup finds the spans over a number in logarithmic
+    time however many folders are malformed. Memory follows the slots made and
+    the folders described, never the numbers a record merely names.
 
     A number with a slot in more than one folder (overlapping records) is
     counted. Its lookup reports every folder that claims it, and the tree
@@ -81,11 +82,31 @@ private:
         std::unique_ptr<Entry[]> entries;
         uint32_t used = 0;
     };
+    /** The spans over the numbers of one piece of the span map: how many
+        there are, and the sum of their folders' addresses (modulo the
+        address width), which is the one folder's address while one span
+        covers the piece. Sums, unlike a list, take a span out exactly as it
+        was put in, in constant room. */
+    struct SpanCover
+    {
+        uint32_t folders = 0;
+        uintptr_t folderSum = 0;
+        bool operator==(const SpanCover& other) const
+        {
+            return folders == other.folders && folderSum == other.folderSum;
+        }
+    };
+    /** The spans over the numbers, as steps: each key's cover holds from it up
+        to the next key; below the first key and from a key of no spans on,
+        none. Neighbouring pieces never hold the same cover. */
+    using SpanMap = std::map<uint32_t, SpanCover>;
     /** The claims on the numbers of one kind. */
     struct KindClaims
     {
         std::vector<Page> pages;
-        std::unordered_map<const BrowseNode*, BrowseNode::NumberSpan> spans;
+        SpanMap beyondSlots;
+        /** The folders that have a span in beyondSlots. */
+        size_t spans = 0;
     };
 
     /** The entry of n, making its page; a number below the kind's limit. */
@@ -93,6 +114,12 @@ private:
     /** Adds or removes one folder's claims of one kind. */
     void addClaims(KindClaims& claims, const BrowseNode& folder, uint8_t kind);
     void removeClaims(KindClaims& claims, const BrowseNode& folder, uint8_t kind);
+    /** Puts a folder's span over the numbers from first below end into the map (added true),
+        or takes it out. */
+    static void changeSpan(SpanMap& map, uint32_t first, uint32_t end, const BrowseNode& folder,
+                           bool added);
+    /** The cover of the spans over n. */
+    static SpanCover coverAt(const SpanMap& map, uint32_t n);
 
     /** Folder numbers and file numbers. */
     KindClaims kinds[2];

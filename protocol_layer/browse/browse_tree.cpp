@@ -297,6 +297,10 @@ BrowseNode* BrowseTree::placeChild(BrowseNode& parent, uint32_t n, const std::u1
 {
     if (!parent.isExpanded() || parent.folderRange() == nullptr)
         return nullptr;
+    // A folder only in a sub-folder place, a file only in a file place: a record numbered
+    // outside its kind's numbers would land in the other kind's places.
+    if (!parent.folderRange()->numbersItem(n, kind))
+        return nullptr;
     const uint32_t place = parent.slotIndexFor(n, kind);
     if (place >= parent.slotCount())
         return nullptr;

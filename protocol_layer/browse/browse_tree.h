@@ -80,7 +80,8 @@ public:
     // ---- records --------------------------------------------------------------------
 
     /** Stores a folder record as a folder (kind 1, type 0). Returns 0 when
-        stored or ignored (no slot for it), 1 when refused: a number of 0xFFFF
+        stored or ignored (no sub-folder place for it in its parent), 1 when
+        refused: a number of 0xFFFF
         or more, or a parent folder that is not in the tree (the caller then
         fetches the parent).
         A description equal to the stored one keeps the folder's children; a
@@ -93,10 +94,10 @@ public:
         place. Only a store that deletes or renumbers looks at it. */
     int32_t storeFolderRecord(const FolderRecord& record, BrowseNode** shownLevel = nullptr);
 
-    /** Stores a file record. Returns 0 when stored or ignored, 1 when
-        refused: a number above 0xFFFE, a kind other than 0, or a parent
-        folder that is not in the tree. A repeated record (same number, name
-        and kind) keeps the stored type byte. */
+    /** Stores a file record. Returns 0 when stored or ignored (no file place
+        for it in its parent), 1 when refused: a number above 0xFFFE, a kind
+        other than 0, or a parent folder that is not in the tree. A repeated record (same number,
+       name and kind) keeps the stored type byte. */
     int32_t storeFileRecord(uint32_t parentNumber, uint32_t n, const std::u16string& recordName,
                             uint8_t kind, uint8_t typeValue);
 
@@ -116,8 +117,10 @@ public:
 
     /** Writes a record's number, name and kind into the slot of parent that
         the numbering gives it (making the slot's node when the slot was
-        empty) and returns that node; none when parent is not expanded or the
-        slot lies beyond its children. */
+        empty) and returns that node; none when parent is not expanded, the
+        item is not one of parent's by its kind's numbers (a folder from
+        firstFolder below firstFolder + folderCount, a file from firstFile to
+        lastFile), or the slot lies beyond its children. */
     BrowseNode* placeChild(BrowseNode& parent, uint32_t n, const std::u16string& recordName,
                            uint8_t kind);
 

@@ -42,4 +42,11 @@ bool FolderRange::describesSameChildren(const FolderRange& other) const
            lastFile == other.lastFile;
 }
 
+bool FolderRange::numbersItem(uint32_t n, uint8_t kind) const
+{
+    if (kind != browse::fileKind)
+        return firstFolder <= n && n - firstFolder < folderCount;
+    return firstFile <= n && n <= lastFile;
+}
+
 } // namespace qvlayer

@@ -35,6 +35,12 @@ struct FolderRange
     /** True when both ranges describe the same children (every field but
         folderNumber equal). */
     bool describesSameChildren(const FolderRange& other) const;
+
+    /** True when the item is one of the folder's own by its kind's numbers: a
+        sub-folder from firstFolder below firstFolder + folderCount, a file
+        from firstFile to lastFile. Only such an item has a place of its kind
+        among the folder's children. */
+    bool numbersItem(uint32_t n, uint8_t kind) const;
 };
 
 } // namespace qvlayer

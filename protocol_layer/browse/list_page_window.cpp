@@ -46,13 +46,21 @@ void setFocus(BrowseNode& level, Item item)
     level.focusIsFolder = item.kind;
 }
 
+/** True when the playing file is nowhere below the level: nothing plays (noNumber, which a
+    folder's spare slot would seem to hold), or the tree does not find it there. */
+bool playsNowhereBelow(const BrowseTree& tree, const BrowseNode& level, uint32_t playingFile)
+{
+    return playingFile == browse::noNumber ||
+           tree.findNode(level, playingFile, browse::fileKind) == nullptr;
+}
+
 /** The focus that the root and a parent get when they are shown: the first
     item when the playing file is nowhere below the level, the playing file
     when it is one of the level's own files, otherwise unchanged. */
 void focusOnLevelFile(const BrowseTree& tree, BrowseNode& level, uint32_t playingFile)
 {
     const FolderRange& range = *level.folderRange();
-    if (tree.findNode(level, playingFile, browse::fileKind) == nullptr)
+    if (playsNowhereBelow(tree, level, playingFile))
         setFocus(level, firstItem(range));
     else if (playingFile != browse::noNumber && inFileNumbers(range, playingFile))
         setFocus(level, {playingFile, browse::fileKind});
@@ -63,7 +71,7 @@ void focusOnLevelFile(const BrowseTree& tree, BrowseNode& level, uint32_t playin
 void focusTowardsPlayingFile(const BrowseTree& tree, BrowseNode& level, uint32_t playingFile)
 {
     const FolderRange& range = *level.folderRange();
-    if (tree.findNode(level, playingFile, browse::fileKind) == nullptr)
+    if (playsNowhereBelow(tree, level, playingFile))
     {
         setFocus(level, firstItem(range));
         return;
@@ -90,16 +98,72 @@ int32_t ListPageWindow::storeFolderRecord(const FolderRecord& record, bool* show
     if (!tree)
         return 1;
     // A changed description discards the folder's whole subtree, which may
-    // hold the shown level: the window then moves to the nearest folder that
-    // survives, and shows its first page.
-    BrowseNode* shown = current;
-    const int32_t result = tree->storeFolderRecord(record, &shown);
-    const bool moved = shown != current;
-    if (moved)
-        showFirstPage(*shown);
+    // hold the shown level: the tree then leaves the nearest folder above it
+    // that keeps its place.
+    const ShownLevel before = shownLevel();
+    BrowseNode* kept = current;
+    const int32_t result = tree->storeFolderRecord(record, &kept);
+    const bool moved = keepShownLevel(kept, before);
     if (shownLevelMoved != nullptr)
         *shownLevelMoved = moved;
     return result;
+}
+
+int32_t ListPageWindow::storeFileRecord(uint32_t parentNumber, uint32_t number,
+                                        const std::u16string& name, uint8_t kind, uint8_t typeValue,
+                                        bool* shownLevelMoved)
+{
+    if (shownLevelMoved != nullptr)
+        *shownLevelMoved = false;
+    if (!tree)
+        return 1;
+    const ShownLevel before = shownLevel();
+    const int32_t result = tree->storeFileRecord(parentNumber, number, name, kind, typeValue);
+    const bool moved = keepShownLevel(current, before);
+    if (shownLevelMoved != nullptr)
+        *shownLevelMoved = moved;
+    return result;
+}
+
+ListPageWindow::ShownLevel ListPageWindow::shownLevel() const
+{
+    ShownLevel level;
+    level.node = current;
+    if (current == nullptr)
+        return level;
+    level.inReach = isInReach(*current);
+    if (const FolderRange* range = current->folderRange())
+    {
+        level.described = true;
+        level.range = *range;
+    }
+    return level;
+}
+
+bool ListPageWindow::isInReach(const BrowseNode& level) const
+{
+    return level.parentNode() == nullptr ||
+           tree->findNode(tree->root(), level.number, browse::folderKind) == &level;
+}
+
+bool ListPageWindow::keepShownLevel(BrowseNode* kept, const ShownLevel& before)
+{
+    if (kept == nullptr)
+        return false;
+    // A level that the store moved, or one that was in reach before it, ends in reach: the
+    // nearest folder above it that the tree finds (the root at the last). A level shown out
+    // of reach before (an item's container that another folder's numbers hide) stays.
+    BrowseNode* level = kept;
+    if (level != before.node || before.inReach)
+        while (!isInReach(*level))
+            level = level->parentNode();
+    const FolderRange* range = level->folderRange();
+    const bool redescribed = level == before.node && before.described &&
+                             (range == nullptr || !range->describesSameChildren(before.range));
+    if (level == before.node && !redescribed)
+        return false;
+    showFirstPage(*level);
+    return true;
 }
 
 void ListPageWindow::showFirstPage(BrowseNode& level)
@@ -111,14 +175,6 @@ void ListPageWindow::showFirstPage(BrowseNode& level)
         const Item start = firstItem(*range);
         fillPage(start.number, start.kind);
     }
-}
-
-int32_t ListPageWindow::storeFileRecord(uint32_t parentNumber, uint32_t number,
-                                        const std::u16string& name, uint8_t kind, uint8_t typeValue)
-{
-    if (!tree)
-        return 1;
-    return tree->storeFileRecord(parentNumber, number, name, kind, typeValue);
 }
 
 int32_t ListPageWindow::resetTree()

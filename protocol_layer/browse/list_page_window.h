@@ -38,16 +38,24 @@ public:
     // ---- the tree ---------------------------------------------------------
 
     /** Stores a folder record in the tree (see BrowseTree::storeFolderRecord);
-        1 when refused (the caller fetches the parent folder). A changed
-        description of a folder above the shown level discards the shown
-        level with the folder's old children: the nearest folder that survives
-        (the re-described one) then becomes the current level, showing the
-        first page of its new description, and shownLevelMoved (when given)
-        is set, so that the caller can tell the host. */
+        1 when refused (the caller fetches the parent folder).
+
+        The window's one fallback: when the store takes the shown level out of
+        reach (a changed description of a folder above it discards it with the
+        folder's old children; a record gives a folder on the way another
+        number or kind; or the tree no longer finds it by its number), the
+        nearest folder above it that survives and that the tree finds becomes
+        the current level, showing its first page. When the shown folder
+        itself gets a description with other numbers, it shows the first page
+        of the new one. In both cases shownLevelMoved (when given) is set, so
+        that the caller can tell the host; a description that repeats the
+        stored one changes nothing. */
     int32_t storeFolderRecord(const FolderRecord& record, bool* shownLevelMoved = nullptr);
-    /** Stores a file record in the tree (see BrowseTree::storeFileRecord). */
+    /** Stores a file record in the tree (see BrowseTree::storeFileRecord), with
+        the fallback of storeFolderRecord should the store take the shown level
+        out of reach. */
     int32_t storeFileRecord(uint32_t parentNumber, uint32_t number, const std::u16string& name,
-                            uint8_t kind, uint8_t typeValue);
+                            uint8_t kind, uint8_t typeValue, bool* shownLevelMoved = nullptr);
     /** Deletes every level below the root and the root's description; the
         root becomes the current level and every slot is emptied. Returns 0. */
     int32_t resetTree();
@@ -150,6 +158,23 @@ public:
     int32_t exportPage(ListEntry* rows, uint32_t& count) const;
 
 private:
+    /** The shown level as a store finds it: the node, whether the tree finds
+        it by its number, and its description. */
+    struct ShownLevel
+    {
+        BrowseNode* node = nullptr;
+        bool inReach = false;
+        bool described = false;
+        FolderRange range;
+    };
+    /** The shown level before a store. */
+    ShownLevel shownLevel() const;
+    /** After a store that left kept as the level to show (the shown level, or
+        the folder above it that a deleting or renumbering store left): the
+        fallback of storeFolderRecord. True when the window moved. */
+    bool keepShownLevel(BrowseNode* kept, const ShownLevel& before);
+    /** True when the tree finds level by its number (the root always). */
+    bool isInReach(const BrowseNode& level) const;
     /** Makes level the current level and fills its first page (an empty page
         when it is not described). */
     void showFirstPage(BrowseNode& level);

@@ -107,8 +107,9 @@ public:
     /** Packet 6/2/1. */
     virtual int32_t sendGroup6Cmd2();
 
-    /** Base timer handling, then the iPod's own (ids 12, 1, 2). */
-    void timerCallback(int timerId) override;
+    /** The tick of a timer whose period has passed: the base timer handling, then the iPod's
+        own (ids 12, 1, 2). */
+    void timerTick(int timerId) override;
 
     /** The iPod reset of construction and activation. */
     void resetIpodState();

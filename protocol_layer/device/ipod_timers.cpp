@@ -84,9 +84,9 @@ int32_t IpodDevice::countdownTick()
     return 0;
 }
 
-void IpodDevice::timerCallback(int timerId)
+void IpodDevice::timerTick(int timerId)
 {
-    MediaProtocolDevice::timerCallback(timerId);
+    MediaProtocolDevice::timerTick(timerId);
     switch (timerId)
     {
     case timers::rowRetry:

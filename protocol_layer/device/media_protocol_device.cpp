@@ -77,7 +77,7 @@ MediaProtocolDevice::MediaProtocolDevice()
 
 MediaProtocolDevice::~MediaProtocolDevice()
 {
-    // The juce::MultiTimer part stops every timer as it is destroyed.
+    // The juce::MultiTimer part (DeviceTimers) stops every timer as it is destroyed.
     if (timerDevice == this)
         timerDevice = nullptr;
     if (DiscApi::getInstance()->getDiscSetupDataCallBack() == this)
@@ -242,7 +242,7 @@ int32_t MediaProtocolDevice::dacMute(int32_t) { return 0; }
 int32_t MediaProtocolDevice::flushPendingSkip(bool) { return 0; }
 // clang-format on
 
-void MediaProtocolDevice::timerCallback(int timerId)
+void MediaProtocolDevice::timerTick(int timerId)
 {
     MediaProtocolDevice* device = timerDevice;
     if (device == nullptr)

@@ -4,6 +4,7 @@
 // operations with their defaults, the host notifications and the timers.
 
 #include "browse/browse_numbers.h"
+#include "device/device_timers.h"
 #include "hxcom/disc_setup_data_callback.h"
 #include "hxcom/info_media.h"
 #include "hxgui.h"
@@ -21,11 +22,12 @@ namespace qvlayer
 
 /** A general media-protocol device: the state every source shares, the table
     of virtual operations with defaults that do nothing (or return 0 or -1),
-    the host notifications and the base timer handling.
+    the host notifications and the base timer handling. Its juce::MultiTimer
+    is DeviceTimers', which keeps each timer's time.
 
     The fields are public: the command dispatcher, the response handlers and
     the exports read and write them, all on the host's message thread. */
-class MediaProtocolDevice : public DiscSetupDataCallBack, public juce::MultiTimer
+class MediaProtocolDevice : public DiscSetupDataCallBack, public DeviceTimers
 {
 public:
     /** Number of caption ids that the device holds a text for (all up to
@@ -162,8 +164,9 @@ public:
     /** Sends the queued skips as one packet. */
     virtual int32_t flushPendingSkip(bool send);
 
-    /** Runs the base timer handling on timerDevice (ids 13, 15, 14). */
-    void timerCallback(int timerId) override;
+    /** The tick of a timer whose period has passed: the base timer handling on timerDevice
+        (ids 13, 15, 14). */
+    void timerTick(int timerId) override;
 
     // Shared operations.
     /** The state reset of construction and activation. */

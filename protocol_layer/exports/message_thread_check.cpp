@@ -28,11 +28,11 @@ void tellWhenOffTheMessageThread()
     if (messages == nullptr)
         tellOnce(toldNoMessageManager,
                  TEXT("QV_Media_ProtocolLayer: called without a JUCE MessageManager; its timers "
-                      "and the host window's messages need one on the calling thread"));
+                      "and the host window's messages need one on the calling thread\n"));
     else if (!messages->isThisTheMessageThread())
         tellOnce(toldOtherThread,
                  TEXT("QV_Media_ProtocolLayer: called on a thread other than the JUCE message "
-                      "thread; call every export on the message thread"));
+                      "thread; call every export on the message thread\n"));
 }
 
 } // namespace qvlayer

@@ -8,6 +8,17 @@ namespace
 
 HMODULE dataLayerModule = nullptr;
 
+/** The window and message that the data layer was last asked to announce received packets
+    to: a data layer loaded afresh (after a disconnect unloaded the last one) knows none, and
+    is told them again at its connect. */
+struct Announcement
+{
+    bool given = false;
+    HWND window = nullptr;
+    UINT message = 0;
+};
+Announcement announcement;
+
 /** One entry point: its exported name, the message written when it is
     missing, and the code returned then. */
 struct EntryPoint
@@ -105,6 +116,10 @@ int32_t connect(LPCWSTR port, int32_t baud)
         OutputDebugStringW(missingLibraryMessage);
         return 1;
     }
+    // Loaded afresh (QV_CloseSerial or a disconnect unloaded the last one): the data layer
+    // knows no window yet. It learns the one it was given before, ahead of its first frame.
+    if (previous == nullptr && announcement.given)
+        call<WindowMessageFunction>(windowMessageEntry, announcement.window, announcement.message);
     return call<ConnectFunction>(connectEntry, port, baud);
 }
 
@@ -139,6 +154,7 @@ int32_t quickSendCommand(uint8_t* packet, int32_t length)
 
 int32_t setWindowMessage(HWND window, UINT message)
 {
+    announcement = Announcement{true, window, message};
     return call<WindowMessageFunction>(windowMessageEntry, window, message);
 }
 

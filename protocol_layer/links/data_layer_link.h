@@ -20,7 +20,9 @@ namespace dataLayer
 
 /** Loads the data layer and connects the port. The new handle replaces the
     stored one, which is released only after it: a data layer already loaded
-    stays loaded across the connect. */
+    stays loaded across the connect. A data layer loaded afresh is first
+    given the window and message of the last setWindowMessage, if there was
+    one, so that it announces received packets as the one before did. */
 int32_t connect(LPCWSTR port, int32_t baud);
 /** Disconnects and unloads the data layer: 0; 1 when it was not loaded, or
     when it has no disconnect entry (it is unloaded all the same). */
@@ -29,7 +31,8 @@ int32_t disconnect();
 int32_t sendCommandToMpeg(uint8_t* packet, int32_t length);
 /** Quick send of a command packet. */
 int32_t quickSendCommand(uint8_t* packet, int32_t length);
-/** Asks the data layer to announce received packets to the window. */
+/** Asks the data layer to announce received packets to the window, and keeps both for a data
+    layer loaded afresh by a later connect. */
 int32_t setWindowMessage(HWND window, UINT message);
 /** Copies a received packet into the 256-byte buffer; 0 on success. */
 int32_t getCommandData(int32_t handle, uint8_t* buffer, int32_t* length);

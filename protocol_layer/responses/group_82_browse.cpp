@@ -249,8 +249,7 @@ void handleFileRecordAnswer(IpodDevice& device)
     if (device.responsePacket.readFileRecord(record) != 0)
         return;
     const uint32_t number = record.number;
-    if (device.listModel.storeFileRecord(record.parent, number, record.name, browse::fileKind,
-                                         record.type) != 0)
+    if (storeFile(device, record) != 0)
         requestParent(device, record.parent);
     uint32_t level = 0;
     if (!shownLevel(device, level))

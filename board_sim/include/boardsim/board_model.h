@@ -80,6 +80,22 @@ public:
     /** Damaged or false frame starts dropped from the head unit's bytes. */
     uint64_t droppedHostFrames() const { return droppedFrames(decoder.counts()); }
 
+    /** The faults from now on: the shares of the frames dropped and damaged, and the delay of
+        every frame (the seed and the tree reset stay as they were). */
+    void setFaults(uint32_t dropPercent, uint32_t corruptPercent, uint32_t delayMs);
+    /** The faults as they stand. */
+    const FaultConfig& currentFaults() const { return faults.config(); }
+
+    /** Sends a tree reset now, as --reset-after does once. */
+    void resetTree();
+
+    /** The file's place in its folder and the folder's number of files, as its track number
+        report gives them. */
+    void trackPlace(const FileInfo& file, uint16_t& track, uint16_t& count) const;
+    /** The artist and album its track texts give: the first folder below the root, and the
+        file's own folder when it lies deeper; empty otherwise. */
+    void artistAndAlbum(const FileInfo& file, std::u16string& artist, std::u16string& album) const;
+
 private:
     using Handler = void (BoardModel::*)(const HostPacketView&);
     struct HandlerRow
@@ -138,10 +154,6 @@ private:
     void sendItemReports(uint16_t previousFolder);
     /** The file skips files away, wrapping around the library. */
     uint16_t fileAfterSkips(int32_t skips) const;
-    /** Its place among its list and the list's length. */
-    void trackPlace(const FileInfo& file, uint16_t& track, uint16_t& count) const;
-    /** The artist (first folder below the root) and album (the file's own folder below it). */
-    void artistAndAlbum(const FileInfo& file, std::u16string& artist, std::u16string& album) const;
     /** One play time report, and the next file when the track has ended. */
     void playTick();
     /** Sends the due repeats of unacknowledged answers. */

@@ -43,6 +43,13 @@ public:
     /** How long every frame is held back. */
     uint32_t delayMs() const { return faultConfig.delayMs; }
 
+    /** The shares of dropped and damaged frames and the delay from now on (percentages above
+        100 count as 100); the seed's sequence and the tree reset go on as they were. */
+    void setRates(uint32_t dropPercent, uint32_t corruptPercent, uint32_t delayMs);
+
+    /** The faults as they stand. */
+    const FaultConfig& config() const { return faultConfig; }
+
     /** Counts one record answer; true exactly once, when the configured count is reached. */
     bool countRecordAnswer();
 

@@ -19,6 +19,7 @@ struct ProgramOptions
     std::string libraryDir;   ///< content from this directory; empty: the built-in library
     std::string tracePath;    ///< trace file; "-" for stderr; empty: no trace
     bool exitOnClose = false; ///< end when the other side closes the line
+    bool control = false;     ///< take control commands on standard input (BoardControl)
     FaultConfig faults;       ///< --seed, --drop, --corrupt, --delay, --reset-after
     bool help = false;        ///< --help: print the usage and end
 

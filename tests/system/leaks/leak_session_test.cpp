@@ -61,7 +61,7 @@ protected:
     void tick(int timerId)
     {
         ASSERT_NE(nullptr, ipodInstance);
-        ipodInstance->timerCallback(timerId);
+        ipodInstance->timerTick(timerId);
         board.exchange();
     }
 

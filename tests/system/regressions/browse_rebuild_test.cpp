@@ -80,16 +80,18 @@ TEST_F(BrowseRebuildTest, ParentRedescribedFallsBackToThatParent)
     EXPECT_EQ(4u, childCount);
 }
 
-TEST_F(BrowseRebuildTest, TheShownFolderRedescribedStaysShown)
+TEST_F(BrowseRebuildTest, TheShownFolderRedescribedShowsItsNewFirstPage)
 {
-    bool moved = true;
+    // Its page showed files 7 to 9; now it has files 7 to 10, none of them known yet.
+    bool moved = false;
     ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{4, 2, 4, 0, 0, 7, 10, u"Four"}, &moved));
-    EXPECT_FALSE(moved);
+    EXPECT_TRUE(moved) << "the host is told, as after a move";
 
     EXPECT_EQ(4u, shownFolder());
-    // Its children are unknown again; the page still names them, to be fetched.
+    EXPECT_EQ(1, window.isAtFirstPage());
     EXPECT_EQ(0, window.findOnPage(7, file));
-    EXPECT_EQ(0, window.isPageComplete());
+    EXPECT_EQ(3, window.findOnPage(10, file));
+    EXPECT_EQ(0, window.isPageComplete()) << "its children are to be fetched";
 }
 
 TEST_F(BrowseRebuildTest, RepeatedDescriptionsKeepTheShownFolder)

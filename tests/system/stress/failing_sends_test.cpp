@@ -32,12 +32,12 @@ protected:
         command(QV_CMD_PLAY_ROW, 1);
         for (int i = 0; i < 5; ++i)
             command(QV_CMD_SKIP_FORWARD);
-        device().timerCallback(timers::skipDebounce);
+        device().timerTick(timers::skipDebounce);
         command(QV_CMD_SKIP_BACKWARD);
-        device().timerCallback(timers::skipDebounce);
+        device().timerTick(timers::skipDebounce);
         for (int id : {timers::recordPoll, timers::rowRetry, timers::playRetry, timers::textPush,
                        timers::countdown})
-            device().timerCallback(id);
+            device().timerTick(id);
         command(QV_CMD_POLL_RECORDS);
         command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
         command(QV_CMD_SHOW_PLAYING_ITEM);
@@ -77,7 +77,7 @@ TEST_F(WithoutNormalSend, ADataLayerWithoutItsNormalSendFailsEveryNormalSend)
     command(QV_CMD_ENTER_FOLDER, 1);
     EXPECT_NE(0, QV_SetUpdateStartID(15, 0));
     command(QV_CMD_SKIP_FORWARD);
-    device().timerCallback(timers::skipDebounce);
+    device().timerTick(timers::skipDebounce);
     EXPECT_FALSE(dl.sent().empty()) << "the quick sends still go out";
     for (const qvtest::TestDataLayer::SentPacket& sent : dl.sent())
         EXPECT_TRUE(sent.quick) << "only the quick send is there";

@@ -42,8 +42,8 @@ protected:
         command(QV_CMD_ENTER_FOLDER, 1);
         for (const auto& [id, isFolder] : {std::pair{0, 0}, {0, 1}, {5, 0}, {3, 1}, {35, 0}})
             QV_SetUpdateStartID(id, isFolder);
-        device().timerCallback(15);
-        device().timerCallback(12);
+        device().timerTick(15);
+        device().timerTick(12);
         deliver(currentItem(33, 2));
         deliver(currentItem(5, 1));
     }

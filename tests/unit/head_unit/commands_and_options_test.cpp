@@ -101,11 +101,13 @@ TEST(CommandTable, TheHelpAndTheWordsComeFromTheTable)
 {
     const std::vector<std::string> help = HostCommand::keyHelp();
     ASSERT_FALSE(help.empty());
-    EXPECT_EQ(help.front(), "Up         move the cursor up (across the page's top edge)");
-    EXPECT_EQ(help.back(), "q, Ctrl-C  leave the source, deactivate, disconnect and quit");
+    EXPECT_EQ(help.front(),
+              "Up, k                 move the cursor up (across the page's top edge)");
+    EXPECT_EQ(help.back(),
+              "q, Ctrl-C             leave the source, deactivate, disconnect and quit");
     EXPECT_EQ(HostCommand::scriptWords(),
-              "up N, down N, enter, back, pageup N, pagedown N, next N, prev N, play, goto, home, "
-              "quit, show, wait N");
+              "up N, down N, enter, back, pageup N, pagedown N, end, next N, prev N, play, goto, "
+              "home, quit, show, wait N");
 }
 
 TEST(ScriptText, IsReadWholeWithTheFirstBadLinesNumber)

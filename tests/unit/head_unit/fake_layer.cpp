@@ -42,7 +42,10 @@ void getCaption(int id, WCHAR** buffer, int* number)
         std::copy(it->second.begin(), it->second.begin() + std::min<size_t>(it->second.size(), 254),
                   *buffer);
     if (number != nullptr)
-        *number = 0xFFFF;
+    {
+        const auto numbered = FakeLayer::current->captionNumbers.find(id);
+        *number = numbered != FakeLayer::current->captionNumbers.end() ? numbered->second : 0xFFFF;
+    }
 }
 
 int getListData(int* count, ListEntry* rows)

@@ -44,6 +44,8 @@ public:
     std::map<int, int> results;
     /** Caption texts by id. */
     std::map<int, std::u16string> captions;
+    /** Caption numbers by id (0xFFFF for the others). */
+    std::map<int, int> captionNumbers;
     /** The host list rows that QV_GetListData hands out. */
     std::vector<ListEntry> rows;
     /** What QV_GetListData returns: 0 when the page is in the same folder as the one before. */

@@ -6,6 +6,7 @@
 #include "fake_layer.h"
 #include "head_unit_services.h"
 #include "media_host.h"
+#include "media_host_fixture.h"
 #include "notification_log.h"
 #include "qv_media_codes.h"
 
@@ -24,84 +25,8 @@ using headunit::MediaHost;
 using headunittest::FakeLayer;
 using headunittest::makeRow;
 
-constexpr int hostRows = 8;
-constexpr int waitMilliseconds = 5000;
-constexpr DWORD startTick = 100000;
-
-class MediaHostTest : public ::testing::Test
-{
-protected:
-    MediaHostTest() : host(table, services, log, hostRows) {}
-
-    void SetUp() override
-    {
-        host.start();
-        layer.calls.clear();
-        layer.commands.clear();
-    }
-
-    /** Posts a notification to the host window as the layer does and waits for it. */
-    void notify(int code, intptr_t value = 0)
-    {
-        const uint64_t before = host.notificationCount(code);
-        layer.post(code, value);
-        ASSERT_TRUE(qvtest::pumpUntil([&] { return host.notificationCount(code) > before; },
-                                      waitMilliseconds));
-    }
-
-    /** True once the host has sent the command (as FakeLayer::command writes it). */
-    bool sent(const std::string& command) const
-    {
-        return std::find(layer.commands.begin(), layer.commands.end(), command) !=
-               layer.commands.end();
-    }
-
-    /** Waits until the host has sent the command. */
-    bool awaitSent(const std::string& command)
-    {
-        return qvtest::pumpUntil([&] { return sent(command); }, waitMilliseconds);
-    }
-
-    /** Waits until the list has stopped moving. */
-    bool awaitIdle()
-    {
-        return qvtest::pumpUntil([&] { return !host.isBusy(); }, waitMilliseconds);
-    }
-
-    /** The board describes the root; the host asks for the root's first page, which the layer
-        shows at once. */
-    void showRoot(std::vector<ListEntry> rows, int total)
-    {
-        layer.results[QV_CMD_GET_FOLDER_COUNT] = static_cast<int>(std::count_if(
-            rows.begin(), rows.end(), [](const ListEntry& row) { return row.isFolder; }));
-        layer.onCall = [this, rows, total](int code, int arg, int)
-        {
-            if (code == 19 && arg == 1)
-                layer.publish(rows, 1, total, true, 2);
-        };
-        notify(QV_NOTIFY_FOLDER_SHOWN, 1);
-        ASSERT_TRUE(
-            qvtest::pumpUntil([&] { return host.isReady() && !host.isBusy(); }, waitMilliseconds));
-        layer.onCall = nullptr;
-        layer.commands.clear();
-    }
-
-    /** A root page: three folders and a file. */
-    static std::vector<ListEntry> rootRows()
-    {
-        return {makeRow(2, u"Ärzte", true, false, false, 1),
-                makeRow(3, u"Björk", true, false, false, 2),
-                makeRow(4, u"Podcasts", true, false, false, 3),
-                makeRow(1, u"Welcome", false, false, false, 4)};
-    }
-
-    qvtest::FakeTickCount ticks{startTick};
-    FakeLayer layer;
-    headunit::LayerEntryPoints table = layer.entryPoints();
-    headunit::HeadUnitServices services;
-    headunit::NotificationLog log;
-    MediaHost host;
-};
+using headunittest::MediaHostTest;
+using headunittest::waitMilliseconds;
 
 TEST(MediaHostStartUp, FollowsTheHeadUnitOrderAndLetsTheListFollowOnlyWhenLeftAlone)
 {
@@ -200,8 +125,7 @@ TEST_F(MediaHostTest, AMoveRefusedForWantOfAnyFolderReadsTheLibraryAnew)
                                   waitMilliseconds));
     EXPECT_TRUE(host.screen().list.emptyFolder.empty()) << "not an empty folder";
     EXPECT_TRUE(host.screen().list.loading);
-    EXPECT_EQ(host.screen().list.note, "The iPod is reading its library anew");
-    EXPECT_EQ(host.screen().status, "waiting for the iPod's library");
+    EXPECT_EQ(host.screen().status, "The iPod is reading its library anew");
     EXPECT_TRUE(host.isBusy());
     EXPECT_EQ(host.awaitedEffect(), "library");
 
@@ -259,17 +183,31 @@ TEST_F(MediaHostTest, TheListStaysWhereTheUserBrowsesWhenTheLayerMovesItOnItsOwn
     EXPECT_EQ(list.path, std::vector<std::string>{"iPod"});
 }
 
-TEST_F(MediaHostTest, LeftAloneTheListFollowsThePlayingItem)
+TEST_F(MediaHostTest, LeftAloneTheListFollowsThePlayingItemAndFindsItsPath)
 {
     showRoot(rootRows(), 4);
+    layer.results[QV_CMD_IS_FIRST_PAGE] = 1;
     notify(QV_NOTIFY_PLAYING_ITEM, 57);
-    layer.captions[QV_CAPTION_FOLDER_TITLE] = u"Homogenic";
-    layer.onCall = [this](int code, int, int)
+    const std::vector<ListEntry> homogenic = {makeRow(50, u"Hunter", false, false, false, 1),
+                                              makeRow(57, u"Bachelorette", false, true, true, 8)};
+    int parentMoves = 0;
+    layer.onCall = [&](int code, int, int)
     {
-        if (code == 49)
-            layer.publish({makeRow(50, u"Hunter", false, false, false, 1),
-                           makeRow(57, u"Bachelorette", false, true, true, 8)},
-                          1, 10, false, 2);
+        if (code == QV_CMD_SHOW_PLAYING_ITEM || code == -1)
+        {
+            layer.captions[QV_CAPTION_FOLDER_TITLE] = u"Homogenic";
+            layer.publish(homogenic, 1, 10, false, 2);
+        }
+        // The way up: Björk, then the root.
+        if (code == QV_CMD_PARENT_FOLDER && parentMoves++ % 2 == 0)
+        {
+            layer.captions[QV_CAPTION_FOLDER_TITLE] = u"Björk";
+            layer.publish({makeRow(12, u"Homogenic", true, false, false, 1),
+                           makeRow(13, u"Vespertine", true, false, false, 2)},
+                          1, 2, false, 1);
+        }
+        else if (code == QV_CMD_PARENT_FOLDER)
+            layer.publish(rootRows(), 1, 4, true, 1);
     };
     qvtest::pumpMessages(300);
     EXPECT_FALSE(sent(FakeLayer::command(QV_CMD_SHOW_PLAYING_ITEM, 0)))
@@ -278,13 +216,35 @@ TEST_F(MediaHostTest, LeftAloneTheListFollowsThePlayingItem)
     ticks.advance(MediaHost::leftAloneMs + 100);
     ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_SHOW_PLAYING_ITEM, 0)));
     ASSERT_TRUE(awaitIdle());
-    const headunit::ListScreen list = host.screen().list;
+    headunit::ListScreen list = host.screen().list;
     ASSERT_EQ(list.rows.size(), 2u);
     EXPECT_EQ(list.cursor, 1);
     EXPECT_TRUE(list.rows[1].isPlaying);
-    EXPECT_EQ(list.path, (std::vector<std::string>{"iPod", "…", "Homogenic"}));
+    // Found by going up to the root and back, the page on the screen meanwhile.
+    EXPECT_EQ(list.path, (std::vector<std::string>{"iPod", "Björk", "Homogenic"}));
+    EXPECT_EQ(parentMoves, 2);
+    EXPECT_TRUE(sent("start 50,0")) << "back to the page shown";
 
-    // The next item while still left alone: shown as well, once the layer has had its turn.
+    // Back lands on the folder left.
+    host.perform(CommandId::parent);
+    ASSERT_TRUE(awaitIdle());
+    list = host.screen().list;
+    EXPECT_EQ(list.path, (std::vector<std::string>{"iPod", "Björk"}));
+    EXPECT_EQ(list.rows[static_cast<std::size_t>(list.cursor)].name, "Homogenic");
+}
+
+TEST_F(MediaHostTest, LeftAloneTheListShowsEachNewItemOnceTheLayerHasHadItsTurn)
+{
+    showRoot(rootRows(), 4);
+    layer.onCall = [this](int code, int, int)
+    {
+        if (code == QV_CMD_SHOW_PLAYING_ITEM)
+            layer.publish({makeRow(1, u"Welcome", false, true, true, 4)}, 4, 4, true);
+    };
+    notify(QV_NOTIFY_PLAYING_ITEM, 57);
+    ticks.advance(MediaHost::leftAloneMs + 100);
+    ASSERT_TRUE(awaitSent(FakeLayer::command(QV_CMD_SHOW_PLAYING_ITEM, 0)));
+    ASSERT_TRUE(awaitIdle());
     layer.commands.clear();
     notify(QV_NOTIFY_PLAYING_ITEM, 99);
     ticks.advance(MediaHost::followDelayMs + 10);
@@ -508,21 +468,27 @@ TEST_F(MediaHostTest, TheRootIsTitledWithTheDevicesNameOrElseAsTheIpod)
     EXPECT_EQ(host.screen().list.path, std::vector<std::string>{"Zoë's iPod"});
 }
 
-TEST_F(MediaHostTest, TrackTextsComeFromTheCaptionsWithThePlayingTitleForAnUnknownOne)
+TEST_F(MediaHostTest, TrackTextsOfThePlayingItemComeFromTheCaptions)
 {
+    notify(QV_NOTIFY_PLAYING_ITEM, 90);
     layer.captions[QV_CAPTION_TRACK_TITLE] = u"Unknown";
     layer.captions[QV_CAPTION_PLAYING_TITLE] = u"Mañana";
+    layer.captionNumbers[QV_CAPTION_PLAYING_TITLE] = 90;
     layer.captions[QV_CAPTION_ARTIST] = u"Mötley Façade";
+    layer.captionNumbers[QV_CAPTION_ARTIST] = 90;
     layer.captions[QV_CAPTION_ALBUM] = u"Live à Montréal";
+    layer.captionNumbers[QV_CAPTION_ALBUM] = 90;
     notify(QV_NOTIFY_TITLE);
+    notify(QV_NOTIFY_ARTIST);
+    notify(QV_NOTIFY_ALBUM);
     headunit::NowPlaying playing = host.screen().playing;
-    EXPECT_EQ(playing.title, "Mañana");
+    EXPECT_EQ(playing.title, "Mañana") << "the playing title for an unknown track title";
     EXPECT_EQ(playing.artist, "Mötley Façade");
     EXPECT_EQ(playing.album, "Live à Montréal");
 
     layer.captions[QV_CAPTION_TRACK_TITLE] = u"09 Mañana";
-    notify(QV_NOTIFY_ARTIST);
-    EXPECT_EQ(host.screen().playing.title, "09 Mañana");
+    notify(QV_NOTIFY_TITLE);
+    EXPECT_EQ(host.screen().playing.title, "09 Mañana") << "the track title once it is known";
 }
 
 TEST_F(MediaHostTest, StatusNotificationsReadTheQueries)
@@ -530,13 +496,21 @@ TEST_F(MediaHostTest, StatusNotificationsReadTheQueries)
     layer.results[QV_CMD_GET_PLAY_STATE] = 1;
     layer.results[QV_CMD_GET_TRACK_NUMBER] = 9;
     layer.results[QV_CMD_GET_TRACK_COUNT] = 12;
-    notify(QV_NOTIFY_PLAY_STATUS);
     notify(QV_NOTIFY_PLAYING_ITEM, 90);
-    const headunit::NowPlaying playing = host.screen().playing;
+    notify(QV_NOTIFY_PLAY_STATUS);
+    notify(QV_NOTIFY_TRACK_NUMBERS);
+    headunit::NowPlaying playing = host.screen().playing;
     EXPECT_EQ(playing.playState, 1);
     EXPECT_EQ(playing.trackNumber, 9);
     EXPECT_EQ(playing.trackCount, 12);
     EXPECT_EQ(playing.playingItem, 90);
+
+    // The next item's place is its own report's: a play status alone brings none.
+    notify(QV_NOTIFY_PLAYING_ITEM, 91);
+    notify(QV_NOTIFY_PLAY_STATUS);
+    playing = host.screen().playing;
+    EXPECT_EQ(playing.trackNumber, 0);
+    EXPECT_EQ(playing.trackCount, 0);
 }
 
 TEST_F(MediaHostTest, NotificationsAreLoggedByName)

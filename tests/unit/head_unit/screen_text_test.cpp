@@ -1,4 +1,5 @@
-// The text of the screen: terminal columns, the layout of rows and blocks, the log.
+// The text of the screen: terminal columns, the plain-text layout of rows and blocks, the
+// path cut to a width, and the log.
 
 #include "display_width.h"
 #include "notification_log.h"
@@ -321,115 +322,41 @@ TEST(ScreenLayoutTest, StateAndTypeNames)
     EXPECT_EQ(ScreenLayout::clock(3600), "1:00:00");
 }
 
-/** A screen as the head unit has it while playing in a folder of many pages. */
-headunit::ScreenModel playingScreen()
+struct PathCase
 {
-    headunit::ScreenModel screen;
-    screen.status = "ready";
-    screen.list = liveAMontreal();
-    screen.list.path = {"Zoë's iPod", "Mötley Façade", "Live à Montréal — the whole concert"};
-    screen.list.rows.clear();
-    for (uint32_t i = 1; i <= 8; ++i)
-        screen.list.rows.push_back(
-            row(i, "Track " + std::to_string(i) + " with a long name", false, i == 3));
-    screen.list.position = 1;
-    screen.list.total = 12;
-    screen.list.cursor = 7;
-    screen.playing.playState = 1;
-    screen.playing.playTimeSeconds = 60;
-    screen.playing.totalSeconds = 240;
-    screen.playing.trackNumber = 3;
-    screen.playing.trackCount = 12;
-    screen.playing.title = "03 Ölfeld";
-    screen.playing.artist = "Mötley Façade";
-    screen.playing.album = "Live à Montréal";
-    screen.infoBar.sourceShown = true;
-    return screen;
-}
-
-struct TerminalSize
-{
-    int width;
-    int height;
+    std::vector<std::string> path;
+    int columns;
+    const char* text;
 };
 
-class TerminalLayoutTest : public ::testing::TestWithParam<TerminalSize>
+class PathTextTest : public ::testing::TestWithParam<PathCase>
 {
 };
 
-TEST_P(TerminalLayoutTest, FillsTheTerminalWithTheCursorRowAndTheKeysInView)
+TEST_P(PathTextTest, WholeFoldersGoFromTheStartAndOnlyTheLastIsEverCut)
 {
-    const auto [width, height] = GetParam();
-    const int rows = ScreenLayout::terminalListRows(height);
-    headunit::ScreenModel screen = playingScreen();
-    screen.list.rows.resize(static_cast<std::size_t>(std::min(rows, 8)));
-    screen.list.cursor = static_cast<int>(screen.list.rows.size()) - 1;
-    const auto lines = ScreenLayout::terminalLines(screen, width, height);
-    ASSERT_EQ(static_cast<int>(lines.size()), height);
-    int cursorRows = 0;
-    for (const headunit::ScreenLine& line : lines)
+    const PathCase& c = GetParam();
+    const std::string text = ScreenLayout::pathText(c.path, c.columns);
+    EXPECT_EQ(text, c.text);
+    if (c.columns > 0)
     {
-        EXPECT_LE(DisplayWidth::columns(line.text), width) << line.text;
-        cursorRows += line.style == headunit::LineStyle::cursorRow ? 1 : 0;
-    }
-    EXPECT_EQ(cursorRows, 1) << "the cursor row is on the screen";
-    EXPECT_NE(lines.back().text.find("? help"), std::string::npos) << lines.back().text;
-    EXPECT_EQ(lines.back().text.rfind("ready", 0), 0u) << lines.back().text;
-    EXPECT_NE(lines[0].text.find("page 1/"), std::string::npos) << lines[0].text;
-    EXPECT_NE(lines[0].text.find("concert"), std::string::npos) << "the path keeps its end";
-    const std::string& time = lines[static_cast<std::size_t>(rows) + 1].text;
-    EXPECT_EQ(time.rfind("▶ 1:00 / 4:00 ━", 0), 0u) << time;
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, TerminalLayoutTest,
-                         ::testing::Values(TerminalSize{40, 10}, TerminalSize{80, 24},
-                                           TerminalSize{120, 40}, TerminalSize{30, 6}));
-
-TEST(TerminalLayout, TheRowsFitTheHeight)
-{
-    EXPECT_EQ(ScreenLayout::terminalListRows(10), 6);
-    EXPECT_EQ(ScreenLayout::terminalListRows(15), 11);
-    EXPECT_EQ(ScreenLayout::terminalListRows(16), 10) << "the info bar comes in";
-    EXPECT_EQ(ScreenLayout::terminalListRows(24), 18);
-    EXPECT_EQ(ScreenLayout::terminalListRows(3), 1);
-}
-
-TEST(TerminalLayout, CutNamesEndInAnEllipsis)
-{
-    const auto lines = ScreenLayout::terminalLines(playingScreen(), 24, 12);
-    EXPECT_EQ(lines[1].text, "    1   Track 1 with a …");
-    EXPECT_EQ(lines[0].text.rfind("…", 0), 0u) << lines[0].text;
-}
-
-TEST(TerminalLayout, ALostBoardIsTheFootersAlert)
-{
-    headunit::ScreenModel screen = playingScreen();
-    screen.boardLost = true;
-    screen.status = "No answer from the iPod for 7 s";
-    const auto lines = ScreenLayout::terminalLines(screen, 40, 10);
-    EXPECT_EQ(lines.back().text.rfind("No answer from the iPod for 7 s", 0), 0u)
-        << lines.back().text;
-    EXPECT_EQ(lines.back().style, headunit::LineStyle::alert);
-}
-
-TEST(TerminalLayout, TheHelpFitsASmallTerminal)
-{
-    for (const TerminalSize size : {TerminalSize{40, 10}, TerminalSize{80, 24}})
-    {
-        const auto lines = ScreenLayout::helpLines(size.width, size.height);
-        ASSERT_EQ(static_cast<int>(lines.size()), size.height);
-        std::string text;
-        for (const headunit::ScreenLine& line : lines)
-        {
-            EXPECT_LE(DisplayWidth::columns(line.text), size.width) << line.text;
-            text += line.text + "\n";
-        }
-        for (const char* key :
-             {"Up", "Enter", "Backspace", "PgUp", "Home", "? ", "l ", "q, Ctrl-C"})
-            EXPECT_NE(text.find(key), std::string::npos) << key << " in\n" << text;
-        EXPECT_NE(text.find("♪ playing"), std::string::npos) << "the legend";
+        EXPECT_LE(DisplayWidth::columns(text), c.columns);
     }
 }
+
+const std::vector<std::string> livePath = {"Zoë's iPod", "Mötley Façade", "Live à Montréal"};
+const std::vector<std::string> followedPath = {"Zoë's iPod", "…", "Live à Montréal"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, PathTextTest,
+    ::testing::Values(PathCase{livePath, 0, "Zoë's iPod › Mötley Façade › Live à Montréal"},
+                      PathCase{livePath, 44, "Zoë's iPod › Mötley Façade › Live à Montréal"},
+                      PathCase{livePath, 40, "… › Mötley Façade › Live à Montréal"},
+                      PathCase{livePath, 30, "… › Live à Montréal"},
+                      PathCase{livePath, 10, "… Montréal"},
+                      // An unknown stretch next to the folders left out is one "…".
+                      PathCase{followedPath, 25, "… › Live à Montréal"},
+                      PathCase{{"Zoë's iPod"}, 5, "…iPod"}));
 
 TEST(NotificationTableTest, CodesAndNamesAreUnique)
 {

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -60,8 +62,11 @@ struct Screen
             {
                 Row row;
                 row.cursor = line.rfind("> ", 0) == 0;
-                row.position = std::atoi(line.substr(2, 3).c_str());
-                const std::string rest = line.substr(6);
+                row.position = std::atoi(line.c_str() + 2);
+                // The place takes three columns, or more for a folder of a thousand items; the
+                // mark's column follows it.
+                const std::size_t placeEnd = line.find(' ', line.find_first_not_of(' ', 2));
+                const std::string rest = line.substr(placeEnd + 1);
                 row.playing = rest.rfind("♪", 0) == 0;
                 row.name = rest.substr(row.playing ? std::string("♪").size() + 1 : 2);
                 out.push_back(row);
@@ -371,7 +376,9 @@ play           # pause
 
     // Left alone, the list shows the playing item's page.
     const Screen& alone = run.screen("wait 32");
-    EXPECT_EQ(alone.lineStartingWith("Path: "), "Path: Zoë's iPod › … › Live à Montréal");
+    EXPECT_EQ(alone.lineStartingWith("Path: "),
+              "Path: Zoë's iPod › Mötley Façade › Live à Montréal")
+        << "found by going up from the folder followed";
     EXPECT_EQ(alone.lineStartingWith("Folder: "),
               "Folder: Live à Montréal   items 1-8 of 12   page 1/2");
     EXPECT_TRUE(alone.cursorRow().playing);
@@ -385,14 +392,24 @@ play           # pause
         << paused.lineStartingWith("Info bar: ");
 }
 
-TEST(ResetTour, ALibraryTheIpodReadsAnewIsNoEmptyFolder)
+TEST(ResetTour, ALibraryTheIpodReadsAnewIsNoEmptyFolderAndTheKeysForTheOldOneDoNotRun)
 {
-    // The board resets its tree after its 30th record, during the first page turns.
-    const ProgramRun run = runScript(tourScript, {"--reset-after", "30"});
-    expectCleanRun(run, 12);
-    EXPECT_NE(run.output.find("Note: The iPod is reading its library anew"), std::string::npos)
+    // The board resets its tree after its 30th record, while the first page turn's records
+    // come: that page never shows, and the page turn does not run later against the library
+    // read anew. Once the root is back, the list works as before.
+    const ProgramRun run = runScript("pagedown\nwait 5\npagedown\ngoto\n", {"--reset-after", "30"});
+    EXPECT_EQ(run.exitStatus, 1) << "the first page turn could not act" << run.output;
+    ASSERT_EQ(run.screens.size(), 6u) << run.output;
+    const Screen& turned = run.screen("pagedown");
+    EXPECT_NE(run.output.find("Failed: The iPod is reading its library anew"), std::string::npos)
         << run.output;
+    EXPECT_EQ(turned.lineStartingWith("Folder: "),
+              "Folder: Zoë's iPod   items 1-8 of 25   page 1/4")
+        << "the library read anew shows from its top";
     EXPECT_EQ(run.output.find("Empty folder"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Waited in vain"), std::string::npos) << run.output;
+    EXPECT_EQ(run.screens[3].lineStartingWith("Folder: "),
+              "Folder: Zoë's iPod   items 9-16 of 25   page 2/4");
     EXPECT_TRUE(run.screen("goto").cursorRow().playing) << run.output;
 }
 
@@ -707,6 +724,176 @@ TEST(LibraryTour, AFolderIsServedAsAnIpodWouldServeIt)
               (std::vector<std::string>{"apple/", "Banana/", "♪ alpha", "Beta", "clip"}))
         << "without regard to case, and only audio and video; the board starts on the first file";
     EXPECT_EQ(run.screen("enter").lineStartingWith("Folder: "), "Folder: Banana   Empty folder");
+}
+
+// ---------------------------------------------------------------------------------------------
+// A large folder, a library with nothing in it, and no board
+
+/** A library of a folder of 2,000 files and a file in the root. */
+class LargeLibrary
+{
+public:
+    LargeLibrary()
+    {
+        const std::filesystem::path large = std::filesystem::path(dir.directory()) / "Large";
+        std::filesystem::create_directories(large);
+        for (int i = 1; i <= 2000; ++i)
+        {
+            char name[32];
+            std::snprintf(name, sizeof(name), "Track %04d.mp3", i);
+            std::ofstream(large / name) << "x";
+        }
+        std::ofstream(std::filesystem::path(dir.directory()) / "Welcome.mp3") << "x";
+    }
+    std::string path() const { return dir.directory(); }
+
+private:
+    qvtest::TempDir dir;
+};
+
+/** The call lines of a trace recorded with --record, in order. */
+std::vector<std::string> recordedCalls(const std::string& trace)
+{
+    std::vector<std::string> calls;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);)
+    {
+        const std::size_t at = line.find(" call ");
+        if (at != std::string::npos)
+            calls.push_back(line.substr(line.find_first_not_of(' ', at + 6)));
+    }
+    return calls;
+}
+
+/** The record counts asked for by the requests of a trace. */
+std::vector<int> requestedCounts(const std::string& trace)
+{
+    std::vector<int> counts;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("host->board  A0 50 00 01 07 32 01") != std::string::npos ||
+            line.find("host->board  A0 50 00 01 07 31 01") != std::string::npos)
+            counts.push_back(
+                std::stoi(line.substr(line.find("host->board") + 13 + 3 * 9, 2), nullptr, 16));
+    return counts;
+}
+
+TEST(LargeFolderTour, PageUpAtThirtyFourRowsShowsThePagesOfOneRequestOfTheLayer)
+{
+    // At 34 rows a page would need two requests of the layer, whose second waited for its
+    // 3-second polling, walking the folder up from its lowest missing record.
+    LargeLibrary library;
+    const ProgramRun run = runScript("enter\npageup\npageup\npagedown\nhome\n",
+                                     {"--rows", "34", "--library", library.path()});
+    expectCleanRun(run, 7);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"enter", "Folder: Large   items 1-21 of 2000   page 1/96"},
+        {"pageup", "Folder: Large   items 1996-2000 of 2000   page 96/96"},
+        {"pagedown", "Folder: Large   items 1996-2000 of 2000   page 96/96"}};
+    for (const auto& [label, heading] : expected)
+        EXPECT_EQ(run.screen(label).lineStartingWith("Folder: "), heading) << label;
+    EXPECT_EQ(run.screens[3].lineStartingWith("Folder: "),
+              "Folder: Large   items 1975-1995 of 2000   page 95/96");
+    EXPECT_EQ(run.screens[3].rows().size(), 21u);
+    const std::string top = run.screen("home").lineStartingWith("Folder: ");
+    EXPECT_NE(top.find("items 1-2 of 2   page 1/1"), std::string::npos) << top;
+}
+
+class PageSizeTour : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(PageSizeTour, EveryPageIsOneRequestOfTheLayerAtMost)
+{
+    const int rows = GetParam();
+    const int page = std::min(rows, 21);
+    LargeLibrary library;
+    qvtest::TempDir dir;
+    const std::string trace = dir.file("line.trace");
+    const ProgramRun run =
+        runScript("enter\npagedown 3\npageup\nend\n",
+                  {"--rows", std::to_string(rows), "--library", library.path(), "--record", trace});
+    expectCleanRun(run, 6);
+    EXPECT_EQ(run.screen("pagedown 3").rows().size(), static_cast<std::size_t>(page));
+    EXPECT_EQ(run.screen("pagedown 3").rows()[0].position, 3 * page + 1);
+    EXPECT_EQ(run.screen("pageup").rows()[0].position, 2 * page + 1);
+    EXPECT_EQ(run.screen("end").rows().back().position, 2000);
+    const std::vector<std::string> calls = recordedCalls(trace);
+    EXPECT_NE(
+        std::find(calls.begin(), calls.end(), "QV_SetListInfo(" + std::to_string(page) + ", 1)"),
+        calls.end())
+        << "the layer's list is a page of at most 21 rows";
+    for (const std::string& call : calls)
+        EXPECT_EQ(call.rfind("QV_SetListInfo(", 0) == 0 &&
+                      call != "QV_SetListInfo(" + std::to_string(page) + ", 1)",
+                  false)
+            << call;
+    const std::vector<int> counts = requestedCounts(trace);
+    ASSERT_FALSE(counts.empty());
+    for (int count : counts)
+        EXPECT_LE(count, 21);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PageSizeTour, ::testing::Values(8, 21, 34));
+
+TEST(EmptyLibraryTour, IsSaidOnceAndTheCommandsOnItSayWhyTheyCannotAct)
+{
+    qvtest::TempDir library;
+    qvtest::TempDir dir;
+    const std::string trace = dir.file("line.trace");
+    const ProgramRun run =
+        runScript("down\nenter\nwait 12\n", {"--library", library.directory(), "--record", trace});
+    EXPECT_EQ(run.exitStatus, 1) << "down and enter could not act" << run.output;
+    const Screen& start = run.screen("start-up");
+    EXPECT_EQ(start.lineStartingWith("Status: "), "Status: The iPod's library is empty")
+        << run.output;
+    EXPECT_NE(start.lineStartingWith("Folder: ").find("The iPod's library is empty"),
+              std::string::npos);
+    for (const char* command : {"down", "enter"})
+        EXPECT_EQ(run.screen(command).lineStartingWith("Failed: "),
+                  "Failed: The iPod's library is empty")
+            << command;
+    // The root was opened once; nothing asked for it again while the head unit waited.
+    const std::vector<std::string> calls = recordedCalls(trace);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "QV_OperateCommand(19, 1)"), 1);
+    EXPECT_LE(std::count(calls.begin(), calls.end(), "QV_OperateCommand(22, 0)"), 1);
+}
+
+TEST(NoBoardTour, EachCommandWaitsOnceAndSaysWhyItCouldNotAct)
+{
+    // A terminal with nothing behind it: the head unit's port is the slave of a pseudo-terminal
+    // that this test holds open and never answers on.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave = ptsname(master);
+    std::ifstream tourFile(std::string(QV_SOURCE_DIR) + "/head_unit/demo/tour.script");
+    const std::string tour{std::istreambuf_iterator<char>(tourFile),
+                           std::istreambuf_iterator<char>()};
+    const ProgramRun run = runScript(tour, {"--port", slave});
+    close(master);
+    EXPECT_EQ(run.exitStatus, 1) << run.output << run.errors;
+    ASSERT_GE(run.screens.size(), 12u) << run.output;
+    EXPECT_EQ(run.screen("start-up")
+                  .lineStartingWith("Waited in vain: ")
+                  .rfind("Waited in vain: No answer from the iPod for ", 0),
+              0u)
+        << run.output;
+    // Every command after it says why, at once: no earlier wait is waited again.
+    for (std::size_t i = 1; i + 1 < run.screens.size(); ++i)
+    {
+        const Screen& shown = run.screens[i];
+        if (shown.label == "quit" || shown.label == "shut down")
+            continue;
+        const std::string failed = shown.lineStartingWith("Failed: ");
+        const std::string inVain = shown.lineStartingWith("Waited in vain: ");
+        EXPECT_TRUE(!failed.empty() || !inVain.empty()) << shown.label << ":\n" << run.output;
+    }
+    EXPECT_EQ(run.screen("down 2").lineStartingWith("Failed: "),
+              "Failed: no answer from the iPod yet");
+    EXPECT_EQ(run.screen("enter").lineStartingWith("Failed: "),
+              "Failed: no answer from the iPod yet");
 }
 
 } // namespace

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -203,7 +202,9 @@ bool sentQuick(const std::vector<uint8_t>& frame)
     asked; false when the trace has no such pair. */
 bool swapNeighbours(qvtrace::ParsedTrace& trace, bool oneQuick)
 {
-    std::optional<size_t> previous;
+    // The layer's frame before this one, with nothing from the board since (none: the size).
+    const size_t none = trace.lines.size();
+    size_t previous = none;
     for (size_t i = 0; i < trace.lines.size(); ++i)
     {
         const qvtrace::TraceLine& line = trace.lines[i];
@@ -211,12 +212,12 @@ bool swapNeighbours(qvtrace::ParsedTrace& trace, bool oneQuick)
             continue;
         if (line.direction == qvtrace::Direction::boardToHost)
         {
-            previous.reset();
+            previous = none;
             continue;
         }
-        if (previous)
+        if (previous != none)
         {
-            std::vector<uint8_t>& first = trace.lines[*previous].bytes;
+            std::vector<uint8_t>& first = trace.lines[previous].bytes;
             const bool quickPair = sentQuick(first) != sentQuick(line.bytes);
             const bool normalPair = !sentQuick(first) && !sentQuick(line.bytes);
             if (first != line.bytes && (oneQuick ? quickPair : normalPair))
@@ -238,31 +239,27 @@ std::string textOf(const qvtrace::ParsedTrace& trace)
     return text;
 }
 
-// The data layer's writer sends quick frames ahead of the normal ones still waiting, so a
-// quick frame and a normal one queued together leave in either order, as the writer thread
-// happens to run. A replay takes either order for them, and only for them.
-TEST(TourOnTheLine, AQuickFrameAndANormalOneQueuedTogetherMayLeaveInEitherOrder)
+// The data layer writes frames in the order the layer hands them over, quick and normal
+// alike: a replay holds the layer to the trace's order, and two of its frames swapped diverge,
+// whether one of them is sent quick or neither is.
+TEST(TourOnTheLine, TwoFramesOfTheLayerSwappedDivergeWhetherOneIsQuickOrNeither)
 {
     qvtest::TempDir dir;
     expectTourPassed(recordTour(dir.file("tour.trace")));
     const qvtrace::ParsedTrace recorded = readTrace(dir.file("tour.trace"));
 
-    qvtrace::ParsedTrace quickFirst = recorded;
-    ASSERT_TRUE(swapNeighbours(quickFirst, true)) << textOf(recorded);
-    qvtest::writeFile(dir.file("quick.trace"), textOf(quickFirst));
-    const qvtest::ProgramRun swapped =
-        qvtest::runProgram(bin + "/qv-trace", {"replay", dir.file("quick.trace")});
-    EXPECT_EQ(swapped.exitStatus, 0) << swapped.output << swapped.errors;
-    EXPECT_NE(swapped.output.find("no divergence"), std::string::npos) << swapped.output;
-
-    qvtrace::ParsedTrace normalSwapped = recorded;
-    ASSERT_TRUE(swapNeighbours(normalSwapped, false)) << textOf(recorded);
-    qvtest::writeFile(dir.file("normal.trace"), textOf(normalSwapped));
-    const qvtest::ProgramRun diverged =
-        qvtest::runProgram(bin + "/qv-trace", {"replay", dir.file("normal.trace")});
-    EXPECT_EQ(diverged.exitStatus, 1) << diverged.output << diverged.errors;
-    EXPECT_NE(diverged.output.find("the layer sent another frame"), std::string::npos)
-        << diverged.output;
+    for (bool oneQuick : {true, false})
+    {
+        SCOPED_TRACE(oneQuick ? "a quick frame and a normal one" : "two normal frames");
+        qvtrace::ParsedTrace swapped = recorded;
+        ASSERT_TRUE(swapNeighbours(swapped, oneQuick)) << textOf(recorded);
+        const std::string file = dir.file(oneQuick ? "quick.trace" : "normal.trace");
+        qvtest::writeFile(file, textOf(swapped));
+        const qvtest::ProgramRun diverged = qvtest::runProgram(bin + "/qv-trace", {"replay", file});
+        EXPECT_EQ(diverged.exitStatus, 1) << diverged.output << diverged.errors;
+        EXPECT_NE(diverged.output.find("the layer sent another frame"), std::string::npos)
+            << diverged.output;
+    }
 }
 
 TEST(TourOnTheLine, TheRecorderOnAFullDiskKeepsTheLinkRunning)

@@ -157,25 +157,23 @@ qvwire::Frame tagged(uint8_t tag)
     return frame;
 }
 
-TEST(SendQueue, QuickFramesLeaveFirstAndEachKindKeepsItsOrder)
+TEST(SendQueue, FramesLeaveInTheOrderTheyCameQuickAndNormalAlike)
 {
     qvdl::SendQueue queue(8, 8);
-    for (uint8_t tag : {1, 2, 3})
-        ASSERT_EQ(queue.push(tagged(tag), false), QV_DL_OK);
-    for (uint8_t tag : {11, 12})
-        ASSERT_EQ(queue.push(tagged(tag), true), QV_DL_OK);
+    const std::vector<std::pair<uint8_t, bool>> pushed = {
+        {1, false}, {11, true}, {2, false}, {3, false}, {12, true}, {13, true}, {4, false}};
+    for (const auto& [tag, quick] : pushed)
+        ASSERT_EQ(queue.push(tagged(tag), quick), QV_DL_OK);
     std::vector<std::pair<uint8_t, bool>> order;
     qvwire::Frame frame;
     bool quick = false;
-    for (int i = 0; i < 5; ++i)
+    for (size_t i = 0; i < pushed.size(); ++i)
     {
         ASSERT_TRUE(queue.next(frame, quick));
         order.emplace_back(frame.bytes[0], quick);
         queue.finished();
     }
-    const std::vector<std::pair<uint8_t, bool>> expected = {
-        {11, true}, {12, true}, {1, false}, {2, false}, {3, false}};
-    EXPECT_EQ(order, expected);
+    EXPECT_EQ(order, pushed);
 }
 
 TEST(SendQueue, RefusesFramesBeyondEachCapacityAndAfterClosing)
@@ -184,11 +182,29 @@ TEST(SendQueue, RefusesFramesBeyondEachCapacityAndAfterClosing)
     EXPECT_EQ(queue.push(tagged(1), false), QV_DL_OK);
     EXPECT_EQ(queue.push(tagged(2), false), QV_DL_OK);
     EXPECT_EQ(queue.push(tagged(3), false), QV_DL_ERROR_QUEUE_FULL);
+    // The quick frames have room of their own beside the normal ones.
     EXPECT_EQ(queue.push(tagged(4), true), QV_DL_OK);
     EXPECT_EQ(queue.push(tagged(5), true), QV_DL_ERROR_QUEUE_FULL);
+    // A frame that leaves makes room for one more of its kind only.
+    qvwire::Frame frame;
+    bool quick = true;
+    ASSERT_TRUE(queue.next(frame, quick));
+    EXPECT_FALSE(quick);
+    queue.finished();
+    EXPECT_EQ(queue.push(tagged(6), true), QV_DL_ERROR_QUEUE_FULL);
+    EXPECT_EQ(queue.push(tagged(7), false), QV_DL_OK);
     EXPECT_EQ(queue.close(), 3u);
-    EXPECT_EQ(queue.push(tagged(6), false), QV_DL_ERROR_NOT_CONNECTED);
+    EXPECT_EQ(queue.push(tagged(8), false), QV_DL_ERROR_NOT_CONNECTED);
     EXPECT_EQ(queue.queued(), 0u);
+
+    // Opened again, it starts empty with its full room.
+    queue.reopen();
+    EXPECT_EQ(queue.push(tagged(9), true), QV_DL_OK);
+    EXPECT_EQ(queue.push(tagged(10), false), QV_DL_OK);
+    EXPECT_EQ(queue.push(tagged(11), false), QV_DL_OK);
+    EXPECT_EQ(queue.queued(), 3u);
+    ASSERT_TRUE(queue.next(frame, quick));
+    EXPECT_EQ(frame.bytes[0], 9);
 }
 
 TEST(SendQueue, ClosingWakesAWaitingWriter)

@@ -52,6 +52,14 @@ void ScriptedLine::hangUp()
     changed.notify_all();
 }
 
+void ScriptedLine::comeBack()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    hungUp = false;
+    toRead.clear();
+    changed.notify_all();
+}
+
 void ScriptedLine::faultWrites(WriteFault fault)
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -76,11 +84,20 @@ bool ScriptedLine::isOpen() const
     return open;
 }
 
+std::vector<std::chrono::steady_clock::time_point> ScriptedLine::openAttempts() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return opens;
+}
+
 ScriptedPort::ScriptedPort(std::shared_ptr<ScriptedLine> line) : line(std::move(line)) {}
 
 int ScriptedPort::open(const qvdl::PortName&, int)
 {
     std::lock_guard<std::mutex> lock(line->mutex);
+    line->opens.push_back(std::chrono::steady_clock::now());
+    if (line->hungUp)
+        return QV_DL_ERROR_OPEN_FAILED;
     if (line->openResult != QV_DL_OK)
         return line->openResult;
     line->open = true;

@@ -42,8 +42,12 @@ public:
     /** The most bytes one write takes (default: all it is given). */
     void limitWritesTo(size_t bytes);
 
-    /** The next read reports the device gone (Failed), as does every read after it. */
+    /** The device goes: the next read reports it gone (Failed), as does every read after it,
+        and it cannot be opened (QV_DL_ERROR_OPEN_FAILED) until it comes back. */
     void hangUp();
+
+    /** The device is there again, with nothing to read: it opens, and reads and writes work. */
+    void comeBack();
 
     /** What writes do from now on, whatever reads do. */
     enum class WriteFault
@@ -61,6 +65,9 @@ public:
     int cancelledWaits() const;
     bool isOpen() const;
 
+    /** When each open() was made, those that failed too. */
+    std::vector<std::chrono::steady_clock::time_point> openAttempts() const;
+
 private:
     friend class ScriptedPort;
 
@@ -77,6 +84,7 @@ private:
     bool cancelled = false;
     bool open = false;
     int cancelledCount = 0;
+    std::vector<std::chrono::steady_clock::time_point> opens;
 };
 
 /** The link's side: a SerialPort over a ScriptedLine. */
@@ -93,6 +101,8 @@ public:
     void cancel() override;
     void close() override;
     bool isOpen() const override;
+    /** As a COM port's: the scripted device comes back under its name. */
+    bool comesBackUnderItsName() const override { return true; }
 
 private:
     std::shared_ptr<ScriptedLine> line;

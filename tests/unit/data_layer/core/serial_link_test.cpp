@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -115,23 +116,23 @@ TEST_F(SerialLinkTest, FramesGoOutWholeAndInOrderWhateverTheDriverTakesAtATime)
     EXPECT_EQ(counts().quickFramesSent, 0u);
 }
 
-TEST_F(SerialLinkTest, AQuickFrameOvertakesTheWaitingNormalFramesButNotTheOneBeingWritten)
+TEST_F(SerialLinkTest, FramesLeaveInTheOrderTheyWereSentQuickOrNormal)
 {
     line->holdWrites(true);
     ASSERT_EQ(open(), QV_DL_OK);
     const qvwire::Frame first = frameOf("A0 50 00 01 04 01 01");
     const qvwire::Frame second = frameOf("A0 50 00 01 04 01 02");
-    const qvwire::Frame third = frameOf("A0 50 00 01 04 01 03");
     const qvwire::Frame quick = frameOf("A0 50 00 01 06 03 06 03 00");
+    const qvwire::Frame third = frameOf("A0 50 00 01 04 01 03");
     ASSERT_EQ(link->send(first, false), QV_DL_OK);
-    // The writer holds the first frame (waiting in the driver) before the rest are queued.
+    // The writer holds the first frame (waiting in the driver) while the rest queue behind it.
     ASSERT_TRUE(line->waitForWritesBegun(1, bound));
     ASSERT_EQ(link->send(second, false), QV_DL_OK);
-    ASSERT_EQ(link->send(third, false), QV_DL_OK);
     ASSERT_EQ(link->send(quick, true), QV_DL_OK);
+    ASSERT_EQ(link->send(third, false), QV_DL_OK);
     line->holdWrites(false);
     const Bytes expected =
-        concat({bytesOf(first), bytesOf(quick), bytesOf(second), bytesOf(third)});
+        concat({bytesOf(first), bytesOf(second), bytesOf(quick), bytesOf(third)});
     ASSERT_TRUE(line->waitForWritten(expected.size(), bound));
     EXPECT_EQ(hex(line->written()), hex(expected));
     EXPECT_TRUE(eventually([&] { return counts().framesSent == 4; }));
@@ -157,7 +158,7 @@ TEST_F(SerialLinkTest, ReceivedBytesInAnyPiecesReachTheHandlerAsGoodFramesOnly)
     EXPECT_EQ(counts().noiseBytes, 2u + 8u);
 }
 
-TEST_F(SerialLinkTest, APortThatFailsFailsTheLinkAndItsWaitingFrames)
+TEST_F(SerialLinkTest, APortThatFailsFailsTheLinkAndItsWaitingFramesAndIsClosedAtOnce)
 {
     line->holdWrites(true);
     ASSERT_EQ(open(), QV_DL_OK);
@@ -171,8 +172,12 @@ TEST_F(SerialLinkTest, APortThatFailsFailsTheLinkAndItsWaitingFrames)
     // The frame in the driver and the one waiting behind it never went out.
     EXPECT_TRUE(eventually([&] { return counts().framesNotSent == 2; }));
     EXPECT_EQ(counts().framesSent, 0u);
+    EXPECT_EQ(counts().lineFailures, 1u);
+    // The device is let go without waiting for the host to disconnect.
+    EXPECT_TRUE(eventually([&] { return !line->isOpen(); }));
     link->close(std::chrono::milliseconds(200));
     EXPECT_FALSE(line->isOpen());
+    EXPECT_EQ(counts().reopens, 0u);
 }
 
 TEST_F(SerialLinkTest, AWriteThatFailsOrTakesNothingFailsTheLinkAndTheFramesBehindIt)
@@ -189,7 +194,9 @@ TEST_F(SerialLinkTest, AWriteThatFailsOrTakesNothingFailsTheLinkAndTheFramesBehi
         ASSERT_TRUE(line->waitForWritesBegun(1, bound));
         ASSERT_EQ(link->send(frameOf("A0 50 00 01 04 01 02"), false), QV_DL_OK);
         ASSERT_EQ(link->send(frameOf("A0 50 00 01 04 01 03"), true), QV_DL_OK);
+        // The device is gone: its writes fail, and it cannot be opened again.
         line->faultWrites(fault);
+        line->failOpens(QV_DL_ERROR_OPEN_FAILED);
         line->holdWrites(false);
         // The reads go on as before: only the writer can tell that the line is gone.
         EXPECT_TRUE(eventually([&] { return counts().linkFailed == 1; }));
@@ -231,6 +238,57 @@ TEST_F(SerialLinkTest, CloseLetsWaitingFramesOutThenCancelsWhatTheDriverStillHol
     EXPECT_EQ(counts().framesNotSent, 2u);
     EXPECT_EQ(line->cancelledWaits(), 2) << "the writer's and the reader's";
     EXPECT_EQ(link->send(frame, false), QV_DL_ERROR_NOT_CONNECTED);
+}
+
+TEST_F(SerialLinkTest, ALostPortIsOpenedAgainEverySecondAndTheLinkGoesOnWhenItComesBack)
+{
+    ASSERT_EQ(open(), QV_DL_OK);
+    line->hangUp();
+    ASSERT_TRUE(eventually([&] { return counts().linkFailed == 1 && !line->isOpen(); }));
+    // Two attempts after the first open, each a second or more after the one before.
+    ASSERT_TRUE(eventually([&] { return line->openAttempts().size() >= 3; }));
+    const std::vector<std::chrono::steady_clock::time_point> attempts = line->openAttempts();
+    for (size_t i = 2; i < attempts.size(); ++i)
+        EXPECT_GE(attempts[i] - attempts[i - 1], qvdl::SerialLink::reopenWait) << "attempt " << i;
+    EXPECT_EQ(link->send(frameOf("A0 50 00 01 04 01 01"), false), QV_DL_ERROR_LINK_FAILED);
+
+    // The adapter is back under its name: the link opens it and goes on by itself.
+    line->comeBack();
+    ASSERT_TRUE(eventually([&] { return counts().linkFailed == 0; }));
+    EXPECT_TRUE(line->isOpen());
+    EXPECT_EQ(counts().lineFailures, 1u);
+    EXPECT_EQ(counts().reopens, 1u);
+    const qvwire::Frame frame = frameOf("A0 50 00 01 04 01 03");
+    ASSERT_EQ(link->send(frame, false), QV_DL_OK);
+    ASSERT_TRUE(line->waitForWritten(frame.size, bound));
+    EXPECT_EQ(hex(line->written()), hex(bytesOf(frame)));
+    const Bytes answer = bytes("A0 50 00 83 04 10 02 D5 3D");
+    line->deliver(answer);
+    ASSERT_TRUE(eventually([&] { return framesReceived().size() == 1; }));
+    EXPECT_EQ(framesReceived().front(), answer);
+    EXPECT_EQ(link->setBaud(9600), QV_DL_OK);
+
+    // It goes again, and comes back again.
+    line->hangUp();
+    ASSERT_TRUE(eventually([&] { return counts().linkFailed == 1 && !line->isOpen(); }));
+    line->comeBack();
+    ASSERT_TRUE(eventually([&] { return counts().linkFailed == 0; }));
+    EXPECT_EQ(counts().lineFailures, 2u);
+    EXPECT_EQ(counts().reopens, 2u);
+}
+
+TEST_F(SerialLinkTest, CloseEndsTheAttemptsToOpenALostPort)
+{
+    ASSERT_EQ(open(), QV_DL_OK);
+    line->hangUp();
+    ASSERT_TRUE(eventually([&] { return line->openAttempts().size() >= 2; }));
+    link->close(std::chrono::milliseconds(200));
+    const size_t attempts = line->openAttempts().size();
+    line->comeBack();
+    std::this_thread::sleep_for(qvdl::SerialLink::reopenWait + std::chrono::milliseconds(500));
+    EXPECT_EQ(line->openAttempts().size(), attempts);
+    EXPECT_FALSE(line->isOpen());
+    EXPECT_EQ(link->send(frameOf("A0 50 00 01 04 01 01"), false), QV_DL_ERROR_NOT_CONNECTED);
 }
 
 TEST_F(SerialLinkTest, AFailedOpenReturnsThePortsCodeAndStartsNothing)

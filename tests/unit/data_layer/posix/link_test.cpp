@@ -419,44 +419,63 @@ TEST_F(DataLayerLink, MalformedPacketsAreRefusedAndNeverReachTheLine)
     EXPECT_EQ(sendPacket(bytes("A0 50 00 01 04 01 03"), true), QV_DL_ERROR_NOT_CONNECTED);
 }
 
-TEST_F(DataLayerLink, QuickFramesOvertakeQueuedNormalFrames)
+TEST_F(DataLayerLink, QuickAndNormalFramesGoOutInTheOrderTheyWereSent)
 {
     connect(*pty);
-    // The board does not read yet: the line's buffer fills and normal frames queue up.
+    // The board does not read yet: the line's buffer fills and frames of both kinds queue up,
+    // a quick one after every 40 normal ones.
     constexpr uint16_t normal = 400;
+    std::vector<Bytes> sent;
     for (uint16_t n = 0; n < normal; ++n)
-        ASSERT_EQ(sendPacket(largestHostPacket(n), false), QV_DL_OK) << n;
-    const std::vector<Bytes> quick = {bytes("A0 50 00 01 04 01 03"), bytes("A0 50 00 01 04 01 04"),
-                                      bytes("A0 50 00 01 06 03 06 03 00")};
-    for (const Bytes& packet : quick)
-        ASSERT_EQ(sendPacket(packet, true), QV_DL_OK);
-
-    qvwire::DecoderCounts counts;
-    const std::vector<Bytes> frames = boardReadsFrames(*pty, normal + quick.size(), counts);
-    ASSERT_EQ(frames.size(), normal + quick.size());
-    EXPECT_EQ(counts.badLength + counts.badCheck + counts.skippedBytes, 0u);
-
-    std::vector<uint16_t> normalOrder;
-    std::vector<size_t> quickPositions;
-    for (size_t i = 0; i < frames.size(); ++i)
     {
-        if (frames[i].size() == 256)
+        sent.push_back(largestHostPacket(n));
+        ASSERT_EQ(sendPacket(sent.back(), false), QV_DL_OK) << n;
+        if (n % 40 == 39)
         {
-            normalOrder.push_back(static_cast<uint16_t>(frames[i][7] | (frames[i][8] << 8)));
-        }
-        else
-        {
-            EXPECT_EQ(Bytes(frames[i].begin(), frames[i].end() - 2), quick[quickPositions.size()]);
-            quickPositions.push_back(i);
+            sent.push_back(bytes("A0 50 00 01 06 03 06 03 00"));
+            sent.back()[7] = static_cast<uint8_t>(n / 40);
+            ASSERT_EQ(sendPacket(sent.back(), true), QV_DL_OK) << n;
         }
     }
-    ASSERT_EQ(quickPositions.size(), quick.size());
-    for (uint16_t n = 0; n < normal; ++n)
-        ASSERT_EQ(normalOrder[n], n);
-    // The quick frames went out one after the other, ahead of the normal frames still queued.
-    EXPECT_EQ(quickPositions.back() - quickPositions.front(), quick.size() - 1);
-    EXPECT_LT(quickPositions.back(), frames.size() - 1);
-    EXPECT_LT(quickPositions.front(), static_cast<size_t>(normal) / 2);
+
+    qvwire::DecoderCounts counts;
+    const std::vector<Bytes> frames = boardReadsFrames(*pty, sent.size(), counts);
+    ASSERT_EQ(frames.size(), sent.size());
+    EXPECT_EQ(counts.badLength + counts.badCheck + counts.skippedBytes, 0u);
+    for (size_t i = 0; i < frames.size(); ++i)
+        ASSERT_EQ(hex(Bytes(frames[i].begin(), frames[i].end() - 2)), hex(sent[i])) << i;
+    EXPECT_TRUE(waitUntil([&] { return statistics().framesSent == sent.size(); }, bound));
+    EXPECT_EQ(statistics().quickFramesSent, normal / 40u);
+}
+
+TEST_F(DataLayerLink, APlayThenAStopReachTheBoardInThatOrderEveryTime)
+{
+    // The layer's play (a normal send) and stop (a quick send) one right after the other, on an
+    // idle line, with the writer thread asleep in its queue: the board sees play, then stop.
+    connect(*pty);
+    const std::string play = "A0 50 00 01 04 01 01";
+    const std::string stop = "A0 50 00 01 04 01 03";
+    // Both as the board reads them, check values included.
+    std::string inThatOrder;
+    for (const std::string& packet : {play, stop})
+    {
+        const Bytes raw = bytes(packet);
+        qvwire::Frame frame;
+        ASSERT_TRUE(qvwire::encodeFrame(raw.data(), raw.size(), frame));
+        inThatOrder += (inThatOrder.empty() ? "" : " ") +
+                       hex(Bytes(frame.bytes.begin(), frame.bytes.begin() + frame.size));
+    }
+    constexpr int rounds = 500;
+    int inOrder = 0;
+    for (int round = 0; round < rounds; ++round)
+    {
+        ASSERT_EQ(sendPacket(bytes(play), false), QV_DL_OK);
+        ASSERT_EQ(sendPacket(bytes(stop), true), QV_DL_OK);
+        const std::string onLine = hex(pty->receive(18, bound));
+        ASSERT_EQ(onLine.size(), inThatOrder.size()) << "round " << round << ": " << onLine;
+        inOrder += onLine == inThatOrder ? 1 : 0;
+    }
+    EXPECT_EQ(inOrder, rounds);
 }
 
 TEST_F(DataLayerLink, AFullSendQueueRefusesFramesAndEveryTakenFrameGoesOut)
@@ -800,18 +819,70 @@ TEST_F(DataLayerLink, DisconnectWithoutConnectIsHarmless)
     EXPECT_EQ(descriptorCount(), descriptors);
 }
 
-TEST_F(DataLayerLink, ABoardThatHangsUpFailsTheLinkUntilDisconnect)
+TEST_F(DataLayerLink, ABoardThatHangsUpFailsTheLinkAndTheTerminalIsLetGoAtOnce)
 {
     settle();
     const size_t threads = threadCount();
+    const size_t descriptors = descriptorCount();
     connect(*pty);
+    EXPECT_GT(descriptorCount(), descriptors);
     pty->hangUp();
     EXPECT_TRUE(waitUntil([] { return statistics().linkFailed == 1; }, bound));
     EXPECT_EQ(sendPacket(bytes("A0 50 00 01 04 01 03"), false), QV_DL_ERROR_LINK_FAILED);
     EXPECT_EQ(sendPacket(bytes("A0 50 00 01 04 01 03"), true), QV_DL_ERROR_LINK_FAILED);
     EXPECT_EQ(DATALAYER_SetBaud(9600), QV_DL_ERROR_LINK_FAILED);
+    // The terminal and the link's stop pipe are closed without waiting for the host; the board
+    // hung up for good here (its terminal is gone), so the link stays down, still wanted.
+    EXPECT_TRUE(waitUntil([&] { return descriptorCount() == descriptors - 1; }, bound))
+        << "the board's own master was closed; the data layer holds nothing more";
+    const QvDataLayerStatistics down = statistics();
+    EXPECT_EQ(down.connected, 1);
+    EXPECT_EQ(down.lineFailures, 1u);
+    EXPECT_EQ(down.reopens, 0u);
     EXPECT_EQ(DATALAYER_Disconnect(), QV_DL_OK);
     EXPECT_EQ(statistics().connected, 0);
+    EXPECT_LE(threadCountSettledTo(threads), threads);
+}
+
+TEST_F(DataLayerLink, ATerminalThatComesBackUnderItsNameCarriesTheLinkOnByItself)
+{
+    // The port is a device path that names one terminal and later another, as a USB adapter
+    // that is pulled and plugged in again comes back under its name.
+    dltest::PortPath port;
+    port.pointAt(*pty);
+    settle();
+    const size_t threads = threadCount();
+    ASSERT_EQ(DATALAYER_Connect(port.portName().c_str(), 115200), QV_DL_OK);
+    const Bytes before = boardFrame(0x82, 0x26, 0x01, Bytes(5, 0x01));
+    pty->send(before);
+    EXPECT_EQ(fetchAnnounced(0, 1), std::vector<Bytes>{before});
+
+    pty->hangUp();
+    ASSERT_TRUE(waitUntil([] { return statistics().linkFailed == 1; }, bound));
+    // A second or two later, a new terminal under the same name: no call from the host.
+    HostWindow::pumpFor(std::chrono::milliseconds(1500));
+    EXPECT_EQ(statistics().linkFailed, 1) << "nothing to open under the name yet";
+    PtyBoard replugged;
+    port.pointAt(replugged);
+    ASSERT_TRUE(waitUntil([] { return statistics().linkFailed == 0; }, bound));
+    const QvDataLayerStatistics back = statistics();
+    EXPECT_EQ(back.connected, 1);
+    EXPECT_EQ(back.lineFailures, 1u);
+    EXPECT_EQ(back.reopens, 1u);
+
+    // Frames flow both ways again, to the same window.
+    ASSERT_EQ(sendPacket(bytes("A0 50 00 01 04 01 03"), false), QV_DL_OK);
+    EXPECT_EQ(hex(replugged.receive(9, bound)), "A0 50 00 01 04 01 03 E6 2D");
+    const Bytes after = boardFrame(0x82, 0x26, 0x01, Bytes(5, 0x02));
+    replugged.send(after);
+    EXPECT_EQ(fetchAnnounced(1, 1), std::vector<Bytes>{after});
+    // The line is raw again at the rate of the connect.
+    termios line{};
+    ASSERT_EQ(::tcgetattr(replugged.terminalFd(), &line), 0);
+    EXPECT_EQ(::cfgetospeed(&line), static_cast<speed_t>(B115200));
+    EXPECT_EQ(line.c_lflag & (ICANON | ECHO), 0u);
+
+    EXPECT_EQ(DATALAYER_Disconnect(), QV_DL_OK);
     EXPECT_LE(threadCountSettledTo(threads), threads);
 }
 

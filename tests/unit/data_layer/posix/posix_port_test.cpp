@@ -1,7 +1,11 @@
-// The posix port's system parts: where a port lives and the termios speeds.
+// The posix port's system parts: where a port lives, the termios speeds, and which names
+// bring a lost device back.
 
 #include "device_path.h"
 #include "port_name.h"
+#include "posix_serial_port.h"
+#include "pty_board.h"
+#include "qv_data_layer.h"
 #include "standard_bauds.h"
 #include "termios_speed.h"
 
@@ -49,6 +53,33 @@ TEST(DevicePath, MapsComPortsThroughTheEnvironmentOrToTtyS)
         qvdl::PortName port;
         ASSERT_TRUE(qvdl::parsePortName(c.name, port));
         EXPECT_EQ(qvdl::devicePathFor(port, lookup), c.path);
+    }
+}
+
+TEST(PosixSerialPort, APseudoTerminalByItsOwnNameIsNoNameToOpenAgainButALinkToOneIs)
+{
+    dltest::PtyBoard board;
+    dltest::PortPath link;
+    link.pointAt(board);
+    struct Case
+    {
+        const char* what;
+        std::u16string name;
+        bool comesBack;
+    };
+    const Case cases[] = {
+        {"the kernel's name, /dev/pts/N", board.portName(), false},
+        {"a link made to it", link.portName(), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        qvdl::PortName name;
+        ASSERT_TRUE(qvdl::parsePortName(c.name.c_str(), name));
+        qvdl::PosixSerialPort port;
+        ASSERT_EQ(port.open(name, 115200), QV_DL_OK);
+        EXPECT_EQ(port.comesBackUnderItsName(), c.comesBack);
+        port.close();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "pty_board.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -108,6 +109,36 @@ void PtyBoard::hangUp()
     if (master >= 0)
         ::close(master);
     master = -1;
+}
+
+PortPath::PortPath()
+{
+    char pattern[] = "/tmp/qv-port-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    directory = pattern;
+    path = directory + "/ttyUSB0";
+}
+
+PortPath::~PortPath()
+{
+    ::unlink(path.c_str());
+    ::unlink((path + ".new").c_str());
+    ::rmdir(directory.c_str());
+}
+
+std::u16string PortPath::portName() const
+{
+    return qvwin::fromUtf8(path);
+}
+
+void PortPath::pointAt(const PtyBoard& board)
+{
+    const std::string next = path + ".new";
+    ::unlink(next.c_str());
+    if (::symlink(board.devicePath().c_str(), next.c_str()) != 0 ||
+        ::rename(next.c_str(), path.c_str()) != 0)
+        throw std::runtime_error("the port's link could not be made");
 }
 
 } // namespace dltest

@@ -55,4 +55,28 @@ private:
     std::string path;
 };
 
+/** A fixed device path that names one board's terminal after another, as a USB adapter that
+    is unplugged and plugged in again comes back under its name: a symbolic link in a
+    directory of its own, replaced in one step. */
+class PortPath
+{
+public:
+    /** A path that names no device yet. */
+    PortPath();
+    /** Removes the link and its directory. */
+    ~PortPath();
+    PortPath(const PortPath&) = delete;
+    PortPath& operator=(const PortPath&) = delete;
+
+    /** The path, as UTF-16, for DATALAYER_Connect. */
+    std::u16string portName() const;
+
+    /** From now on the path names the board's terminal. */
+    void pointAt(const PtyBoard& board);
+
+private:
+    std::string directory;
+    std::string path;
+};
+
 } // namespace dltest

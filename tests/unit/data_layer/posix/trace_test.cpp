@@ -128,6 +128,43 @@ TEST_F(DataLayerTrace, RecordsBothDirectionsTheDamageTheConnectsAndTheHostsCalls
     EXPECT_EQ(statistics().traceEventsLost, 0u);
 }
 
+TEST_F(DataLayerTrace, NotesALineThatGoesAndComesBack)
+{
+    if (!traceTo(path))
+        GTEST_SKIP() << "the library served calls before this test: run it on its own";
+    dltest::PortPath port;
+    PtyBoard first;
+    port.pointAt(first);
+    ASSERT_EQ(DATALAYER_Connect(port.portName().c_str(), 115200), QV_DL_OK);
+    first.hangUp();
+    ASSERT_TRUE(waitUntil([] { return statistics().linkFailed == 1; }, bound));
+    PtyBoard second;
+    port.pointAt(second);
+    ASSERT_TRUE(waitUntil([] { return statistics().reopens == 1; }, bound));
+    Bytes packet = bytes("A0 50 00 01 04 27 01");
+    ASSERT_EQ(DATALAYER_SendCommandToMPEG(packet.data(), static_cast<int>(packet.size())),
+              QV_DL_OK);
+    EXPECT_EQ(second.receive(9, bound), framed(packet));
+    DATALAYER_Disconnect();
+
+    ASSERT_TRUE(
+        waitUntil([&] { return readFile(path).find("disconnect") != std::string::npos; }, bound))
+        << readFile(path);
+    const qvtrace::ParsedTrace trace = qvtrace::parseTrace(readFile(path));
+    ASSERT_TRUE(trace.errors.empty()) << trace.errors[0].describe();
+    std::vector<std::string> lines;
+    for (const qvtrace::TraceLine& traced : trace.lines)
+        if (traced.kind == qvtrace::LineKind::note || traced.kind == qvtrace::LineKind::frame)
+            lines.push_back(traced.kind == qvtrace::LineKind::note ? traced.text : "frame");
+    ASSERT_EQ(lines.size(), 5u) << readFile(path);
+    EXPECT_NE(lines[0].find("connect"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("the line failed"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("opened again every second"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("the port opened again"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[3], "frame");
+    EXPECT_EQ(lines[4], "disconnect");
+}
+
 TEST_F(DataLayerTrace, AFullDiskCostsTheTraceButNeverTheLink)
 {
     if (!traceTo("/dev/full"))

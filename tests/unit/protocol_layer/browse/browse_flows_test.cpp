@@ -327,6 +327,78 @@ TEST_F(SpareSlotTest, StartingAtTheFirstFileFindsNothingToAskFor)
     EXPECT_THAT(sentHex(), IsEmpty());
 }
 
+/** A root of three sub-folders (2 to 4) and two files (100, 101), whose folder 3 counts one
+    child more than its one sub-folder and has no files: its spare slot is where the numbering
+    puts file 0xFFFF, the number that stands for "nothing plays". */
+class NothingPlayingTest : public BrowseFixture
+{
+protected:
+    void SetUp() override
+    {
+        BrowseFixture::SetUp();
+        deliver(folderRecordAnswer({1, noNumber, u"", 5, 3, 2, 100, 101}));
+        command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
+        deliver(folderRecordAnswer({2, 1, u"Two", 0, 0, 0, noNumber, noNumber}));
+        deliver(folderRecordAnswer({3, 1, u"Spare", 2, 1, 10, noNumber, noNumber}));
+        deliver(folderRecordAnswer({4, 1, u"Four", 0, 0, 0, noNumber, noNumber}));
+        deliver(fileRecordAnswer({100, 1, u"File 100", 1}));
+        deliver(fileRecordAnswer({101, 1, u"File 101", 1}));
+        ASSERT_EQ(hostRows().size(), 5u);
+        takeNotifications();
+        clearSent();
+    }
+
+    /** The numbers of the highlighted rows. */
+    std::vector<uint32_t> highlightedRows()
+    {
+        std::vector<uint32_t> numbers;
+        for (const Row& row : hostRows())
+            if (row.highlighted != 0)
+                numbers.push_back(row.number);
+        return numbers;
+    }
+};
+
+/** A move that takes the focus while nothing plays, after the root's focus was left on a
+    file that played before. */
+struct NothingPlayingCase
+{
+    const char* what;
+    int code;
+    int arg;
+};
+
+void PrintTo(const NothingPlayingCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class NothingPlayingMoves : public NothingPlayingTest,
+                            public testing::WithParamInterface<NothingPlayingCase>
+{
+};
+
+TEST_P(NothingPlayingMoves, FocusTheFirstItem)
+{
+    // File 101 played when the root was last shown: the root's focus is on it.
+    device().currentItemId = 101;
+    command(QV_CMD_BROWSE_ROOT_AT_PLAYING);
+    ASSERT_EQ(highlightedRows(), std::vector<uint32_t>{101});
+
+    device().currentItemId = noNumber;
+    command(GetParam().code, GetParam().arg);
+    EXPECT_EQ(highlightedRows(), std::vector<uint32_t>{2})
+        << "nothing plays: no item leads to it, the first item has the focus";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, NothingPlayingMoves,
+    testing::Values(NothingPlayingCase{"the root entered", QV_CMD_ENTER_FOLDER, 1},
+                    NothingPlayingCase{"the root at the playing item",
+                                       QV_CMD_BROWSE_ROOT_AT_PLAYING, 0}),
+    [](const testing::TestParamInfo<NothingPlayingCase>& info)
+    { return info.param.code == QV_CMD_ENTER_FOLDER ? "EnterFolder" : "RootAtPlaying"; });
+
 /** One case of the result of QV_SetUpdateStartID. */
 struct StartIdCase
 {

@@ -74,18 +74,23 @@ TEST_F(BrowseIndexTest, OverlappingFoldersAreCountedAndTheFirstInDepthFirstOrder
 
 TEST_F(BrowseIndexTest, AFolderInAFilePlaceIsNotSearchedBelow)
 {
-    describeFolder(window, none, 1, {2, 1, 1, 2}); // places: folder 2, files 1 and 2
-    // Folder 3 takes the place of file 1 (index 3 - 2 = 1).
+    describeFolder(window, none, 1, {2, 2, 1, 2}); // places: folders 2 and 3, files 1 and 2
     ASSERT_EQ(0, describeFolder(window, 1, 3, {0, 0, 50, 51}));
-    const BrowseNode* folder3 = root().findChild(3, folder);
+    ASSERT_EQ(node(3, folder), container(50, file));
+    // No record puts a folder in a file place, but a range replaced under the slots does:
+    // with one sub-folder, folder 3's slot (index 1) is the place of file 1.
+    tree().replaceRange(root(), std::make_unique<FolderRange>(
+                                    FolderRange::fromRecord(4, 1, 2, 1, 3, browse::rootFolder)));
+    const BrowseNode* folder3 = root().childAt(1);
     ASSERT_NE(nullptr, folder3);
+    EXPECT_EQ(3u, folder3->number);
     EXPECT_FALSE(folder3->isIndexed());
     EXPECT_EQ(nullptr, node(3, folder)) << "the root does not number a folder 3";
     EXPECT_EQ(nullptr, container(50, file));
     expectSearchAgrees();
 }
 
-TEST_F(BrowseIndexTest, AFolderOverwrittenByAFileLeavesTheIndexWithItsSubtreeAndComesBack)
+TEST_F(BrowseIndexTest, AFolderOverwrittenInWhatBecameAFilePlaceLeavesTheIndexAndComesBack)
 {
     describeFolder(window, none, 1, {2, 2, 5, 6}); // folders 2 and 3, files 5 and 6
     describeFolder(window, 1, 3, {40, 1, 30, 31});
@@ -94,15 +99,27 @@ TEST_F(BrowseIndexTest, AFolderOverwrittenByAFileLeavesTheIndexWithItsSubtreeAnd
     BrowseNode* folder3 = node(3, folder);
     ASSERT_NE(nullptr, node(60, file));
 
-    // File 4 numbers into folder 3's place: 2 folders + (4 - 5) wraps to index 1.
+    // File 4 is no file of the root (its files are 5 and 6): its record is ignored, though its
+    // index (2 folders + (4 - 5)) wraps to folder 3's place.
+    ASSERT_EQ(0, window.storeFileRecord(1, 4, u"Four", file, 1));
+    EXPECT_EQ(folder3, node(3, folder));
+    EXPECT_TRUE(folder3->isIndexed());
+    EXPECT_EQ(nullptr, root().findChild(4, file));
+
+    // With files 4 to 6, the root's second slot is file 4's place and a file record takes it.
+    tree().replaceRange(root(), std::make_unique<FolderRange>(
+                                    FolderRange::fromRecord(4, 1, 2, 4, 6, browse::rootFolder)));
+    EXPECT_FALSE(folder3->isIndexed()) << "a folder in a file place is not searched";
     ASSERT_EQ(0, window.storeFileRecord(1, 4, u"Four", file, 1));
     EXPECT_EQ(folder3, root().findChild(4, file)) << "the same node, now a file";
-    EXPECT_FALSE(folder3->isIndexed());
     EXPECT_EQ(nullptr, node(60, file)) << "nothing below a file is found";
     EXPECT_EQ(nullptr, container(30, file));
     expectSearchAgrees();
 
-    // Back to folder 3: its subtree is searched again.
+    // The root's first description again, and folder 3's record: its subtree is searched
+    // again.
+    tree().replaceRange(root(), std::make_unique<FolderRange>(
+                                    FolderRange::fromRecord(4, 2, 2, 5, 6, browse::rootFolder)));
     tree().placeChild(root(), 3, u"Three", folder);
     EXPECT_TRUE(folder3->isIndexed());
     ASSERT_NE(nullptr, node(60, file));
@@ -135,6 +152,48 @@ TEST_F(BrowseIndexTest, FoldersBeyondTheSlotsAreNotSearchedAndTheNumbersBeyondCo
     window.storeFileRecord(1, 1, u"One", file, 1);
     EXPECT_NE(nullptr, node(1, file));
     expectSearchAgrees();
+}
+
+TEST_F(BrowseIndexTest, SpansOfManyFoldersBeyondTheirSlotsAnswerEveryNumberAndGoWithTheirFolders)
+{
+    // Sixty folders that each count one child and name more files: five each from every tenth
+    // number, and every third folder fifteen, over the spans of the next ones too.
+    constexpr uint32_t folders = 60;
+    ASSERT_EQ(
+        0, window.storeFolderRecord(FolderRecord{1, none, folders, folders, 2, none, none, u""}));
+    const auto firstFileOf = [](uint32_t n) { return 10 * (n - 2) + 1; };
+    for (uint32_t n = 2; n < 2 + folders; ++n)
+        ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{n, 1, 1, 0, 0, firstFileOf(n),
+                                                           firstFileOf(n) + (n % 3 == 0 ? 14 : 4),
+                                                           u"Malformed"}));
+    EXPECT_EQ(folders, tree().numberSpansBeyondSlots());
+    const auto agreeUpTo = [&](uint32_t last)
+    {
+        for (uint8_t kind : {file, folder})
+            for (uint32_t n = 0; n <= last; ++n)
+            {
+                ASSERT_EQ(reference::findContainer(root(), n, kind), container(n, kind))
+                    << n << " kind " << int(kind);
+                ASSERT_EQ(reference::findNode(root(), n, kind), node(n, kind))
+                    << n << " kind " << int(kind);
+            }
+    };
+    agreeUpTo(10 * folders + 20);
+    EXPECT_EQ(node(3, folder), container(firstFileOf(3) + 12, file)) << "over folder 4's numbers";
+    EXPECT_EQ(node(5, folder), container(firstFileOf(5) + 3, file)) << "its own span only";
+
+    // Every other folder described anew without files: their spans go, the others stay.
+    for (uint32_t n = 2; n < 2 + folders; n += 2)
+        ASSERT_EQ(0,
+                  window.storeFolderRecord(FolderRecord{n, 1, 0, 0, 0, none, none, u"Malformed"}));
+    EXPECT_EQ(folders / 2, tree().numberSpansBeyondSlots());
+    agreeUpTo(10 * folders + 20);
+
+    // The root described anew: every folder goes, and no span is left.
+    ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{1, none, 2, 2, 2, none, none, u""}));
+    EXPECT_EQ(0u, tree().numberSpansBeyondSlots());
+    agreeUpTo(10 * folders + 20);
+    EXPECT_EQ(nullptr, container(firstFileOf(5) + 3, file));
 }
 
 TEST_F(BrowseIndexTest, LookupsBelowAFolderFindOnlyWhatLiesBelowIt)

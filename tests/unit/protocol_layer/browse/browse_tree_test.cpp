@@ -142,6 +142,10 @@ TEST_F(BrowseTree, RecordsAreRefusedOrIgnoredAsTheirNumbersRequire)
         {"file record of kind folder", false, 1, 4, folder, 1},
         {"file beyond the slots (slot 12 of 12)", false, 1, 11, file, 0},
         {"folder beyond the slots", true, 1, 14, folder, 0},
+        // Numbered outside its kind's numbers, a record would index the other kind's places.
+        {"folder past the folders, in file 1's place", true, 1, 4, folder, 0},
+        {"folder past the folders, in file 8's place", true, 1, 11, folder, 0},
+        {"file below the first file, in folder 3's place", false, 1, 0, file, 0},
     };
     for (const Case& c : cases)
     {

@@ -94,7 +94,7 @@ TEST_F(ListPollingTest, UndescribedRootIsAskedForByTimer12Once)
     EXPECT_EQ(device().getTimerInterval(timers::rowRetry), 600000) << "not restarted";
 
     clearSent();
-    device().timerCallback(timers::rowRetry);
+    device().timerTick(timers::rowRetry);
     EXPECT_THAT(sentHex(), ElementsAre(queuedFolderRequestHex(1)));
 
     deliver(folderRecordAnswer(board.folder(1), true));
@@ -145,7 +145,7 @@ TEST_F(ListPollingTest, TreeResetWhileActiveAsksForTheRootAgain)
     // timer 12, and the queued record that ends the retry.
     deliver(currentItemAnswer(5, 1));
     command(QV_CMD_POLL_RECORDS);
-    device().timerCallback(timers::rowRetry);
+    device().timerTick(timers::rowRetry);
     deliver(folderRecordAnswer(board.folder(1), true));
     ASSERT_NE(device().listModel.rootRange(), nullptr);
     ASSERT_EQ(device().rowRetryEnabled, 0) << "the retry ended with the root's record";
@@ -156,7 +156,7 @@ TEST_F(ListPollingTest, TreeResetWhileActiveAsksForTheRootAgain)
     EXPECT_EQ(device().pendingRowId, 1);
     ASSERT_TRUE(device().isTimerRunning(timers::rowRetry));
     clearSent();
-    device().timerCallback(timers::rowRetry);
+    device().timerTick(timers::rowRetry);
     EXPECT_THAT(sentHex(), ElementsAre(queuedFolderRequestHex(1)));
 
     deliver(folderRecordAnswer(board.folder(1), true));

@@ -1,6 +1,6 @@
 // The collectors of missing records on a level whose children have all
-// arrived, and after a child's place has been taken by a record of the other
-// kind or the level's numbering has changed under its slots.
+// arrived, after a record numbered outside its kind's places has come, and
+// after the level's numbering has changed under its slots.
 #include "browse/browse_numbers.h"
 #include "browse/list_page_window.h"
 
@@ -65,24 +65,15 @@ TEST_F(PlacedChildrenTest, ALevelWhoseRecordsHaveAllArrivedLacksNothing)
     EXPECT_EQ(1, prefetchRequests());
 }
 
-TEST_F(PlacedChildrenTest, AFolderRecordInAFilePlaceMakesThatFileMissing)
+TEST_F(PlacedChildrenTest, AFolderRecordOutsideTheFoldersKeepsOutOfTheFilePlaces)
 {
-    // Folder 6 has no place among the two sub-folders; its index (6 - 2 = 4)
-    // is the place of file 3, whose record it replaces.
+    // Folder 6 is none of the two sub-folders; its index (6 - 2 = 4) is the place of file 3,
+    // which keeps its record.
     ASSERT_EQ(0, window.storeFolderRecord(FolderRecord{6, 1, 0, 0, 0, 0xFFFF, 0xFFFF, u"Stray"}));
     EXPECT_TRUE(window.rootNode()->holdsAllFolders());
-    EXPECT_FALSE(window.rootNode()->holdsAllFiles());
-    EXPECT_EQ(0, levelRequests());
-    EXPECT_EQ(3u, files.number);
-    EXPECT_EQ(1, files.count);
-    EXPECT_EQ(0, folders.count);
-    EXPECT_EQ(0, prefetchRequests());
-    EXPECT_EQ(3u, files.number);
-    EXPECT_EQ(1, files.count);
-
-    // The file's own record takes its place back.
-    ASSERT_EQ(0, window.storeFileRecord(1, 3, u"File", file, 1));
+    EXPECT_TRUE(window.rootNode()->holdsAllFiles());
     EXPECT_EQ(1, levelRequests());
+    EXPECT_EQ(1, prefetchRequests());
 }
 
 TEST_F(PlacedChildrenTest, ANewDescriptionStartsWithEveryChildMissing)

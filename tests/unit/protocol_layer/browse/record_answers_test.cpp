@@ -95,15 +95,19 @@ std::vector<uint32_t> numbersFrom(uint32_t first, uint32_t count)
     return numbers;
 }
 
-/** A folder above the shown one (album 10 in folder 2 "Albums") described
-    anew by the board: the shown folder goes with the old children. */
+/** The shown folder (album 10 in folder 2 "Albums", or "Albums" itself), or a
+    folder above it, described anew by the board with other numbers: a shown
+    folder below the re-described one goes with the old children, and the
+    re-described one itself has a page of numbers it no longer has. */
 struct AncestorCase
 {
     const char* what;
     /** Gives the board the folder's new description (and its new children). */
     void (*redescribe)(ScriptedBoard& board);
-    /** Album 10's page still waits for its file when the record comes. */
+    /** The shown folder's page still waits for a record when the new description comes. */
     bool albumPageAwaited;
+    /** The folder shown when the record comes: album 10, or Albums (2). */
+    uint32_t shownBefore;
     /** The folder the list shows afterwards, and its title. */
     uint32_t shownFolder;
     std::u16string title;
@@ -127,14 +131,19 @@ TEST_P(AncestorRedescribedTest, TheListMovesToItsNewFirstPageAndTellsTheHost)
 {
     const AncestorCase& c = GetParam();
     showRoot();
+    if (c.albumPageAwaited && c.shownBefore == 2)
+        board.withholdFolder(19);
     command(QV_CMD_ENTER_FOLDER, 2);
     board.answerAll();
-    if (c.albumPageAwaited)
-        board.withholdFile(1010);
-    command(QV_CMD_ENTER_FOLDER, 10);
-    board.answerAll();
+    if (c.shownBefore == 10)
+    {
+        if (c.albumPageAwaited)
+            board.withholdFile(1010);
+        command(QV_CMD_ENTER_FOLDER, 10);
+        board.answerAll();
+    }
     ASSERT_EQ(device().pageRequested, c.albumPageAwaited ? 1 : 0);
-    ASSERT_EQ(caption(QV_CAPTION_FOLDER_TITLE), u"Album 10");
+    ASSERT_EQ(caption(QV_CAPTION_FOLDER_TITLE), c.shownBefore == 10 ? u"Album 10" : u"Albums");
     takeNotifications();
     board.takeRequests();
 
@@ -143,6 +152,7 @@ TEST_P(AncestorRedescribedTest, TheListMovesToItsNewFirstPageAndTellsTheHost)
     uint32_t level = 0;
     ASSERT_EQ(device().listModel.currentLevelNumber(level), 0);
     EXPECT_EQ(level, c.shownFolder) << "album 10 went with the old children";
+    EXPECT_EQ(device().listModel.isAtFirstPage(), 1);
     EXPECT_THAT(takeNotifications(),
                 ElementsAre(Pair(QV_NOTIFY_FOLDER_SHOWN, c.shownFolder == 1 ? 1 : 0)));
     EXPECT_EQ(caption(QV_CAPTION_FOLDER_TITLE), c.title) << "the title of the folder now shown";
@@ -169,6 +179,11 @@ void shrinkAlbums(ScriptedBoard& board)
     board.addFolder(2, 1, u"Albums", 10, 5, 0, 0); // albums 10 to 14, no files
 }
 
+void shrinkAlbumsWithFiles(ScriptedBoard& board)
+{
+    board.addFolder(2, 1, u"Albums", 10, 5, 200, 5); // albums 10 to 14, files 200 to 204
+}
+
 void growAlbums(ScriptedBoard& board)
 {
     board.addFolder(2, 1, u"Albums", 10, 31, 200, 5); // album 40 is new
@@ -188,22 +203,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AncestorRedescribedTest,
     testing::Values(
         AncestorCase{"the parent with fewer children, album 10's page awaited", shrinkAlbums,
-                     true, 2, u"Albums", {{Kind::folders, 10, 5}}, numbersFrom(10, 5), 5},
+                     true, 10, 2, u"Albums", {{Kind::folders, 10, 5}}, numbersFrom(10, 5), 5},
         AncestorCase{"the parent with one more child, album 10's page awaited", growAlbums,
-                     true, 2, u"Albums", {{Kind::folders, 10, 21}}, numbersFrom(10, 10), 36},
+                     true, 10, 2, u"Albums", {{Kind::folders, 10, 21}}, numbersFrom(10, 10), 36},
         AncestorCase{"the parent with one more child, album 10's page shown", growAlbums,
-                     false, 2, u"Albums", {{Kind::folders, 10, 21}}, numbersFrom(10, 10), 36},
+                     false, 10, 2, u"Albums", {{Kind::folders, 10, 21}}, numbersFrom(10, 10), 36},
         AncestorCase{"the root with one more child, album 10's page awaited", growRoot,
-                     true, 1, u"Album 10", {{Kind::folders, 2, 4}, {Kind::files, 100, 21}},
-                     {2, 3, 4, 5, 100, 101, 102, 103, 104, 105}, 25}));
+                     true, 10, 1, u"Album 10", {{Kind::folders, 2, 4}, {Kind::files, 100, 21}},
+                     {2, 3, 4, 5, 100, 101, 102, 103, 104, 105}, 25},
+        AncestorCase{"Albums itself with fewer children, its page shown", shrinkAlbums,
+                     false, 2, 2, u"Albums", {{Kind::folders, 10, 5}}, numbersFrom(10, 5), 5},
+        AncestorCase{"Albums itself with fewer albums and its files, its page awaited",
+                     shrinkAlbumsWithFiles, true, 2, 2, u"Albums",
+                     {{Kind::folders, 10, 5}, {Kind::files, 200, 5}},
+                     {10, 11, 12, 13, 14, 200, 201, 202, 203, 204}, 10}));
 // clang-format on
 
-TEST_F(RecordAnswersTest, TheShownFolderDescribedAnewStaysShownAsItWas)
+TEST_F(RecordAnswersTest, TheShownFolderDescribedAsStoredChangesNothing)
 {
-    // Albums 10 to 19 are shown; the board then describes folder 2 itself
-    // with five albums. The window keeps the page, whose later albums have
-    // no place in the folder any more: nothing is sent or posted, and the host
-    // rows stay as published.
     showRoot();
     command(QV_CMD_ENTER_FOLDER, 2);
     board.answerAll();
@@ -212,27 +229,81 @@ TEST_F(RecordAnswersTest, TheShownFolderDescribedAnewStaysShownAsItWas)
     takeNotifications();
     clearSent();
 
-    shrinkAlbums(board);
     deliver(folderRecordAnswer(board.folder(2)));
-    uint32_t level = 0;
-    ASSERT_EQ(device().listModel.currentLevelNumber(level), 0);
-    EXPECT_EQ(level, 2u);
     EXPECT_THAT(takeNotifications(), IsEmpty());
     EXPECT_THAT(sentHex(), IsEmpty());
     EXPECT_EQ(hostRows(), shown);
-    EXPECT_EQ(caption(QV_CAPTION_FOLDER_TITLE), u"Albums");
-    EXPECT_EQ(device().listModel.findOnPage(19, 1), 9);
-    EXPECT_EQ(device().listModel.isPageComplete(), 0);
+    EXPECT_EQ(device().listModel.isPageComplete(), 1) << "its children are kept";
+}
 
-    // The polling asks for the folder's children again; as the page is not
-    // awaited, their records publish nothing.
-    command(QV_CMD_POLL_RECORDS);
+TEST_F(RecordAnswersTest, LateRecordsOfAShownFolderDescribedAnewKeepToTheirKindsPlaces)
+{
+    // Albums 10 to 19 are shown, while albums 15 to 19 are still on their way; the board then
+    // describes the folder with five albums and five files. The late records of albums 15 to
+    // 19, numbered past its albums, would index the places of files 200 to 204: they are
+    // ignored, and the page is published with the files once theirs come.
+    showRoot();
+    std::vector<std::vector<uint8_t>> lateRecords;
+    for (uint32_t album = 15; album <= 19; ++album)
+    {
+        lateRecords.push_back(folderRecordAnswer(board.folder(album)));
+        board.withholdFolder(album);
+    }
+    command(QV_CMD_ENTER_FOLDER, 2);
+    board.answerAll();
+    ASSERT_EQ(device().pageRequested, 1);
+    takeNotifications();
+    board.takeRequests();
+
+    shrinkAlbumsWithFiles(board);
+    deliver(folderRecordAnswer(board.folder(2)));
     const std::vector<RecordRequest> requests = board.takeRequests();
-    EXPECT_THAT(requests, ElementsAre(RecordRequest{Kind::folders, 10, 5}));
+    for (const std::vector<uint8_t>& record : lateRecords)
+        deliver(record);
+    EXPECT_EQ(device().listModel.isPageComplete(), 0);
+    for (uint32_t place = 5; place < 10; ++place)
+        EXPECT_EQ(device().listModel.rootNode()->findChild(2, 1)->childAt(place), nullptr)
+            << "place " << place << " is a file's";
+    takeNotifications();
+
     for (const std::vector<uint8_t>& answer : board.answersTo(requests))
         deliver(answer);
+    EXPECT_EQ(rowNumbers(hostRows()),
+              (std::vector<uint32_t>{10, 11, 12, 13, 14, 200, 201, 202, 203, 204}));
+    for (const Row& row : hostRows())
+        EXPECT_EQ(row.isFolder, row.number < 200 ? 1 : 0) << row.number;
+    EXPECT_EQ(device().pageRequested, 0);
+}
+
+TEST_F(RecordAnswersTest, AFileRecordNumberedIntoTheShownFoldersPlaceLeavesItShown)
+{
+    // The root's files are 100 to 119 after its four folders: file 96 would index the place of
+    // folder 2 (4 + 96 - 100 = 0), the folder shown.
+    showRoot();
+    command(QV_CMD_ENTER_FOLDER, 2);
+    board.answerAll();
+    const std::vector<Row> shown = hostRows();
+    takeNotifications();
+    clearSent();
+
+    deliver(fileRecordAnswer({96, 1, u"Stray", 1}));
     EXPECT_THAT(takeNotifications(), IsEmpty());
+    EXPECT_THAT(sentHex(), IsEmpty());
     EXPECT_EQ(hostRows(), shown);
+    uint32_t level = 0;
+    ASSERT_EQ(device().listModel.currentLevelNumber(level), 0);
+    EXPECT_EQ(level, 2u);
+    EXPECT_NE(device().listModel.browseTree()->findNode(*device().listModel.rootNode(), 2, 1),
+              nullptr)
+        << "the tree still reaches the shown folder";
+
+    // The parent is there to go to, and folder 2 is a folder in it.
+    command(QV_CMD_PARENT_FOLDER);
+    board.answerAll();
+    ASSERT_FALSE(hostRows().empty());
+    EXPECT_EQ(hostRows().front().number, 2u);
+    EXPECT_EQ(hostRows().front().isFolder, 1);
+    EXPECT_EQ(hostRows().front().name, u"Albums");
 }
 
 /** The media type that a playing file's record gives, by its type byte. */

@@ -539,34 +539,89 @@ const BrowseNode* survivingLevel(const BrowseNode& root, const std::vector<PathS
     return level;
 }
 
-/** Stores records through the window, and checks after each folder record
-    that the shown level is the one the store must leave shown, on its first
-    page when the window had to move. */
+/** Whether the search finds level by its number; the root always. */
+bool inReach(const BrowseNode& root, const BrowseNode& level)
+{
+    return level.parentNode() == nullptr ||
+           reference::findNode(root, level.number, folder) == &level;
+}
+
+/** Whether two descriptions give the same numbers (written apart from FolderRange). */
+bool sameNumbers(const FolderRange& a, const FolderRange& b)
+{
+    return a.childCount == b.childCount && a.folderCount == b.folderCount &&
+           a.firstFolder == b.firstFolder && a.firstFile == b.firstFile && a.lastFile == b.lastFile;
+}
+
+/** Stores records through the window, and checks after each one, folder or file, that the
+    shown level is the one the store must leave shown: the deepest folder of the old path
+    that survives, then, when the store moved it or it was in reach before, the nearest
+    folder up from there that the search finds by its number. The window shows the first
+    page of that folder when it moved, and also when the shown folder got other numbers. */
 struct CheckedWindowStore
 {
-    int32_t storeFolderRecord(const FolderRecord& record)
+    template <typename Store> int32_t checked(Store store)
     {
         const BrowseNode* before = window.currentNode();
         const std::vector<PathStep> path = pathTo(before);
-        const int32_t result = window.storeFolderRecord(record);
-        const BrowseNode* expected =
-            before == nullptr ? nullptr : survivingLevel(*window.rootNode(), path);
+        const bool wasInReach = before != nullptr && inReach(*window.rootNode(), *before);
+        const bool described = before != nullptr && before->folderRange() != nullptr;
+        const FolderRange range = described ? *before->folderRange() : FolderRange();
+        const int32_t result = store();
+        if (before == nullptr)
+            return result;
+        const BrowseNode* expected = survivingLevel(*window.rootNode(), path);
+        if (expected != before || wasInReach)
+            while (!inReach(*window.rootNode(), *expected))
+                expected = expected->parentNode();
         EXPECT_EQ(expected, window.currentNode()) << "the shown level after the store";
-        if (expected != before && !window.pageSlots().empty())
+        const bool otherNumbers =
+            expected == before && described &&
+            (expected->folderRange() == nullptr || !sameNumbers(*expected->folderRange(), range));
+        if ((expected != before || otherNumbers) && !window.pageSlots().empty())
         {
             EXPECT_TRUE(window.pageSlots().front().isEmpty() || window.isAtFirstPage() == 1)
                 << "the level the window fell back to shows its first page";
         }
         return result;
     }
+
+    int32_t storeFolderRecord(const FolderRecord& record)
+    {
+        return checked([&] { return window.storeFolderRecord(record); });
+    }
     int32_t storeFileRecord(uint32_t parent, uint32_t n, const std::u16string& name, uint8_t kind,
                             uint8_t type)
     {
-        return window.storeFileRecord(parent, n, name, kind, type);
+        return checked([&] { return window.storeFileRecord(parent, n, name, kind, type); });
     }
 
     ListPageWindow& window;
 };
+
+/** A file record whose number indexes the slot of the shown level or of a folder above it in
+    its parent (a number outside the parent's files, which must not take the folder's place);
+    returns what it did, or nothing when the window shows the root or no level. */
+std::string storeFileOverShownLevel(ListPageWindow& window, RecordSource& source,
+                                    CheckedWindowStore& store)
+{
+    std::vector<const BrowseNode*> levels;
+    for (const BrowseNode* level = window.currentNode();
+         level != nullptr && level->parentNode() != nullptr; level = level->parentNode())
+        levels.push_back(level);
+    if (levels.empty())
+        return "nothing";
+    const BrowseNode& level = *source.pick(levels);
+    const BrowseNode& parent = *level.parentNode();
+    const FolderRange* range = parent.folderRange();
+    if (range == nullptr)
+        return "nothing";
+    const uint32_t n = range->firstFile + level.indexInParent() - range->folderCount;
+    std::ostringstream step;
+    step << "file " << n << " in " << parent.number << " over the place of folder " << level.number;
+    store.storeFileRecord(parent.number, n, u"Over", file, 1);
+    return step.str();
+}
 
 TEST(TreeIndexProperty, TheWindowMovesOverATreeThatRecordsKeepChanging)
 {
@@ -581,8 +636,9 @@ TEST(TreeIndexProperty, TheWindowMovesOverATreeThatRecordsKeepChanging)
             describeRoot(window, source);
             for (int step = 0; step < 300; ++step)
             {
-                log.add(source.chance(60) ? storeRandomRecord(*window.rootNode(), source, store)
-                                          : moveWindow(window, source));
+                log.add(source.chance(5)    ? storeFileOverShownLevel(window, source, store)
+                        : source.chance(60) ? storeRandomRecord(*window.rootNode(), source, store)
+                                            : moveWindow(window, source));
                 if (testing::Test::HasFailure())
                 {
                     ADD_FAILURE() << log.text();

@@ -1,4 +1,4 @@
-// The device's timers, driven by calling their callbacks directly: the skip
+// The device's timers, driven by calling their ticks directly: the skip
 // queue (timer 1), the pending-text push (2), the folder-record retry (12), the
 // play retries and mode countdown (13), the countdown (14), and the
 // notifications that switch or accompany them.
@@ -51,12 +51,12 @@ TEST_P(SkipQueueTest, TimerOneSendsTheNetSkipAsOnePacket)
     ASSERT_TRUE(device().isTimerRunning(timers::skipDebounce));
     EXPECT_EQ(device().getTimerInterval(timers::skipDebounce), 500);
 
-    device().timerCallback(timers::skipDebounce);
+    device().timerTick(timers::skipDebounce);
     EXPECT_EQ(sentPackets(), GetParam().packets);
     EXPECT_EQ(device().pendingSkip, 0);
     EXPECT_FALSE(device().isTimerRunning(timers::skipDebounce));
 
-    device().timerCallback(timers::skipDebounce);
+    device().timerTick(timers::skipDebounce);
     EXPECT_EQ(sentPackets(), GetParam().packets) << "nothing more once flushed";
 }
 
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TimerTest, TimerOneSendsNothingWhenItIsNotRunning)
 {
     device().pendingSkip = 3;
-    device().timerCallback(timers::skipDebounce);
+    device().timerTick(timers::skipDebounce);
     EXPECT_TRUE(dl.sent().empty());
     EXPECT_EQ(device().pendingSkip, 3);
 }
@@ -139,7 +139,7 @@ TEST_F(TimerTest, PlayRetriesAfterCode79FollowThePlayState)
         ++tick;
         dl.clearSent();
         device().playState = step.playState;
-        device().timerCallback(timers::playRetry);
+        device().timerTick(timers::playRetry);
         EXPECT_EQ(sentPackets(), step.packets) << "tick " << tick;
         EXPECT_EQ(device().playRetryCountdown, step.countdown) << "tick " << tick;
         EXPECT_EQ(device().modeCountdown, 60 - tick) << "every tick runs the mode countdown";
@@ -155,7 +155,7 @@ protected:
     void tick()
     {
         if (GetParam())
-            device().timerCallback(timers::playRetry);
+            device().timerTick(timers::playRetry);
         else
             QV_OperateCommand(QV_CMD_STATUS_TICK, 0);
     }
@@ -226,8 +226,8 @@ TEST_P(RowRetryTest, TimerTwelveAsksForThePendingRowAgain)
 {
     device().pendingRowId = GetParam().pendingRowId;
     device().rowRetryEnabled = GetParam().enabled;
-    device().timerCallback(timers::rowRetry);
-    device().timerCallback(timers::rowRetry);
+    device().timerTick(timers::rowRetry);
+    device().timerTick(timers::rowRetry);
     EXPECT_EQ(sentPackets(), GetParam().packets);
 }
 
@@ -244,13 +244,13 @@ TEST_F(TimerTest, TimerFourteenCountsDownThenStopsAndNotifies)
 {
     device().timer14Countdown = 2;
     device().startTimer(timers::countdown, 1000);
-    device().timerCallback(timers::countdown);
+    device().timerTick(timers::countdown);
     EXPECT_EQ(device().timer14Countdown, 1);
     EXPECT_TRUE(device().isTimerRunning(timers::countdown));
-    device().timerCallback(timers::countdown);
+    device().timerTick(timers::countdown);
     EXPECT_EQ(device().timer14Countdown, -1);
     EXPECT_FALSE(device().isTimerRunning(timers::countdown));
-    device().timerCallback(timers::countdown);
+    device().timerTick(timers::countdown);
     EXPECT_EQ(device().timer14Countdown, -1);
     EXPECT_EQ(notificationsAfterPump(1), (Notifications{{QV_NOTIFY_COUNTDOWN, 0}}));
 }
@@ -260,7 +260,7 @@ TEST_F(TimerTest, TimerFourteenDoesNothingWithoutACount)
     for (int32_t start : {0, -1, -5})
     {
         device().timer14Countdown = start;
-        device().timerCallback(timers::countdown);
+        device().timerTick(timers::countdown);
         EXPECT_EQ(device().timer14Countdown, start);
     }
     EXPECT_TRUE(notificationsAfterPump().empty());
@@ -277,7 +277,7 @@ TEST_F(TimerTest, TimerTwoPushesThePendingTextsOnce)
     device().infoMedia->trackValueB = 7;
     device().startTimer(timers::textPush, timers::textPushPeriodMs);
 
-    device().timerCallback(timers::textPush);
+    device().timerTick(timers::textPush);
     EXPECT_FALSE(device().isTimerRunning(timers::textPush));
     ASSERT_EQ(host.infoBar.size(), 1u);
     EXPECT_EQ(host.infoBar[0].changeMask, 1);
@@ -296,7 +296,7 @@ TEST_F(TimerTest, TimerTwoForgetsTheTextsOfAnotherTrackAfterPushingThem)
     device().trackValueB = 8;
     device().infoMedia->trackValueB = 7;
 
-    device().timerCallback(timers::textPush);
+    device().timerTick(timers::textPush);
     ASSERT_EQ(host.infoBar.size(), 1u);
     EXPECT_EQ(host.infoBar[0].text1, juce::String("Old title"));
     for (const juce::String* text :
@@ -313,7 +313,7 @@ TEST_F(TimerTest, UnknownTimerIdsDoNothing)
     device().timer14Countdown = 3;
     device().pendingRowId = 3;
     for (int id : {0, 3, 11, 16, -1})
-        device().timerCallback(id);
+        device().timerTick(id);
     EXPECT_TRUE(dl.sent().empty());
     EXPECT_EQ(device().playRetryCountdown, 5);
     EXPECT_EQ(device().timer14Countdown, 3);

@@ -25,6 +25,17 @@ int linesWith(const std::vector<std::string>& lines, const std::string& part)
                                           { return line.find(part) != std::string::npos; }));
 }
 
+/** The texts holding part that end their line: a debug output viewer shows the next text on a
+    line of its own only after a line end. */
+int endedLinesWith(const std::vector<std::string>& lines, const std::string& part)
+{
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& line) {
+                                              return line.find(part) != std::string::npos &&
+                                                     line.find('\n') == line.size() - 1;
+                                          }));
+}
+
 TEST(MessageThread, AHostOnTheMessageThreadHearsNothingOfIt)
 {
     qvtest::TestDataLayer dl;
@@ -59,6 +70,8 @@ TEST(MessageThread, AnotherThreadIsToldOnceAndTheResultsStay)
     EXPECT_NE(madeAgain, 0);
     const std::vector<std::string> lines = debug.lines();
     EXPECT_EQ(linesWith(lines, "thread other than the JUCE message thread"), 1);
+    EXPECT_EQ(endedLinesWith(lines, "thread other than the JUCE message thread"), 1)
+        << "the text ends with one line end";
     EXPECT_EQ(linesWith(lines, "without a JUCE MessageManager"), 0);
 }
 

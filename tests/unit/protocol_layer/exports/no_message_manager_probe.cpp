@@ -22,15 +22,25 @@ int main()
                   QV_DisconnectDevice() != 0;
 
     const std::vector<std::string> lines = debug.lines();
+    // Told once, in one text that ends its line (the next text then starts a line of its own).
     const auto told =
         std::count_if(lines.begin(), lines.end(),
                       [](const std::string& line)
                       { return line.find("without a JUCE MessageManager") != std::string::npos; });
+    const auto toldOnALine =
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& line)
+                      {
+                          return line.find("without a JUCE MessageManager") != std::string::npos &&
+                                 line.find('\n') == line.size() - 1;
+                      });
     for (const std::string& line : lines)
         std::printf("debug output: %s\n", line.c_str());
     if (!resultsHold)
         std::printf("an export's result changed\n");
     if (told != 1)
         std::printf("told %d times, not once\n", static_cast<int>(told));
-    return resultsHold && told == 1 ? 0 : 1;
+    if (toldOnALine != told)
+        std::printf("the text does not end with one line end\n");
+    return resultsHold && told == 1 && toldOnALine == 1 ? 0 : 1;
 }

@@ -5,8 +5,11 @@
 #include "board_answer_fixture.h"
 
 #include "device/timer_ids.h"
+#include "qvtest/notification_window.h"
 #include "qvtest/platform_seams.h"
 #include "responses/group_82_answers.h"
+
+#include <chrono>
 
 namespace
 {
@@ -264,7 +267,7 @@ TEST_F(BoardAnswerTest, TextsArrivingTogetherReachTheInfoBarInOneUpdate)
     EXPECT_TRUE(host.infoBar.empty());
     ASSERT_TRUE(device().isTimerRunning(timers::textPush));
 
-    device().timerCallback(timers::textPush);
+    device().timerTick(timers::textPush);
     EXPECT_FALSE(device().isTimerRunning(timers::textPush));
     ASSERT_EQ(host.infoBar.size(), 1u);
     EXPECT_EQ(host.infoBar[0].changeMask, 1);
@@ -277,6 +280,53 @@ TEST_F(BoardAnswerTest, TextsArrivingTogetherReachTheInfoBarInOneUpdate)
     EXPECT_EQ(host.infoBar.size(), 1u) << "the push is one-shot";
 }
 
+TEST_F(BoardAnswerTest, TextsUnderThePushPeriodApartReachTheInfoBarInOneUpdate)
+{
+    // Title, artist and album 100 ms apart on the real message loop, in several rounds: each
+    // round reaches the info bar in one update with all three, 150 ms or more after the last
+    // text (measured from just before it to just after the update was seen). A round in which
+    // a loaded machine let a text come 140 ms or more after the one before is run again.
+    using Clock = std::chrono::steady_clock;
+    const auto msSince = [](Clock::time_point since)
+    { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); };
+    constexpr double apartMs = 100;
+    constexpr double tooLateMs = 140;
+    receive(group82, 0x28, 0, {0x05, 0x00, 0x01, 0x00}); // track 5
+    int rounds = 0;
+    for (int attempt = 0; attempt < 12 && rounds < 4; ++attempt)
+    {
+        SCOPED_TRACE(testing::Message() << "attempt " << attempt);
+        host.clearRecords();
+        const std::u16string round(1, static_cast<char16_t>(u'A' + attempt));
+        Clock::time_point sent = Clock::now();
+        bool evenlyApart = true;
+        for (uint8_t which : {uint8_t{1}, uint8_t{2}, uint8_t{3}})
+        {
+            if (which > 1)
+            {
+                qvtest::pumpUntil([&] { return msSince(sent) >= apartMs; }, 5000);
+                evenlyApart = evenlyApart && msSince(sent) < tooLateMs;
+            }
+            sent = Clock::now();
+            receive(group82, 0x25, which, numberedText(5, wide(u"Text " + round)));
+        }
+        ASSERT_TRUE(qvtest::pumpUntil([&] { return !host.infoBar.empty(); }, 5000));
+        const double afterLastText = msSince(sent);
+        qvtest::pumpMessages(timers::textPushPeriodMs + 150);
+        if (!evenlyApart)
+            continue;
+        ++rounds;
+        ASSERT_EQ(host.infoBar.size(), 1u) << "one update for the three texts";
+        const juce::String text = juce::String(("Text " + std::string(1, 'A' + attempt)).c_str());
+        EXPECT_EQ(host.infoBar[0].text1, text);
+        EXPECT_EQ(host.infoBar[0].text2, text);
+        EXPECT_EQ(host.infoBar[0].text3, text);
+        EXPECT_GE(afterLastText, timers::textPushPeriodMs)
+            << "the texts went out before the push's time had passed since the last";
+    }
+    EXPECT_EQ(rounds, 4) << "too few rounds with the texts 100 ms apart";
+}
+
 TEST_F(BoardAnswerTest, TextPushForAnotherTrackClearsTheTexts)
 {
     receive(group82, 0x28, 0, {0x05, 0x00, 0x01, 0x00});
@@ -284,7 +334,7 @@ TEST_F(BoardAnswerTest, TextPushForAnotherTrackClearsTheTexts)
     device().trackValueB = 6; // the device moved on before the push
     host.clearRecords();
 
-    device().timerCallback(timers::textPush);
+    device().timerTick(timers::textPush);
     ASSERT_EQ(host.infoBar.size(), 1u);
     EXPECT_EQ(host.infoBar[0].text3, "Album");
     EXPECT_TRUE(device().infoMedia->text3.isEmpty());
@@ -300,7 +350,7 @@ TEST_F(BoardAnswerTest, PlayingTitleIsPendingForTheInfoBar)
     EXPECT_EQ(notifications(), (Notifications{{QV_NOTIFY_TITLE, 0}}));
     EXPECT_EQ(device().infoMedia->text1, "Playing");
     EXPECT_EQ(device().pendingInfoText1, "Playing");
-    device().timerCallback(timers::textPush);
+    device().timerTick(timers::textPush);
     ASSERT_EQ(host.infoBar.size(), 1u);
     EXPECT_EQ(host.infoBar[0].text1, "Playing");
 }
