@@ -1,6 +1,6 @@
 #include "script_runner.h"
 
-#include "message_loop.h"
+#include "qvhost/message_loop.h"
 #include "screen_layout.h"
 
 #include "hxgui.h"
@@ -58,8 +58,8 @@ int ScriptRunner::run(std::istream& script)
 bool ScriptRunner::startUp()
 {
     host.start();
-    MessageLoop::runUntil([this] { return (host.isReady() && !host.isBusy()) || boardGone(); },
-                          timeoutMilliseconds);
+    qvhost::MessageLoop::runUntil(
+        [this] { return (host.isReady() && !host.isBusy()) || boardGone(); }, timeoutMilliseconds);
     const bool ready = host.isReady() && !host.isBusy();
     settle();
     std::string note;
@@ -75,7 +75,7 @@ bool ScriptRunner::runStep(const ScriptStep& step)
     switch (step.id)
     {
     case CommandId::wait:
-        MessageLoop::runFor(step.count * 1000);
+        qvhost::MessageLoop::runFor(step.count * 1000);
         printScreen(step.text);
         return true;
     case CommandId::show:
@@ -89,7 +89,7 @@ bool ScriptRunner::runStep(const ScriptStep& step)
     for (int i = 0; i < step.count && host.isRunning(); ++i)
     {
         if (i > 0)
-            MessageLoop::runFor(repeatMilliseconds);
+            qvhost::MessageLoop::runFor(repeatMilliseconds);
         serials.push_back(host.perform(step.id));
     }
     if (step.id == CommandId::quit)
@@ -121,7 +121,7 @@ bool ScriptRunner::awaitEffect(const std::vector<uint64_t>& serials, std::string
                                return host.outcome(serial).state == CommandOutcome::State::awaiting;
                            });
     };
-    MessageLoop::runUntil([&] { return !pending() || boardGone(); }, timeoutMilliseconds);
+    qvhost::MessageLoop::runUntil([&] { return !pending() || boardGone(); }, timeoutMilliseconds);
     for (uint64_t serial : serials)
     {
         const CommandOutcome result = host.outcome(serial);
@@ -141,7 +141,7 @@ bool ScriptRunner::awaitEffect(const std::vector<uint64_t>& serials, std::string
 
 void ScriptRunner::settle()
 {
-    MessageLoop::runUntil(
+    qvhost::MessageLoop::runUntil(
         [this]
         {
             const juce::uint32 quiet = juce::Time::getMillisecondCounter() - host.lastActivityMs();

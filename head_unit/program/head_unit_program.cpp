@@ -1,9 +1,9 @@
 #include "head_unit_program.h"
 
-#include "data_layer_trace.h"
 #include "head_unit_services.h"
-#include "layer_calls.h"
-#include "protocol_layer_library.h"
+#include "qvhost/data_layer_trace.h"
+#include "qvhost/layer_calls.h"
+#include "qvhost/protocol_layer_library.h"
 #include "script_runner.h"
 
 #include "hxgui.h"
@@ -90,18 +90,18 @@ int HeadUnitProgram::runWithHost(const HeadUnitOptions& options, const Face& fac
         setEnvironment("QV_DATALAYER_TRACE", options.record);
     }
     std::string error;
-    std::unique_ptr<ProtocolLayerLibrary> layer = ProtocolLayerLibrary::load(error);
+    std::unique_ptr<qvhost::ProtocolLayerLibrary> layer = qvhost::ProtocolLayerLibrary::load(error);
     if (layer == nullptr)
     {
         std::cerr << "head-unit: " << error << "\n";
         return startFailed;
     }
     // With a trace of the line, every call into the layer goes into it too.
-    std::unique_ptr<DataLayerTrace> trace = DataLayerTrace::open(error);
+    std::unique_ptr<qvhost::DataLayerTrace> trace = qvhost::DataLayerTrace::open(error);
     if (trace == nullptr && !error.empty())
         std::cerr << "head-unit: " << error << "\n";
-    const LayerEntryPoints layerCalls =
-        trace ? traceCalls(layer->entryPoints(), trace->sink()) : layer->entryPoints();
+    const qvhost::LayerEntryPoints layerCalls =
+        trace ? qvhost::traceCalls(layer->entryPoints(), trace->sink()) : layer->entryPoints();
     HeadUnitServices services;
     NotificationLog log;
     MediaHost host(layerCalls, services, log, options.rows);

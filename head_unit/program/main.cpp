@@ -7,8 +7,8 @@
 #include "board_simulator.h"
 #include "head_unit_options.h"
 #include "head_unit_program.h"
-#include "library_path.h"
 #include "media_host.h"
+#include "qvhost/library_path.h"
 #include "serial_port_check.h"
 #include "terminal_ui.h"
 
@@ -63,7 +63,7 @@ std::string simulatorProgram(const HeadUnitOptions& options)
 {
     if (!options.boardSim.empty())
         return options.boardSim;
-    return programDirectory() + "/board-sim";
+    return qvhost::programDirectory() + "/board-sim";
 }
 
 /** Points COM5: at the board: the given device, or the simulator's pseudo-terminal. board
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
         return HeadUnitProgram::usageError(
             "the terminal face needs a terminal; give --script for the plain-text face");
 
-    findLibrariesBesideTheProgram();
+    qvhost::findLibrariesBesideTheProgram();
     BoardSimulator simulator;
     std::string board;
     if (!connectBoard(options, scripted, simulator, board))

@@ -28,7 +28,7 @@ std::string markedWhereCut(const std::string& text, std::size_t units)
     return units >= layerTextUnits ? text + "\u2026" : text;
 }
 
-Caption readCaption(const LayerEntryPoints& layer, int id)
+Caption readCaption(const qvhost::LayerEntryPoints& layer, int id)
 {
     WCHAR text[captionLength] = {};
     WCHAR* buffer = text;
@@ -40,7 +40,7 @@ Caption readCaption(const LayerEntryPoints& layer, int id)
     return caption;
 }
 
-Caption readTrackText(const LayerEntryPoints& layer, int id)
+Caption readTrackText(const qvhost::LayerEntryPoints& layer, int id)
 {
     Caption caption = readCaption(layer, id);
     caption.text = markedWhereCut(caption.text, caption.units);

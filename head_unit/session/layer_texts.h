@@ -3,7 +3,7 @@
 // The layer's wide texts as the head unit reads them: a caption with its number, and any
 // bounded UTF-16 buffer (a caption, a row's name) as UTF-8.
 
-#include "protocol_layer_library.h"
+#include "qvhost/protocol_layer_library.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,10 +45,10 @@ constexpr std::size_t layerTextUnits = 62;
 std::string markedWhereCut(const std::string& text, std::size_t units);
 
 /** Reads caption id from the layer, with its number. */
-Caption readCaption(const LayerEntryPoints& layer, int id);
+Caption readCaption(const qvhost::LayerEntryPoints& layer, int id);
 
 /** Reads caption id, a text the board sent in a track text (title, artist, album), with "…"
     at its end where it was cut. */
-Caption readTrackText(const LayerEntryPoints& layer, int id);
+Caption readTrackText(const qvhost::LayerEntryPoints& layer, int id);
 
 } // namespace headunit

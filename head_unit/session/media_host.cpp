@@ -26,7 +26,7 @@ constexpr std::size_t keptOutcomes = 64;
 
 } // namespace
 
-MediaHost::MediaHost(const LayerEntryPoints& layer, HeadUnitServices& services,
+MediaHost::MediaHost(const qvhost::LayerEntryPoints& layer, HeadUnitServices& services,
                      NotificationLog& log, int rowCount)
     : layer(layer), services(services), log(log), rowCount(std::clamp(rowCount, 1, mostRows)),
       rowBuffer(static_cast<std::size_t>(this->rowCount), emptyRow()), watch(layer)
@@ -52,8 +52,8 @@ void MediaHost::start()
     setHostServiceBackend(&services);
     qvwin::setDebugOutputHook([this](const std::string& text)
                               { log.addNote(text.substr(0, text.find_last_not_of('\n') + 1)); });
-    window = std::make_unique<HostWindow>([this](UINT message, WPARAM wParam, LPARAM lParam)
-                                          { onMessage(message, wParam, lParam); });
+    window = std::make_unique<qvhost::HostWindow>([this](UINT message, WPARAM wParam, LPARAM lParam)
+                                                  { onMessage(message, wParam, lParam); });
 
     layer.setDeviceType(0);
     layer.setListInfo(rowCount, 1);

@@ -10,12 +10,12 @@
 #include "folder_numbering.h"
 #include "head_unit_services.h"
 #include "host_command.h"
-#include "host_window.h"
 #include "link_monitor.h"
 #include "notification_log.h"
 #include "now_playing_watch.h"
-#include "protocol_layer_library.h"
 #include "qv_list_entry.h"
+#include "qvhost/host_window.h"
+#include "qvhost/protocol_layer_library.h"
 #include "screen_model.h"
 
 #include "hxgui.h"
@@ -115,8 +115,8 @@ public:
     /** A host for the layer's exports, showing rowCount list rows (at most mostRows).
         services must outlive it; log receives the notifications and the layer's debug
         output. */
-    MediaHost(const LayerEntryPoints& layer, HeadUnitServices& services, NotificationLog& log,
-              int rowCount);
+    MediaHost(const qvhost::LayerEntryPoints& layer, HeadUnitServices& services,
+              NotificationLog& log, int rowCount);
 
     /** Shuts down if still running. */
     ~MediaHost() override;
@@ -423,12 +423,12 @@ private:
     /** A host list row as the layer leaves an empty one. */
     static ListEntry emptyRow();
 
-    const LayerEntryPoints& layer;
+    const qvhost::LayerEntryPoints& layer;
     HeadUnitServices& services;
     NotificationLog& log;
     int rowCount;
     std::vector<ListEntry> rowBuffer;
-    std::unique_ptr<HostWindow> window;
+    std::unique_ptr<qvhost::HostWindow> window;
     ScreenModel model;
     Phase phase = Phase::idle;
     /** The iPod has reset its library, which is being read again. */

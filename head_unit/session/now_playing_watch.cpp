@@ -26,7 +26,7 @@ constexpr int askToPause = 1;
 
 } // namespace
 
-NowPlayingWatch::NowPlayingWatch(const LayerEntryPoints& layer) : layer(layer) {}
+NowPlayingWatch::NowPlayingWatch(const qvhost::LayerEntryPoints& layer) : layer(layer) {}
 
 NowPlayingWatch::Change NowPlayingWatch::onNotification(int code, intptr_t value, uint32_t nowMs)
 {

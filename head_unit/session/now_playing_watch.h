@@ -5,7 +5,7 @@
 // are overdue (a noisy line loses some).
 
 #include "layer_texts.h"
-#include "protocol_layer_library.h"
+#include "qvhost/protocol_layer_library.h"
 #include "screen_model.h"
 
 #include <cstdint>
@@ -63,7 +63,7 @@ public:
     };
 
     /** A watch that reads the layer's queries and captions through layer. */
-    explicit NowPlayingWatch(const LayerEntryPoints& layer);
+    explicit NowPlayingWatch(const qvhost::LayerEntryPoints& layer);
 
     /** Reads what the notification says has changed. */
     Change onNotification(int code, intptr_t value, uint32_t nowMs);
@@ -128,7 +128,7 @@ private:
     void updateShown(uint32_t nowMs);
     int command(int code, int arg = 0) const;
 
-    const LayerEntryPoints& layer;
+    const qvhost::LayerEntryPoints& layer;
     NowPlaying shown;
 
     // The item.

@@ -8,7 +8,7 @@
 
 #include "board_simulator.h"
 #include "head_unit_program.h"
-#include "library_path.h"
+#include "qvhost/library_path.h"
 #include "soak_drive.h"
 #include "soak_library.h"
 
@@ -111,10 +111,10 @@ int main(int argc, char** argv)
         std::cerr << "head-unit-soak: " << error << "\n";
     else
     {
-        findLibrariesBesideTheProgram();
+        qvhost::findLibrariesBesideTheProgram();
         BoardSimulator simulator;
         const std::string program =
-            options.boardSim.empty() ? programDirectory() + "/board-sim" : options.boardSim;
+            options.boardSim.empty() ? qvhost::programDirectory() + "/board-sim" : options.boardSim;
         if (!simulator.start(program,
                              {"--pty", "--control", "--library", library, "--seed",
                               std::to_string(options.seed), "--exit-on-close"},

@@ -1,7 +1,7 @@
 #include "soak_drive.h"
 
 #include "board_state.h"
-#include "message_loop.h"
+#include "qvhost/message_loop.h"
 #include "screen_layout.h"
 
 #include "hxgui.h"
@@ -117,7 +117,7 @@ bool SoakDrive::measure(int pages)
         host.perform(CommandId::cursorDown);
     }
     give(CommandId::open);
-    if (!MessageLoop::runUntil([this] { return !host.isBusy(); }, commandWaitMs))
+    if (!qvhost::MessageLoop::runUntil([this] { return !host.isBusy(); }, commandWaitMs))
     {
         fail("the large folder did not open");
         return false;
@@ -147,12 +147,12 @@ bool SoakDrive::measure(int pages)
             // Looked at every millisecond, for the time to the millisecond.
             while (host.outcome(turn.serial).state == CommandOutcome::State::awaiting &&
                    clockMs() - turn.givenMs < static_cast<uint32_t>(commandWaitMs))
-                MessageLoop::runFor(1);
+                qvhost::MessageLoop::runFor(1);
             if (host.outcome(turn.serial).state == CommandOutcome::State::awaiting)
                 fail("a page turn did not come within 10 s");
             times.push_back(clockMs() - turn.givenMs);
             counts.pageTurnMs.push_back(times.back());
-            MessageLoop::runFor(50);
+            qvhost::MessageLoop::runFor(50);
         }
         out << "soak: " << times.size() << " page turns " << run.what << " at " << host.rows()
             << " rows: median " << median(times) << " ms, longest "
@@ -166,8 +166,8 @@ bool SoakDrive::startUp()
 {
     const uint32_t started = clockMs();
     host.start();
-    if (!MessageLoop::runUntil([this] { return host.isReady() && !host.isBusy(); },
-                               startUpWithinMs))
+    if (!qvhost::MessageLoop::runUntil([this] { return host.isReady() && !host.isBusy(); },
+                                       startUpWithinMs))
     {
         fail("the library was not shown within 30 s of the start");
         return false;
@@ -278,24 +278,24 @@ void SoakDrive::act(bool faulty)
             control("reset");
             break;
         }
-        MessageLoop::runFor(static_cast<int>(between(10, 60)));
+        qvhost::MessageLoop::runFor(static_cast<int>(between(10, 60)));
     }
     if (faulty)
     {
-        MessageLoop::runFor(
+        qvhost::MessageLoop::runFor(
             static_cast<int>(random() % 4 == 0 ? between(20, 80) : between(200, 1500)));
         return;
     }
     if (given.empty())
         return;
     const Given last = given.back();
-    MessageLoop::runUntil(
+    qvhost::MessageLoop::runUntil(
         [&] { return host.outcome(last.serial).state != CommandOutcome::State::awaiting; },
         commandWaitMs);
     if (last.pageTurn && last.awaitsPage &&
         host.outcome(last.serial).state == CommandOutcome::State::done)
         counts.pageTurnMs.push_back(clockMs() - last.givenMs);
-    MessageLoop::runFor(static_cast<int>(between(100, 1200)));
+    qvhost::MessageLoop::runFor(static_cast<int>(between(100, 1200)));
 }
 
 void SoakDrive::give(CommandId command, bool pageTurn)
@@ -347,7 +347,7 @@ bool SoakDrive::settleAll()
     // Every command still waiting for its page or effect gets it now the line is clean.
     std::vector<Given> waiting = given;
     const uint32_t start = clockMs();
-    MessageLoop::runUntil(
+    qvhost::MessageLoop::runUntil(
         [&]
         {
             return std::all_of(
@@ -405,7 +405,7 @@ bool SoakDrive::checkScreen()
                  " s after the faults went off: " + why);
             return false;
         }
-        MessageLoop::runFor(100);
+        qvhost::MessageLoop::runFor(100);
     }
     counts.longestAgreeMs = std::max<double>(counts.longestAgreeMs, clockMs() - start);
     return true;

@@ -62,7 +62,7 @@ std::optional<std::string> ReplayPlanner::take(const qvtrace::TraceLine& line, s
     case LineKind::call:
     {
         std::string error;
-        if (!headunit::parseCall(line.text, event.call, error))
+        if (!qvhost::parseCall(line.text, event.call, error))
             return "the call cannot be made: " + error;
         event.callText = line.text;
         add(ReplayEvent::Kind::call, event, out);
@@ -95,7 +95,7 @@ void ReplayPlanner::madeUpStartUp(uint64_t timeUs, std::deque<ReplayEvent>& out)
         ReplayEvent event;
         event.timeUs = timeUs;
         std::string error;
-        headunit::parseCall(text, event.call, error);
+        qvhost::parseCall(text, event.call, error);
         event.callText = text;
         add(ReplayEvent::Kind::call, event, out);
     }

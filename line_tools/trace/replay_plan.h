@@ -6,7 +6,7 @@
 // survey of a whole trace that comes first: its sessions, the lines that
 // cannot be replayed, and where it is cut short.
 
-#include "layer_calls.h"
+#include "qvhost/layer_calls.h"
 #include "qvwire/frame_decoder.h"
 #include "qvwire/trace.h"
 #include "trace_input.h"
@@ -42,7 +42,7 @@ struct ReplayEvent
     /** The bytes to play or to expect. */
     std::vector<uint8_t> bytes;
     /** The call to make, and its text as the trace has it. */
-    headunit::LayerCall call;
+    qvhost::LayerCall call;
     std::string callText;
     /** The tick count of a ticks event. */
     uint64_t ticks = 0;

@@ -1,10 +1,10 @@
 #include "replay_session.h"
 
-#include "data_layer_trace.h"
-#include "host_window.h"
-#include "layer_calls.h"
-#include "message_loop.h"
-#include "protocol_layer_library.h"
+#include "qvhost/data_layer_trace.h"
+#include "qvhost/host_window.h"
+#include "qvhost/layer_calls.h"
+#include "qvhost/message_loop.h"
+#include "qvhost/protocol_layer_library.h"
 #include "replay_line.h"
 #include "trace_annotation.h"
 #include "trace_input.h"
@@ -28,7 +28,7 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
-using headunit::CallArgument;
+using qvhost::CallArgument;
 
 /** How long the replay waits after the last event for frames the trace does not hold. */
 constexpr std::chrono::milliseconds grace(1000);
@@ -228,7 +228,7 @@ public:
 
         juce::ScopedJuceInitialiser_GUI juce;
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-        library = headunit::ProtocolLayerLibrary::load(error);
+        library = qvhost::ProtocolLayerLibrary::load(error);
         if (library == nullptr)
         {
             errors << "qv-trace: " << error << "\n";
@@ -237,9 +237,9 @@ public:
         layer = library->entryPoints();
         if (!options.record.empty())
         {
-            recording = headunit::DataLayerTrace::open(error);
+            recording = qvhost::DataLayerTrace::open(error);
             if (recording)
-                layer = headunit::traceCalls(library->entryPoints(), recording->sink());
+                layer = qvhost::traceCalls(library->entryPoints(), recording->sink());
             else
                 errors << "qv-trace: " << error << "\n";
         }
@@ -252,8 +252,8 @@ public:
 private:
     ReplayResult runWithWindow()
     {
-        headunit::HostWindow window([this](UINT message, WPARAM wParam, LPARAM lParam)
-                                    { onMessage(message, wParam, lParam); });
+        qvhost::HostWindow window([this](UINT message, WPARAM wParam, LPARAM lParam)
+                                  { onMessage(message, wParam, lParam); });
         host.window = window.handle();
         start = Clock::now();
         loop();
@@ -294,7 +294,7 @@ private:
                     graceFrom = now;
                 if (now - *graceFrom >= grace)
                     return;
-                headunit::MessageLoop::runFor(sliceMs);
+                qvhost::MessageLoop::runFor(sliceMs);
                 continue;
             }
             const Clock::time_point due =
@@ -346,7 +346,7 @@ private:
                 reached = Clock::now();
                 continue;
             }
-            headunit::MessageLoop::runFor(sliceMs);
+            qvhost::MessageLoop::runFor(sliceMs);
         }
     }
 
@@ -450,12 +450,12 @@ private:
         }
     }
 
-    void makeCall(headunit::LayerCall call)
+    void makeCall(qvhost::LayerCall call)
     {
-        std::vector<CallArgument>& arguments = call.arguments;
+        std::vector<qvhost::CallArgument>& arguments = call.arguments;
         const auto numberAt = [&](size_t i)
         {
-            return i < arguments.size() && arguments[i].kind == CallArgument::Kind::number
+            return i < arguments.size() && arguments[i].kind == qvhost::CallArgument::Kind::number
                        ? std::optional<int64_t>(arguments[i].number)
                        : std::nullopt;
         };
@@ -475,7 +475,7 @@ private:
                 static_cast<uint32_t>(static_cast<int32_t>(sinceStart / options.speed)));
         }
         std::string error;
-        if (!headunit::makeCall(layer, call, host, error))
+        if (!qvhost::makeCall(layer, call, host, error))
             diverge(next, "the call cannot be made: " + error);
         ++callsMade;
     }
@@ -557,10 +557,10 @@ private:
 
     ReplayLine line;
     std::string linePath;
-    std::unique_ptr<headunit::ProtocolLayerLibrary> library;
-    std::unique_ptr<headunit::DataLayerTrace> recording;
-    headunit::LayerEntryPoints layer;
-    headunit::CallHost host;
+    std::unique_ptr<qvhost::ProtocolLayerLibrary> library;
+    std::unique_ptr<qvhost::DataLayerTrace> recording;
+    qvhost::LayerEntryPoints layer;
+    qvhost::CallHost host;
 
     /** When each of the layer's frames from matched on came, by its number in the session. */
     std::map<size_t, Clock::time_point> arrivedAt;

@@ -1,8 +1,8 @@
 #include "head_unit_host.h"
 
-#include "message_loop.h"
 #include "qv_media_codes.h"
 #include "qv_windows_seams.h"
+#include "qvhost/message_loop.h"
 
 namespace e2e
 {
@@ -26,11 +26,10 @@ std::u16string boundedText(const WCHAR* text, size_t length)
 }
 } // namespace
 
-HeadUnitHost::HeadUnitHost(const headunit::LayerEntryPoints& layer, int rowCount)
+HeadUnitHost::HeadUnitHost(const qvhost::LayerEntryPoints& layer, int rowCount)
     : exports(layer), rowCount(rowCount), backend(std::make_unique<qvtest::RecordingHostBackend>()),
-      window(
-          std::make_unique<headunit::HostWindow>([this](UINT message, WPARAM wParam, LPARAM lParam)
-                                                 { onMessage(message, wParam, lParam); }))
+      window(std::make_unique<qvhost::HostWindow>([this](UINT message, WPARAM wParam, LPARAM lParam)
+                                                  { onMessage(message, wParam, lParam); }))
 {
 }
 
@@ -135,7 +134,7 @@ long HeadUnitHost::waitForNotification(int code, size_t since, int timeoutMillis
 
 bool HeadUnitHost::waitUntil(std::function<bool()> condition, int timeoutMilliseconds) const
 {
-    return headunit::MessageLoop::runUntil(condition, timeoutMilliseconds);
+    return qvhost::MessageLoop::runUntil(condition, timeoutMilliseconds);
 }
 
 void HeadUnitHost::onMessage(UINT message, WPARAM wParam, LPARAM lParam)

@@ -2,12 +2,12 @@
 
 // The test's head unit: a host window on the real message loop that drives the
 // loaded protocol layer through its exports, as the media application does. The
-// window, the message loop and the exports are the head unit's own
-// (headunit::HostWindow, headunit::MessageLoop, headunit::ProtocolLayerLibrary).
+// window, the message loop and the exports are the host kit's, as the head unit's are
+// (qvhost::HostWindow, qvhost::MessageLoop, qvhost::ProtocolLayerLibrary).
 
 #include "data_layer_probe.h"
-#include "host_window.h"
-#include "protocol_layer_library.h"
+#include "qvhost/host_window.h"
+#include "qvhost/protocol_layer_library.h"
 
 #include "qv_list_entry.h"
 #include "qvtest/recording_host.h"
@@ -49,7 +49,7 @@ public:
     static constexpr int deviceId = 1;
 
     /** A host for the loaded layer's exports with a list of rowCount rows. */
-    HeadUnitHost(const headunit::LayerEntryPoints& layer, int rowCount);
+    HeadUnitHost(const qvhost::LayerEntryPoints& layer, int rowCount);
 
     /** Deactivates and disconnects a device still connected (so that the
         layer can be unloaded), then closes the window. */
@@ -74,7 +74,7 @@ public:
     int command(int code, int arg = 0) const;
 
     /** The exports of the layer. */
-    const headunit::LayerEntryPoints& layer() const { return exports; }
+    const qvhost::LayerEntryPoints& layer() const { return exports; }
 
     /** The host window: the data layer's and, unless the host names another
         with QV_SetViewHandAndRECT, the notifications' window. */
@@ -116,12 +116,12 @@ public:
 private:
     void onMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-    const headunit::LayerEntryPoints& exports;
+    const qvhost::LayerEntryPoints& exports;
     const int rowCount;
     std::unique_ptr<qvtest::RecordingHostBackend> backend;
     /** The (code, value) of every notification delivered, in order. */
     std::vector<std::pair<int, intptr_t>> notified;
-    std::unique_ptr<headunit::HostWindow> window;
+    std::unique_ptr<qvhost::HostWindow> window;
     DataLayerProbe probe;
     long received = 0;
     bool connected = false;

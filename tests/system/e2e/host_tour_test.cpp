@@ -61,7 +61,7 @@ protected:
 TEST_F(HostTour, StartUpShowsThePlayingItemThenTheRootPagesWrapBothWays)
 {
     // The session loaded the layer with every one of its exports (it throws otherwise).
-    EXPECT_EQ(headunit::ProtocolLayerLibrary::exportCount, 24);
+    EXPECT_EQ(qvhost::ProtocolLayerLibrary::exportCount, 24);
     EXPECT_EQ(host().layer().connectDevice(), 1) << "no device before the start-up";
 
     ASSERT_TRUE(session.startUp(startUpBoundMs)) << "trace: " << session.tracePath();
@@ -273,7 +273,7 @@ TEST_F(HostTour, FolderPlayTextsSkipsPlayingItemAndShutDown)
 TEST_F(HostTour, TheRemainingExportsActOverTheLiveLink)
 {
     ASSERT_NO_FATAL_FAILURE(startAtTheRoot());
-    const headunit::LayerEntryPoints& layer = host().layer();
+    const qvhost::LayerEntryPoints& layer = host().layer();
 
     // A page that begins at a given item: folder 12. The root's first page
     // had its next page fetched ahead, so nothing is left to ask for (1).

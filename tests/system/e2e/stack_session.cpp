@@ -35,7 +35,7 @@ StackSession::StackSession(const std::vector<std::string>& boardOptions)
     options.insert(options.end(), {"--trace", traceFile});
     board = std::make_unique<ComPortBoard>(options);
     std::string error;
-    layerLibrary = headunit::ProtocolLayerLibrary::load(error);
+    layerLibrary = qvhost::ProtocolLayerLibrary::load(error);
     if (layerLibrary == nullptr)
         throw std::runtime_error(error);
     headUnit = std::make_unique<HeadUnitHost>(layerLibrary->entryPoints(), pageRows);

@@ -7,7 +7,7 @@
 #include "board_trace.h"
 #include "com_port_board.h"
 #include "head_unit_host.h"
-#include "protocol_layer_library.h"
+#include "qvhost/protocol_layer_library.h"
 
 #include <memory>
 #include <string>
@@ -59,7 +59,7 @@ public:
     const std::string& tracePath() const { return traceFile; }
 
     /** The loaded layer. */
-    const headunit::ProtocolLayerLibrary& layer() const { return *layerLibrary; }
+    const qvhost::ProtocolLayerLibrary& layer() const { return *layerLibrary; }
 
     /** The test's head unit. */
     HeadUnitHost& host() { return *headUnit; }
@@ -67,7 +67,7 @@ public:
 private:
     std::string traceFile;
     std::unique_ptr<ComPortBoard> board;
-    std::unique_ptr<headunit::ProtocolLayerLibrary> layerLibrary;
+    std::unique_ptr<qvhost::ProtocolLayerLibrary> layerLibrary;
     std::unique_ptr<HeadUnitHost> headUnit;
     std::unique_ptr<BoardTrace> boardTrace;
 };

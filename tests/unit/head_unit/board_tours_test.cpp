@@ -8,9 +8,9 @@
 #include "board_state.h"
 #include "head_unit_services.h"
 #include "media_host.h"
-#include "message_loop.h"
 #include "notification_log.h"
-#include "protocol_layer_library.h"
+#include "qvhost/message_loop.h"
+#include "qvhost/protocol_layer_library.h"
 #include "soak_library.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ using headunit::BoardState;
 using headunit::CommandId;
 using headunit::CommandOutcome;
 using headunit::MediaHost;
-using headunit::MessageLoop;
+using qvhost::MessageLoop;
 
 constexpr int startUpMs = 60000;
 constexpr int effectMs = 30000;
@@ -65,7 +65,7 @@ public:
             return;
         }
         setenv("QV_SERIAL_COM5", simulator.ptyPath().c_str(), 1);
-        layer = headunit::ProtocolLayerLibrary::load(error);
+        layer = qvhost::ProtocolLayerLibrary::load(error);
         if (layer == nullptr)
         {
             ADD_FAILURE() << error;
@@ -90,14 +90,15 @@ public:
         if (host == nullptr)
             return false;
         host->start();
-        return MessageLoop::runUntil([&] { return host->isReady() && !host->isBusy(); }, startUpMs);
+        return qvhost::MessageLoop::runUntil([&] { return host->isReady() && !host->isBusy(); },
+                                             startUpMs);
     }
 
     /** The command, and a wait for its effect. */
     CommandOutcome give(CommandId command)
     {
         const uint64_t serial = host->perform(command);
-        MessageLoop::runUntil(
+        qvhost::MessageLoop::runUntil(
             [&] { return host->outcome(serial).state != CommandOutcome::State::awaiting; },
             effectMs);
         return host->outcome(serial);
@@ -167,13 +168,13 @@ public:
                 ++unnamed;
                 return true;
             }
-            MessageLoop::runFor(50);
+            qvhost::MessageLoop::runFor(50);
         }
     }
 
     std::string dir;
     headunit::BoardSimulator simulator;
-    std::unique_ptr<headunit::ProtocolLayerLibrary> layer;
+    std::unique_ptr<qvhost::ProtocolLayerLibrary> layer;
     headunit::HeadUnitServices services;
     headunit::NotificationLog log;
     std::unique_ptr<MediaHost> host;
@@ -191,14 +192,14 @@ TEST(BoardTour, KeysGivenWhileAPageIsOnItsWayActOnThePageTheUserWillSee)
     // Three page turns and an Enter in a row: one trip to the fourth page; the second and the
     // third are never shown, and nothing opens on a page not shown yet.
     const uint64_t first = host.perform(CommandId::pageDown);
-    MessageLoop::runFor(30);
+    qvhost::MessageLoop::runFor(30);
     host.perform(CommandId::pageDown);
     host.perform(CommandId::pageDown);
     const uint64_t enter = host.perform(CommandId::open);
     EXPECT_EQ(host.outcome(enter).state, CommandOutcome::State::failed);
     std::set<int> shown;
     bool stateSaidLoading = false;
-    MessageLoop::runUntil(
+    qvhost::MessageLoop::runUntil(
         [&]
         {
             const headunit::ScreenModel screen = host.screen();
@@ -221,7 +222,7 @@ TEST(BoardTour, KeysGivenWhileAPageIsOnItsWayActOnThePageTheUserWillSee)
     const uint64_t turn = host.perform(CommandId::pageDown);
     host.perform(CommandId::pageDown);
     bool stateSaidAnew = false;
-    MessageLoop::runUntil(
+    qvhost::MessageLoop::runUntil(
         [&]
         {
             stateSaidAnew =
@@ -281,7 +282,7 @@ TEST_P(NoisyLineTour, TheScreenAgreesWithTheBoardWithinFiveSeconds)
     for (int i = 0; i < 20; ++i)
     {
         host.perform(CommandId::next);
-        MessageLoop::runFor(100);
+        qvhost::MessageLoop::runFor(100);
     }
     EXPECT_TRUE(tour.agree(why, unnamed, held)) << "after the skips: " << why;
     EXPECT_LE(unnamed, 2) << "tracks whose every numbered answer was lost";

@@ -119,9 +119,9 @@ FakeLayer::~FakeLayer()
     current = nullptr;
 }
 
-headunit::LayerEntryPoints FakeLayer::entryPoints() const
+qvhost::LayerEntryPoints FakeLayer::entryPoints() const
 {
-    headunit::LayerEntryPoints table;
+    qvhost::LayerEntryPoints table;
     table.activeDevice = &activeDevice;
     table.disconnectDevice = &disconnectDevice;
     table.getCaption = &getCaption;

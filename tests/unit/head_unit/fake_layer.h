@@ -3,8 +3,8 @@
 // A stand-in for the protocol layer's exports: it records the calls the head unit makes and
 // answers queries, captions and list reads from values the test sets.
 
-#include "protocol_layer_library.h"
 #include "qv_list_entry.h"
+#include "qvhost/protocol_layer_library.h"
 
 #include <functional>
 #include <map>
@@ -26,7 +26,7 @@ public:
     FakeLayer& operator=(const FakeLayer&) = delete;
 
     /** The entry point table the host is given. */
-    headunit::LayerEntryPoints entryPoints() const;
+    qvhost::LayerEntryPoints entryPoints() const;
 
     /** Every call, in order, written as "Name(arg, ...)". */
     std::vector<std::string> calls;

@@ -2,7 +2,7 @@
 // call read back from its text is made again the same way.
 
 #include "fake_layer.h"
-#include "layer_calls.h"
+#include "qvhost/layer_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 namespace
 {
 
-using headunit::CallArgument;
-using headunit::LayerCall;
+using qvhost::CallArgument;
+using qvhost::LayerCall;
 
 HWND someWindow()
 {
@@ -21,7 +21,7 @@ HWND someWindow()
 }
 
 /** Makes the calls of the head unit's start-up and browsing through table. */
-void makeCalls(const headunit::LayerEntryPoints& table)
+void makeCalls(const qvhost::LayerEntryPoints& table)
 {
     table.setDeviceType(0);
     table.setListInfo(8, 1);
@@ -46,14 +46,14 @@ TEST(LayerCalls, TheTracedTableWritesEveryCallButTheBoardsFramesBeforeMakingIt)
     headunittest::FakeLayer fake;
     std::vector<std::string> written;
     size_t madeWhenWritten = 0;
-    const headunit::LayerEntryPoints traced =
-        headunit::traceCalls(fake.entryPoints(),
-                             [&](const std::string& call)
-                             {
-                                 written.push_back(call);
-                                 if (call == "QV_SetDeviceType(0)")
-                                     madeWhenWritten = fake.calls.size();
-                             });
+    const qvhost::LayerEntryPoints traced =
+        qvhost::traceCalls(fake.entryPoints(),
+                           [&](const std::string& call)
+                           {
+                               written.push_back(call);
+                               if (call == "QV_SetDeviceType(0)")
+                                   madeWhenWritten = fake.calls.size();
+                           });
     makeCalls(traced);
     const std::vector<std::string> expected = {
         "QV_SetDeviceType(0)",
@@ -82,21 +82,21 @@ TEST(LayerCalls, ACallReadBackIsMadeAgainAsItWasMade)
     std::vector<std::string> commandsFirst;
     {
         headunittest::FakeLayer fake;
-        makeCalls(headunit::traceCalls(fake.entryPoints(),
-                                       [&](const std::string& call) { written.push_back(call); }));
+        makeCalls(qvhost::traceCalls(fake.entryPoints(),
+                                     [&](const std::string& call) { written.push_back(call); }));
         madeFirst = fake.calls;
         commandsFirst = fake.commands;
     }
     headunittest::FakeLayer fake;
-    headunit::CallHost host;
+    qvhost::CallHost host;
     host.window = someWindow();
     for (const std::string& text : written)
     {
         SCOPED_TRACE(text);
-        LayerCall call;
+        qvhost::LayerCall call;
         std::string error;
-        ASSERT_TRUE(headunit::parseCall(text, call, error)) << error;
-        ASSERT_TRUE(headunit::makeCall(fake.entryPoints(), call, host, error)) << error;
+        ASSERT_TRUE(qvhost::parseCall(text, call, error)) << error;
+        ASSERT_TRUE(qvhost::makeCall(fake.entryPoints(), call, host, error)) << error;
     }
     madeFirst.erase(std::remove(madeFirst.begin(), madeFirst.end(), "ReceiveDataFromUart(4, 11)"),
                     madeFirst.end());
@@ -109,17 +109,17 @@ TEST(LayerCalls, ACallReadBackIsMadeAgainAsItWasMade)
 
 TEST(LayerCalls, ReadsTextsNumbersAndWords)
 {
-    LayerCall call;
+    qvhost::LayerCall call;
     std::string error;
-    ASSERT_TRUE(headunit::parseCall(" QV_OpenSerial(\"COM5:\") ", call, error)) << error;
+    ASSERT_TRUE(qvhost::parseCall(" QV_OpenSerial(\"COM5:\") ", call, error)) << error;
     ASSERT_EQ(call.arguments.size(), 1u);
-    EXPECT_EQ(call.arguments[0].kind, CallArgument::Kind::text);
+    EXPECT_EQ(call.arguments[0].kind, qvhost::CallArgument::Kind::text);
     EXPECT_EQ(call.arguments[0].text, "COM5:");
-    ASSERT_TRUE(headunit::parseCall("QV_SetViewHandAndRECT(null, -1, 0, 800,480)", call, error));
-    EXPECT_EQ(call.arguments[0].kind, CallArgument::Kind::null);
+    ASSERT_TRUE(qvhost::parseCall("QV_SetViewHandAndRECT(null, -1, 0, 800,480)", call, error));
+    EXPECT_EQ(call.arguments[0].kind, qvhost::CallArgument::Kind::null);
     EXPECT_EQ(call.arguments[1].number, -1);
     EXPECT_EQ(call.arguments[4].number, 480);
-    ASSERT_TRUE(headunit::parseCall("QV_ConnectDevice()", call, error));
+    ASSERT_TRUE(qvhost::parseCall("QV_ConnectDevice()", call, error));
     EXPECT_TRUE(call.arguments.empty());
 }
 
@@ -143,9 +143,9 @@ TEST(LayerCalls, ACallThatIsNotOneSaysWhy)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
-        LayerCall call;
+        qvhost::LayerCall call;
         std::string error;
-        EXPECT_FALSE(headunit::parseCall(c.text, call, error));
+        EXPECT_FALSE(qvhost::parseCall(c.text, call, error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
 }
@@ -153,7 +153,7 @@ TEST(LayerCalls, ACallThatIsNotOneSaysWhy)
 TEST(LayerCalls, ArgumentsThatDoNotFitTheExportAreRefused)
 {
     headunittest::FakeLayer fake;
-    headunit::CallHost host;
+    qvhost::CallHost host;
     struct Case
     {
         const char* text;
@@ -170,10 +170,10 @@ TEST(LayerCalls, ArgumentsThatDoNotFitTheExportAreRefused)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
-        LayerCall call;
+        qvhost::LayerCall call;
         std::string error;
-        ASSERT_TRUE(headunit::parseCall(c.text, call, error)) << error;
-        EXPECT_FALSE(headunit::makeCall(fake.entryPoints(), call, host, error));
+        ASSERT_TRUE(qvhost::parseCall(c.text, call, error)) << error;
+        EXPECT_FALSE(qvhost::makeCall(fake.entryPoints(), call, host, error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
     EXPECT_TRUE(fake.calls.empty()) << "nothing was called";

@@ -295,7 +295,7 @@ TEST(EmptyLibrary, IsSaidOnceAndNotAskedForAgainUntilTheIpodDescribesItAnew)
 {
     qvtest::FakeTickCount ticks(headunittest::startTick);
     FakeLayer layer;
-    const headunit::LayerEntryPoints table = layer.entryPoints();
+    const qvhost::LayerEntryPoints table = layer.entryPoints();
     headunit::HeadUnitServices services;
     headunit::NotificationLog log;
     MediaHost host(table, services, log, headunittest::hostRows);

@@ -100,7 +100,7 @@ protected:
 
     qvtest::FakeTickCount ticks{startTick};
     FakeLayer layer;
-    headunit::LayerEntryPoints table = layer.entryPoints();
+    qvhost::LayerEntryPoints table = layer.entryPoints();
     headunit::HeadUnitServices services;
     headunit::NotificationLog log;
     MediaHost host;

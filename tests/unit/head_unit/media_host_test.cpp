@@ -32,7 +32,7 @@ TEST(MediaHostStartUp, FollowsTheHeadUnitOrderAndLetsTheListFollowOnlyWhenLeftAl
 {
     qvtest::FakeTickCount ticks(5000);
     FakeLayer layer;
-    const headunit::LayerEntryPoints table = layer.entryPoints();
+    const qvhost::LayerEntryPoints table = layer.entryPoints();
     headunit::HeadUnitServices services;
     headunit::NotificationLog log;
     {

@@ -72,7 +72,7 @@ protected:
     }
 
     FakeLayer layer;
-    headunit::LayerEntryPoints table = layer.entryPoints();
+    qvhost::LayerEntryPoints table = layer.entryPoints();
     NowPlayingWatch watch{table};
     uint32_t clock = 50000;
 };

@@ -26,7 +26,7 @@ protected:
     }
 
     headunittest::FakeLayer layer;
-    headunit::LayerEntryPoints table = layer.entryPoints();
+    qvhost::LayerEntryPoints table = layer.entryPoints();
     headunit::HeadUnitServices services;
     headunit::NotificationLog log;
     headunit::MediaHost host{table, services, log, 8};

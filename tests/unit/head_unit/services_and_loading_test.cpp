@@ -3,7 +3,7 @@
 
 #include "board_simulator.h"
 #include "head_unit_services.h"
-#include "protocol_layer_library.h"
+#include "qvhost/protocol_layer_library.h"
 #include "serial_port_check.h"
 
 #include <gtest/gtest.h>
@@ -161,9 +161,9 @@ using ProtocolLayerLoading = LibraryPathTest;
 TEST_F(ProtocolLayerLoading, LoadsTheLayerByNameAndResolvesAllExports)
 {
     std::string error;
-    auto library = headunit::ProtocolLayerLibrary::load(error);
+    auto library = qvhost::ProtocolLayerLibrary::load(error);
     ASSERT_NE(library, nullptr) << error;
-    const headunit::LayerEntryPoints& api = library->entryPoints();
+    const qvhost::LayerEntryPoints& api = library->entryPoints();
     const void* const slots[] = {
         reinterpret_cast<const void*>(api.activeDevice),
         reinterpret_cast<const void*>(api.changeBaud),
@@ -190,10 +190,10 @@ TEST_F(ProtocolLayerLoading, LoadsTheLayerByNameAndResolvesAllExports)
         reinterpret_cast<const void*>(api.showOrHideVideo),
         reinterpret_cast<const void*>(api.iPodIdentify),
     };
-    static_assert(sizeof(slots) / sizeof(slots[0]) == headunit::ProtocolLayerLibrary::exportCount,
+    static_assert(sizeof(slots) / sizeof(slots[0]) == qvhost::ProtocolLayerLibrary::exportCount,
                   "one slot per export");
-    for (int i = 0; i < headunit::ProtocolLayerLibrary::exportCount; ++i)
-        EXPECT_NE(slots[i], nullptr) << headunit::ProtocolLayerLibrary::exportName(i);
+    for (int i = 0; i < qvhost::ProtocolLayerLibrary::exportCount; ++i)
+        EXPECT_NE(slots[i], nullptr) << qvhost::ProtocolLayerLibrary::exportName(i);
 
     // Without a device, QV_ConnectDevice reports 1 and QV_OperateCommand refuses.
     EXPECT_EQ(api.connectDevice(), 1);
@@ -211,10 +211,10 @@ TEST_F(ProtocolLayerLoading, ALibraryOfTheLayersNameWithoutItsExportsIsRefusedNa
     setenv("QV_DLL_PATH", directory, 1);
 
     std::string error;
-    EXPECT_EQ(headunit::ProtocolLayerLibrary::load(error), nullptr);
+    EXPECT_EQ(qvhost::ProtocolLayerLibrary::load(error), nullptr);
     std::string expected = "QV_Media_ProtocolLayer.dll lacks ";
-    for (int i = 0; i < headunit::ProtocolLayerLibrary::exportCount; ++i)
-        expected += std::string(i == 0 ? "" : ", ") + headunit::ProtocolLayerLibrary::exportName(i);
+    for (int i = 0; i < qvhost::ProtocolLayerLibrary::exportCount; ++i)
+        expected += std::string(i == 0 ? "" : ", ") + qvhost::ProtocolLayerLibrary::exportName(i);
     EXPECT_EQ(error, expected);
 
     unlink(impostor.c_str());
@@ -223,14 +223,14 @@ TEST_F(ProtocolLayerLoading, ALibraryOfTheLayersNameWithoutItsExportsIsRefusedNa
 
 TEST(ProtocolLayerLibraryTest, ExportNamesAreInOrdinalOrder)
 {
-    using headunit::ProtocolLayerLibrary;
-    EXPECT_STREQ(ProtocolLayerLibrary::exportName(0), "QV_ActiveDevice");
-    EXPECT_STREQ(ProtocolLayerLibrary::exportName(23), "QV_iPodIdentify");
-    EXPECT_EQ(ProtocolLayerLibrary::exportName(24), nullptr);
-    EXPECT_EQ(ProtocolLayerLibrary::exportName(-1), nullptr);
-    for (int i = 1; i < ProtocolLayerLibrary::exportCount; ++i)
-        EXPECT_LT(std::strcmp(ProtocolLayerLibrary::exportName(i - 1),
-                              ProtocolLayerLibrary::exportName(i)),
+    using qvhost::ProtocolLayerLibrary;
+    EXPECT_STREQ(qvhost::ProtocolLayerLibrary::exportName(0), "QV_ActiveDevice");
+    EXPECT_STREQ(qvhost::ProtocolLayerLibrary::exportName(23), "QV_iPodIdentify");
+    EXPECT_EQ(qvhost::ProtocolLayerLibrary::exportName(24), nullptr);
+    EXPECT_EQ(qvhost::ProtocolLayerLibrary::exportName(-1), nullptr);
+    for (int i = 1; i < qvhost::ProtocolLayerLibrary::exportCount; ++i)
+        EXPECT_LT(std::strcmp(qvhost::ProtocolLayerLibrary::exportName(i - 1),
+                              qvhost::ProtocolLayerLibrary::exportName(i)),
                   0)
             << i;
 }

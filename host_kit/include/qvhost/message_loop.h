@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace headunit
+namespace qvhost
 {
 
 /** Runs the JUCE message loop on the calling thread, which must be the message thread, for
@@ -20,4 +20,4 @@ public:
     static bool runUntil(const std::function<bool()>& condition, int timeoutMilliseconds);
 };
 
-} // namespace headunit
+} // namespace qvhost

@@ -1,8 +1,8 @@
-#include "data_layer_trace.h"
+#include "qvhost/data_layer_trace.h"
 
 #include <cstdlib>
 
-namespace headunit
+namespace qvhost
 {
 
 std::unique_ptr<DataLayerTrace> DataLayerTrace::open(std::string& error)
@@ -37,4 +37,4 @@ CallSink DataLayerTrace::sink()
     return [traceCall = traceCall](const std::string& call) { traceCall(call.c_str()); };
 }
 
-} // namespace headunit
+} // namespace qvhost

@@ -1,9 +1,9 @@
-#include "host_window.h"
+#include "qvhost/host_window.h"
 
 #include <stdexcept>
 #include <utility>
 
-namespace headunit
+namespace qvhost
 {
 
 HostWindow::HostWindow(Handler handler) : handler(std::move(handler))
@@ -26,4 +26,4 @@ LRESULT WINAPI HostWindow::procedure(HWND window, UINT message, WPARAM wParam, L
     return 0;
 }
 
-} // namespace headunit
+} // namespace qvhost

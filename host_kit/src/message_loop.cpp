@@ -1,8 +1,8 @@
-#include "message_loop.h"
+#include "qvhost/message_loop.h"
 
 #include "hxgui.h"
 
-namespace headunit
+namespace qvhost
 {
 
 namespace
@@ -29,4 +29,4 @@ bool MessageLoop::runUntil(const std::function<bool()>& condition, int timeoutMi
     return true;
 }
 
-} // namespace headunit
+} // namespace qvhost

@@ -1,10 +1,10 @@
-#include "protocol_layer_library.h"
+#include "qvhost/protocol_layer_library.h"
 
 #include "layer_call_slots.h"
 
 #include <type_traits>
 
-namespace headunit
+namespace qvhost
 {
 
 namespace
@@ -106,4 +106,4 @@ const LayerExport& ProtocolLayerLibrary::exportRow(int index)
     return exportRows[index];
 }
 
-} // namespace headunit
+} // namespace qvhost

@@ -5,7 +5,7 @@
 // that turns a call's read arguments into the export's parameters. Included
 // by the table of the 24 exports in protocol_layer_library.cpp.
 
-#include "layer_calls.h"
+#include "qvhost/layer_calls.h"
 
 #include <climits>
 #include <cstddef>
@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace headunit
+namespace qvhost
 {
 namespace calls
 {
@@ -227,4 +227,4 @@ bool makeCall(const LayerEntryPoints& layer, const LayerCall& call, CallHost& ho
 }
 
 } // namespace calls
-} // namespace headunit
+} // namespace qvhost

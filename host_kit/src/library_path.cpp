@@ -1,9 +1,9 @@
-#include "library_path.h"
+#include "qvhost/library_path.h"
 
 #include <cstdlib>
 #include <unistd.h>
 
-namespace headunit
+namespace qvhost
 {
 
 std::string programDirectory()
@@ -22,4 +22,4 @@ void findLibrariesBesideTheProgram()
         setenv("QV_DLL_PATH", (programDirectory() + "/../lib").c_str(), 1);
 }
 
-} // namespace headunit
+} // namespace qvhost

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace headunit
+namespace qvhost
 {
 
 /** The directory of the running program. */
@@ -14,4 +14,4 @@ std::string programDirectory();
     unless QV_DLL_PATH already says where they are. */
 void findLibrariesBesideTheProgram();
 
-} // namespace headunit
+} // namespace qvhost

@@ -7,8 +7,8 @@
 // calling process can give (its window, its buffers) by a word: window,
 // pointer, or null.
 
-#include "protocol_layer_library.h"
 #include "qv_list_entry.h"
+#include "qvhost/protocol_layer_library.h"
 
 #include <array>
 #include <cstdint>
@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace headunit
+namespace qvhost
 {
 
 /** One argument of a call as its text gives it. */
@@ -84,4 +84,4 @@ using CallSink = std::function<void(const std::string& call)>;
     One wrapped table per process: a later call replaces the layer and the sink of the first. */
 LayerEntryPoints traceCalls(const LayerEntryPoints& layer, CallSink sink);
 
-} // namespace headunit
+} // namespace qvhost

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace headunit
+namespace qvhost
 {
 
 struct CallHost;
@@ -95,4 +95,4 @@ private:
     LayerEntryPoints exports;
 };
 
-} // namespace headunit
+} // namespace qvhost

@@ -1,4 +1,4 @@
-#include "layer_calls.h"
+#include "qvhost/layer_calls.h"
 
 #include "layer_call_slots.h"
 
@@ -6,7 +6,7 @@
 
 #include <cctype>
 
-namespace headunit
+namespace qvhost
 {
 namespace calls
 {
@@ -200,4 +200,4 @@ LayerEntryPoints traceCalls(const LayerEntryPoints& layer, CallSink sink)
     return traced;
 }
 
-} // namespace headunit
+} // namespace qvhost

@@ -2,13 +2,13 @@
 
 // A host's calls into the layer added to the data layer's trace of the line.
 
-#include "layer_calls.h"
 #include "qv_windows.h"
+#include "qvhost/layer_calls.h"
 
 #include <memory>
 #include <string>
 
-namespace headunit
+namespace qvhost
 {
 
 /** The data layer's trace of the line, as a host adds its calls to it: the data layer is
@@ -37,4 +37,4 @@ private:
     TraceCall traceCall;
 };
 
-} // namespace headunit
+} // namespace qvhost

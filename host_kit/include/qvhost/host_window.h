@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace headunit
+namespace qvhost
 {
 
 /** The head unit's message window: the window the protocol layer and the data layer post
@@ -38,4 +38,4 @@ private:
     HWND window = nullptr;
 };
 
-} // namespace headunit
+} // namespace qvhost
