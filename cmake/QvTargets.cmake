@@ -106,27 +106,3 @@ function(qv_strip_shipped target)
         COMMENT "Stripping ${target}, its debug information in $<TARGET_FILE_NAME:${target}>.debug"
         VERBATIM)
 endfunction()
-
-# qv_add_part(dir [SHIPPED]): one part of the tree. Every part is needed: a
-# missing one fails the configure here rather than leaving a build without it.
-# A SHIPPED part is what users get (the libraries, the programs): a Release
-# build compiles it as a release, without assertions (NDEBUG). The tests, the
-# benchmarks and the fuzz targets keep theirs in every build, and so does a
-# test program inside a shipped part (qv_add_test).
-function(qv_add_part dir)
-    cmake_parse_arguments(ARG "SHIPPED" "" "" ${ARGN})
-    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-        file(RELATIVE_PATH part ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
-        message(FATAL_ERROR "qv: the part ${part}/ is missing (no ${part}/CMakeLists.txt); "
-                            "every part of the tree is needed, restore it (git checkout -- ${part})")
-    endif()
-    if(NOT ARG_SHIPPED)
-        add_subdirectory(${dir})
-        return()
-    endif()
-    # The part's folder takes its definitions from this one as it is added.
-    get_directory_property(definitions COMPILE_DEFINITIONS)
-    set_property(DIRECTORY APPEND PROPERTY COMPILE_DEFINITIONS $<$<CONFIG:Release>:NDEBUG>)
-    add_subdirectory(${dir})
-    set_directory_properties(PROPERTIES COMPILE_DEFINITIONS "${definitions}")
-endfunction()
