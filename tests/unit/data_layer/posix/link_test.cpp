@@ -367,7 +367,9 @@ TEST_F(DataLayerLink, HostPacketsGoOutByteExactWithTheirCheckValue)
     ASSERT_EQ(onLine.size(), 256u);
     EXPECT_TRUE(std::equal(largest.begin(), largest.end(), onLine.begin()));
     EXPECT_TRUE(qvwire::isValidFrame(onLine.data(), onLine.size()));
-    EXPECT_EQ(statistics().framesSent, 5u);
+    // The writer counts a frame once its write has returned, which may be after the board has
+    // read it.
+    EXPECT_TRUE(waitUntil([] { return statistics().framesSent == 5; }, bound));
     EXPECT_EQ(statistics().quickFramesSent, 2u);
 }
 
