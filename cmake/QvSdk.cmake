@@ -7,7 +7,7 @@
 #                         .dll.a, and MSVC .lib for the C DLLs), lib/cmake/QvMedia/ (the CMake
 #                         package) and lib/pkgconfig/qvmedia.pc
 #   include/qvmedia/      the public headers, plain C
-#   share/doc/qvmedia/    the guide, the README, the trace format and the worked example
+#   share/doc/qvmedia/    the guides, the README, the trace format and the worked example
 
 set(QV_SDK_PRODUCT "QV media stack")
 set(QV_SDK_VENDOR "QV media stack developers")
@@ -145,6 +145,9 @@ install(FILES
 install(FILES
     ${CMAKE_SOURCE_DIR}/README.md
     ${CMAKE_SOURCE_DIR}/docs/HOST.md
+    ${CMAKE_SOURCE_DIR}/docs/HEAD_UNIT.md
+    ${CMAKE_SOURCE_DIR}/docs/LINE_TOOLS.md
+    ${CMAKE_SOURCE_DIR}/docs/WINDOWS.md
     ${CMAKE_SOURCE_DIR}/wire/TRACE.md
     ${CMAKE_SOURCE_DIR}/wire/WIRE.md
     ${CMAKE_SOURCE_DIR}/head_unit/demo/tour.script

@@ -221,7 +221,7 @@ std::string windowsUsage()
     text += "A car head unit's media application for the iPod source, its scripted face. It\n";
     text += "loads QV_Media_ProtocolLayer.dll from its own folder, which opens COM5: through\n";
     text += "the data layer: the decoder board is on COM5:. The board simulator runs on Linux;\n";
-    text += "under Wine its pseudo-terminal can stand behind COM5: (see the README).\n";
+    text += "under Wine its pseudo-terminal can stand behind COM5: (see docs/WINDOWS.md).\n";
     text += "\n";
     text += scriptOption;
     text += "                  screen as plain text\n";

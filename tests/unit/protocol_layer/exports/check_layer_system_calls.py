@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""The system calls the protocol layer makes, against the README's list of
+"""The system calls the protocol layer makes, against the Windows guide's list of
 them (its "Windows CE" section, the table's "Imported as" column): the calls
 that the layer's own objects import (nm -u, the __imp_ references), which are
 the layer's and not those of the compiler's run time linked beside them.
 
-usage: check_layer_system_calls.py NM PREFIX README OBJECT_OR_ARCHIVE...
+usage: check_layer_system_calls.py NM PREFIX GUIDE OBJECT_OR_ARCHIVE...
 PREFIX is what the target puts before a C name: "_" on 32-bit x86, else "".
 """
 import os
@@ -12,7 +12,7 @@ import re
 import subprocess
 import sys
 
-HEADING = "### Windows CE"
+HEADING = "## Windows CE"
 
 
 def imported(nm, prefix, files):
@@ -29,7 +29,7 @@ def imported(nm, prefix, files):
 
 
 def listed(readme):
-    """The "Imported as" names of the table in the README's Windows CE section."""
+    """The "Imported as" names of the table in the Windows guide's Windows CE section."""
     names = set()
     inside = False
     for line in open(readme, encoding="utf-8"):
@@ -54,11 +54,11 @@ def main():
     unused = sorted(documented - calls)
     if unlisted or unused:
         if unlisted:
-            print("the layer calls, but the README does not list: " + ", ".join(unlisted))
+            print("the layer calls, but docs/WINDOWS.md does not list: " + ", ".join(unlisted))
         if unused:
-            print("the README lists, but the layer does not call: " + ", ".join(unused))
+            print("docs/WINDOWS.md lists, but the layer does not call: " + ", ".join(unused))
         return 1
-    print("the layer makes the %d system calls the README lists: %s"
+    print("the layer makes the %d system calls docs/WINDOWS.md lists: %s"
           % (len(calls), ", ".join(sorted(calls))))
     return 0
 
