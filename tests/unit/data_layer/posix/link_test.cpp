@@ -1,6 +1,6 @@
 // The data layer over a real pseudo-terminal, the test playing the board.
 
-#include "host_window.h"
+#include "arrival_window.h"
 #include "pty_board.h"
 #include "qv_data_layer.h"
 #include "qvtest/bytes.h"
@@ -25,7 +25,7 @@ namespace
 {
 
 using Bytes = std::vector<uint8_t>;
-using dltest::HostWindow;
+using dltest::ArrivalWindow;
 using dltest::PtyBoard;
 using dltest::waitUntil;
 using qvtest::bytes;
@@ -169,7 +169,7 @@ protected:
     void SetUp() override
     {
         pty = std::make_unique<PtyBoard>();
-        window = std::make_unique<HostWindow>();
+        window = std::make_unique<ArrivalWindow>();
         DATALAYER_SetWindowMessage(window->handle(), dataMessage);
     }
 
@@ -233,7 +233,7 @@ protected:
     }
 
     std::unique_ptr<PtyBoard> pty;
-    std::unique_ptr<HostWindow> window;
+    std::unique_ptr<ArrivalWindow> window;
 };
 
 // --- Connecting ----------------------------------------------------------------
@@ -333,7 +333,7 @@ TEST_F(DataLayerLink, ASecondConnectReplacesTheFirst)
     const Bytes fromOther = boardFrame(0x83, 0x02, 0x02);
     other.send(fromOther);
     EXPECT_EQ(fetchAnnounced(0, 1), std::vector<Bytes>{fromOther});
-    HostWindow::pumpFor(std::chrono::milliseconds(50));
+    ArrivalWindow::pumpFor(std::chrono::milliseconds(50));
     EXPECT_EQ(window->arrivals().size(), 1u);
 }
 
@@ -599,7 +599,7 @@ TEST_F(DataLayerLink, BoardFramesReachTheHostOnceAndBadOnesAreDroppedAndCounted)
         for (const Bytes& frame : c.frames)
             expected.push_back(hex(frame));
         EXPECT_EQ(got, expected);
-        HostWindow::pumpFor(std::chrono::milliseconds(30));
+        ArrivalWindow::pumpFor(std::chrono::milliseconds(30));
         EXPECT_EQ(window->arrivals().size(), first + c.frames.size());
         EXPECT_EQ(statistics().framesFetched, c.frames.size());
         EXPECT_EQ(statistics().storedFrames, 0u);
@@ -672,7 +672,7 @@ TEST_F(DataLayerLink, FramesWithNoWindowToTellAreCountedAndNotKept)
 
     HWND gone = nullptr;
     {
-        HostWindow closed;
+        ArrivalWindow closed;
         gone = closed.handle();
     }
     DATALAYER_SetWindowMessage(gone, dataMessage);
@@ -735,7 +735,7 @@ TEST_F(DataLayerLink, DisconnectWhileTheBoardSendsThenReconnectLeavesNothingBehi
     boardSender.join();
 
     // A fresh window, so that announcements still queued from before do not count.
-    HostWindow fresh;
+    ArrivalWindow fresh;
     DATALAYER_SetWindowMessage(fresh.handle(), dataMessage);
     connect(*pty);
     const Bytes after = boardFrame(0x8F, 0x01, 0x01);
@@ -752,7 +752,7 @@ TEST_F(DataLayerLink, DisconnectWhileTheBoardSendsThenReconnectLeavesNothingBehi
     bool found = false;
     for (int round = 0; round < 200 && !found; ++round)
     {
-        HostWindow::pumpFor(std::chrono::milliseconds(10));
+        ArrivalWindow::pumpFor(std::chrono::milliseconds(10));
         found = arrivedAfter();
     }
     EXPECT_TRUE(found);
@@ -862,7 +862,7 @@ TEST_F(DataLayerLink, ATerminalThatComesBackUnderItsNameCarriesTheLinkOnByItself
     pty->hangUp();
     ASSERT_TRUE(waitUntil([] { return statistics().linkFailed == 1; }, bound));
     // A second or two later, a new terminal under the same name: no call from the host.
-    HostWindow::pumpFor(std::chrono::milliseconds(1500));
+    ArrivalWindow::pumpFor(std::chrono::milliseconds(1500));
     EXPECT_EQ(statistics().linkFailed, 1) << "nothing to open under the name yet";
     PtyBoard replugged;
     port.pointAt(replugged);

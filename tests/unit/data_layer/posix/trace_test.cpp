@@ -4,7 +4,7 @@
 // first serves a call, so each test sets the variable first (ctest runs each in a process of
 // its own).
 
-#include "host_window.h"
+#include "arrival_window.h"
 #include "pty_board.h"
 #include "qv_data_layer.h"
 #include "qvtest/bytes.h"
@@ -25,7 +25,7 @@ namespace
 {
 
 using Bytes = std::vector<uint8_t>;
-using dltest::HostWindow;
+using dltest::ArrivalWindow;
 using dltest::PtyBoard;
 using dltest::waitUntil;
 using qvtest::bytes;
@@ -79,7 +79,7 @@ TEST_F(DataLayerTrace, RecordsBothDirectionsTheDamageTheConnectsAndTheHostsCalls
     if (!traceTo(path))
         GTEST_SKIP() << "the library served calls before this test: run it on its own";
     PtyBoard board;
-    HostWindow window;
+    ArrivalWindow window;
     EXPECT_EQ(DATALAYER_TraceCall("QV_SetDeviceType(0)"), QV_DL_OK);
     EXPECT_EQ(DATALAYER_TraceCall(nullptr), QV_DL_ERROR_BAD_ARGUMENT);
     DATALAYER_SetWindowMessage(window.handle(), dataMessage);
@@ -170,7 +170,7 @@ TEST_F(DataLayerTrace, AFullDiskCostsTheTraceButNeverTheLink)
     if (!traceTo("/dev/full"))
         GTEST_SKIP() << "the library served calls before this test: run it on its own";
     PtyBoard board;
-    HostWindow window;
+    ArrivalWindow window;
     DATALAYER_SetWindowMessage(window.handle(), dataMessage);
     ASSERT_EQ(DATALAYER_Connect(board.portName().c_str(), 115200), QV_DL_OK);
     constexpr int frames = 20;

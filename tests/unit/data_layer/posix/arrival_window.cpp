@@ -1,4 +1,4 @@
-#include "host_window.h"
+#include "arrival_window.h"
 
 #include "hxgui.h"
 
@@ -7,7 +7,7 @@
 namespace dltest
 {
 
-std::vector<Arrival> HostWindow::arrivals() const
+std::vector<Arrival> ArrivalWindow::arrivals() const
 {
     std::vector<Arrival> out;
     for (const qvtest::NotificationWindow::Message& m : window.messages())
@@ -15,13 +15,13 @@ std::vector<Arrival> HostWindow::arrivals() const
     return out;
 }
 
-bool HostWindow::pumpUntilArrivals(size_t count, std::chrono::milliseconds bound)
+bool ArrivalWindow::pumpUntilArrivals(size_t count, std::chrono::milliseconds bound)
 {
     return qvtest::pumpUntil([this, count] { return window.messages().size() >= count; },
                              static_cast<int>(bound.count()));
 }
 
-void HostWindow::pumpFor(std::chrono::milliseconds duration)
+void ArrivalWindow::pumpFor(std::chrono::milliseconds duration)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(static_cast<int>(duration.count()));
 }

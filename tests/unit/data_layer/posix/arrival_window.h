@@ -1,6 +1,7 @@
 #pragma once
 
-// A host window that records what the data layer announces to it.
+// The host's window as the data layer tests see it: it records each frame the data layer
+// announces to it.
 
 #include "qv_windows.h"
 #include "qvtest/notification_window.h"
@@ -25,7 +26,7 @@ struct Arrival
 
 /** The harness's notification window on the JUCE message thread (the test's
     thread), read as announcements of received frames. */
-class HostWindow
+class ArrivalWindow
 {
 public:
     /** The window to give to DATALAYER_SetWindowMessage. */
