@@ -90,7 +90,7 @@ function(qv_link_all_resolved target)
     endif()
 endfunction()
 
-# qv_strip_shipped(target): a shipped Windows DLL leaves the build stripped; its
+# qv_strip_shipped(target): a shipped Windows DLL or program leaves the build stripped; its
 # debug information stays beside it, in <module>.debug, which a debugger finds
 # through the module's debug link (MSVC keeps its symbols in .pdb files anyway).
 function(qv_strip_shipped target)
