@@ -88,6 +88,40 @@ int reap(pid_t pid, std::chrono::milliseconds timeout)
     return exitCode(status);
 }
 
+/** Reads a child's output into run.output and its errors into run.errors until both have
+    ended (a read that gives nothing or fails: a closed pipe, a terminal whose other side is
+    closed) or timeout has passed; during sees the output after each piece. Returns how many
+    of the two were still open. */
+int collect(int output, int errors, std::chrono::seconds timeout, ProgramRun& run,
+            const OutputWatch& during)
+{
+    pollfd fds[2] = {{output, POLLIN, 0}, {errors, POLLIN, 0}};
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    int open = 2;
+    while (open > 0 && std::chrono::steady_clock::now() < until)
+    {
+        if (poll(fds, 2, 500) < 0 && errno != EINTR)
+            break;
+        for (pollfd& fd : fds)
+        {
+            if (fd.fd < 0 || (fd.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = read(fd.fd, buffer, sizeof buffer);
+            if (got <= 0)
+            {
+                fd.fd = -1;
+                --open;
+                continue;
+            }
+            (&fd == &fds[0] ? run.output : run.errors).append(buffer, static_cast<size_t>(got));
+            if (&fd == &fds[0] && during)
+                during(run.output);
+        }
+    }
+    return open;
+}
+
 /** Drops the banner a debug build of JUCE writes on standard error as it loads. */
 std::string withoutBanner(std::string errors)
 {
@@ -112,30 +146,7 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     close(in);
     close(out[1]);
     close(err[1]);
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    int open = pid > 0 ? 2 : 0;
-    while (open > 0 && std::chrono::steady_clock::now() < until)
-    {
-        if (poll(fds, 2, 500) < 0 && errno != EINTR)
-            break;
-        for (pollfd& fd : fds)
-        {
-            if (fd.fd < 0 || (fd.revents & (POLLIN | POLLHUP)) == 0)
-                continue;
-            char buffer[4096];
-            const ssize_t got = read(fd.fd, buffer, sizeof buffer);
-            if (got <= 0)
-            {
-                fd.fd = -1;
-                --open;
-                continue;
-            }
-            (&fd == &fds[0] ? run.output : run.errors).append(buffer, static_cast<size_t>(got));
-            if (&fd == &fds[0] && during)
-                during(run.output);
-        }
-    }
+    const int open = pid > 0 ? collect(out[0], err[0], timeout, run, during) : 0;
     close(out[0]);
     close(err[0]);
     if (pid > 0)
@@ -182,28 +193,7 @@ ProgramRun runOnTerminal(const std::string& program, const std::vector<std::stri
     close(slave);
     close(err[1]);
     // The terminal's output until the program has closed its side (a read then fails).
-    pollfd fds[2] = {{master, POLLIN, 0}, {err[0], POLLIN, 0}};
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int open = pid > 0 ? 2 : 0;
-    while (open > 0 && std::chrono::steady_clock::now() < until)
-    {
-        if (poll(fds, 2, 500) < 0 && errno != EINTR)
-            break;
-        for (pollfd& fd : fds)
-        {
-            if (fd.fd < 0 || (fd.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
-                continue;
-            char buffer[4096];
-            const ssize_t got = read(fd.fd, buffer, sizeof buffer);
-            if (got <= 0)
-            {
-                fd.fd = -1;
-                --open;
-                continue;
-            }
-            (&fd == &fds[0] ? run.output : run.errors).append(buffer, static_cast<size_t>(got));
-        }
-    }
+    const int open = pid > 0 ? collect(master, err[0], std::chrono::seconds(60), run, {}) : 0;
     close(master);
     close(err[0]);
     if (pid > 0)
