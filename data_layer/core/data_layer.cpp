@@ -183,6 +183,7 @@ int DataLayer::getCommandData(int handle, uint8_t* buffer, int* length)
     }
     *length = static_cast<int>(size);
     ++linkStatistics.framesFetched;
+    ++framesTaken;
     return QV_DL_OK;
 }
 
@@ -221,7 +222,7 @@ int DataLayer::traceCall(const char* call)
     if (call == nullptr)
         return QV_DL_ERROR_BAD_ARGUMENT;
     if (recorder)
-        recorder->call(call);
+        recorder->call(call, framesTaken.load());
     return QV_DL_OK;
 }
 

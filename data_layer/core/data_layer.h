@@ -72,6 +72,10 @@ private:
     std::atomic<int> serviceIsActive{0};
     // Made before any link and kept until the library unloads: the links refer to it.
     std::unique_ptr<qvtrace::TraceRecorder> recorder;
+    // The board's frames the host has taken since the library was loaded, over every link
+    // (the statistics start again with each connect, the trace does not): each call line of
+    // the trace says how many, so that a replay hands the layer as many before the call.
+    std::atomic<uint64_t> framesTaken{0};
 };
 
 } // namespace qvdl

@@ -4,6 +4,9 @@
 
 #include "qvwire/frame.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace linetools
 {
 namespace
@@ -66,6 +69,11 @@ std::optional<std::string> ReplayPlanner::take(const qvtrace::TraceLine& line, s
             return "the call cannot be made: " + error;
         event.callText = line.text;
         add(ReplayEvent::Kind::call, event, out);
+        // A recorder that knew says how many of the board's frames the host had taken: those
+        // before the call in the trace may include a few it took only after it.
+        if (const std::optional<uint64_t> taken = qvtrace::framesTakenIn(line.comment))
+            out.back().boardFramesBefore =
+                std::min(out.back().boardFramesBefore, static_cast<size_t>(*taken));
         return std::nullopt;
     }
     case LineKind::ticks:

@@ -46,7 +46,8 @@ struct ReplayEvent
     std::string callText;
     /** The tick count of a ticks event. */
     uint64_t ticks = 0;
-    /** For a call: the board's good frames before it, which the layer must have taken first. */
+    /** For a call: the board's frames the layer must have taken first and no more: the good
+        frames before it, or as many as the call line says the host had taken. */
     size_t boardFramesBefore = 0;
     /** For any event: the layer's frames before it in the session, which must have come
         first. */

@@ -6,6 +6,7 @@
 #include "qvhost/message_loop.h"
 #include "qvhost/protocol_layer_library.h"
 #include "replay_line.h"
+#include "replay_script.h"
 #include "trace_annotation.h"
 #include "trace_input.h"
 
@@ -16,7 +17,9 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -34,148 +37,6 @@ using qvhost::CallArgument;
 constexpr std::chrono::milliseconds grace(1000);
 /** The longest slice of the message loop between two looks at the schedule. */
 constexpr int sliceMs = 1;
-/** How many lines the replay reads ahead of the event it is at, looking for the layer's next
-    frames: a frame of the layer's that the trace holds only further on is another frame. */
-constexpr size_t readAheadLines = 4096;
-
-/** One line of the session kept for a report, with its number in the file. */
-struct KeptLine
-{
-    size_t lineNumber;
-    qvtrace::TraceLine line;
-};
-
-/** The events and lines of one session, read from the trace as the replay reaches them: a
-    window from a little before the event the replay is at to a little after it. */
-class SessionScript
-{
-public:
-    SessionScript(const std::string& path, const TraceSurvey& survey, size_t session, int rows)
-        : session(survey.sessions[session]), planner(rows)
-    {
-        std::string error;
-        input = TraceInput::open(path, error);
-        if (survey.cut)
-            cutLine = survey.cut->lineNumber;
-        if (this->session.calls == 0)
-            planner.madeUpStartUp(this->session.firstTimeUs, events);
-    }
-
-    /** Whether the trace could be opened again. */
-    bool opened() const { return input != nullptr; }
-
-    /** The event at index, read when it is not yet; null after the session's last. */
-    const ReplayEvent* event(size_t index)
-    {
-        while (index >= eventBase + events.size())
-            if (!readLine())
-                return nullptr;
-        return index < eventBase ? nullptr : &events[index - eventBase];
-    }
-
-    /** The index of the event of the layer's frame number k of the session (from 0), read
-        ahead up to readAheadLines past the events kept; nothing beyond that. */
-    std::optional<size_t> hostFrameEvent(size_t k)
-    {
-        while (k >= hostFrameBase + hostFrames.size())
-            if (linesRead - releasedLine > readAheadLines || !readLine())
-                return std::nullopt;
-        if (k < hostFrameBase)
-            return std::nullopt;
-        return hostFrames[k - hostFrameBase];
-    }
-
-    /** Forgets the events before index and the lines before them but for context lines; the
-        layer's frames before k. */
-    void release(size_t index, size_t k, size_t context)
-    {
-        while (!events.empty() && eventBase < index)
-        {
-            events.pop_front();
-            ++eventBase;
-        }
-        while (!hostFrames.empty() && hostFrameBase < k)
-        {
-            hostFrames.pop_front();
-            ++hostFrameBase;
-        }
-        if (!events.empty())
-            releasedLine = std::max(releasedLine, events.front().lineIndex);
-        while (!lines.empty() && lineBase + context < releasedLine)
-        {
-            lines.pop_front();
-            ++lineBase;
-        }
-    }
-
-    /** The kept lines from context before the line index to context after it. */
-    std::vector<KeptLine> around(size_t index, size_t context)
-    {
-        while (linesRead <= index + context && readLine())
-        {
-        }
-        std::vector<KeptLine> out;
-        const size_t first = std::max(lineBase, index > context ? index - context : 0);
-        for (size_t i = first; i <= index + context && i < lineBase + lines.size(); ++i)
-            out.push_back(lines[i - lineBase]);
-        return out;
-    }
-
-    /** The index among the kept lines of the line read last. */
-    size_t lineIndexOf(const ReplayEvent& event) const
-    {
-        return event.lineNumber == 0 ? lineBase : event.lineIndex;
-    }
-
-    const SessionSurvey& session;
-
-private:
-    /** Reads the next line of the session into events and lines; false at its end. */
-    bool readLine()
-    {
-        TraceInput::Item item;
-        while (!ended && input->next(item))
-        {
-            if (cutLine && item.lineNumber >= *cutLine)
-                break;
-            if (item.result != qvtrace::TraceReader::Result::line ||
-                item.session < session.readerSession || item.lineNumber < session.firstLine)
-                continue;
-            if (item.session != session.readerSession)
-                break;
-            const size_t before = events.size();
-            planner.take(item.line, item.lineNumber, linesRead, events);
-            for (size_t i = before; i < events.size(); ++i)
-                if (events[i].kind == ReplayEvent::Kind::expectFrame)
-                    hostFrames.push_back(eventBase + i);
-            lines.push_back({item.lineNumber, std::move(item.line)});
-            ++linesRead;
-            // A long stretch without events (notes, say) keeps only the lines a report of the
-            // events on either side of it can show.
-            while (lines.size() > 2 * readAheadLines)
-            {
-                lines.pop_front();
-                ++lineBase;
-            }
-            return true;
-        }
-        ended = true;
-        return false;
-    }
-
-    std::unique_ptr<TraceInput> input;
-    ReplayPlanner planner;
-    std::optional<size_t> cutLine;
-    bool ended = false;
-    std::deque<ReplayEvent> events;
-    size_t eventBase = 0;
-    std::deque<size_t> hostFrames; ///< the event index of each of the layer's frames
-    size_t hostFrameBase = 0;
-    std::deque<KeptLine> lines;
-    size_t lineBase = 0;
-    size_t linesRead = 0;
-    size_t releasedLine = 0;
-};
 
 /** Where and how the layer parted from the trace. */
 struct Divergence
@@ -264,8 +125,33 @@ private:
     {
         if (dataMessage == 0 || message != dataMessage)
             return;
-        layer.receiveDataFromUart(static_cast<int>(wParam), static_cast<int>(lParam));
-        ++delivered;
+        announced.push_back({static_cast<int>(wParam), static_cast<int>(lParam)});
+        handFrames();
+    }
+
+    /** Hands the layer the frames the data layer has announced, as many as the next call of
+        the trace allows: the host had taken that many of the board's frames when it made the
+        call in the trace, and took the others after it. */
+    void handFrames()
+    {
+        while (!announced.empty() && delivered < framesBeforeNextCall())
+        {
+            const AnnouncedFrame frame = announced.front();
+            announced.pop_front();
+            layer.receiveDataFromUart(frame.handle, frame.length);
+            ++delivered;
+        }
+    }
+
+    /** The board's frames the host had taken before its next call, or no bound when no call
+        lies within the read-ahead. */
+    size_t framesBeforeNextCall()
+    {
+        if (!nextCall || *nextCall < next)
+            nextCall = script.callFrom(next);
+        if (!nextCall)
+            return SIZE_MAX;
+        return script.event(*nextCall)->boardFramesBefore;
     }
 
     std::chrono::microseconds scaled(uint64_t gapUs) const
@@ -283,6 +169,7 @@ private:
         std::optional<Clock::time_point> graceFrom;
         while (!divergence && !stopped)
         {
+            handFrames();
             takeArrivals();
             if (divergence)
                 return;
@@ -565,8 +452,18 @@ private:
     /** When each of the layer's frames from matched on came, by its number in the session. */
     std::map<size_t, Clock::time_point> arrivedAt;
     size_t matched = 0; // the frames sent up to the first that has not come
+    /** A frame the data layer announced: its handle and length. */
+    struct AnnouncedFrame
+    {
+        int handle;
+        int length;
+    };
+    /** Announced frames the layer has not been handed yet, and the number handed. */
+    std::deque<AnnouncedFrame> announced;
     size_t delivered = 0;
     size_t next = 0;
+    /** The next call of the trace, where the read-ahead found one. */
+    std::optional<size_t> nextCall;
     size_t callsMade = 0;
     UINT dataMessage = 0;
     bool haveTicks = false;

@@ -3,12 +3,16 @@
 #include "qvwire/trace.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace qvtrace
 {
 namespace
 {
+
+/** What a call line's comment opens with before the frames the host had taken. */
+constexpr std::string_view takenWord = "taken ";
 
 /** Width of the time column: room for about 27 hours of milliseconds. */
 constexpr int timeWidth = 11;
@@ -148,6 +152,29 @@ const char* kindName(LineKind kind)
         return "start";
     }
     return "?";
+}
+
+std::string takenComment(uint64_t framesTaken)
+{
+    return std::string(takenWord) + std::to_string(framesTaken);
+}
+
+std::optional<uint64_t> framesTakenIn(std::string_view comment)
+{
+    if (comment.substr(0, takenWord.size()) != takenWord)
+        return std::nullopt;
+    const std::string_view digits = comment.substr(takenWord.size());
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    uint64_t count = 0;
+    for (const char digit : digits)
+    {
+        const auto value = static_cast<uint64_t>(digit - '0');
+        if (count > (UINT64_MAX - value) / 10)
+            return std::nullopt;
+        count = count * 10 + value;
+    }
+    return count;
 }
 
 std::string formatHex(const uint8_t* data, size_t size)

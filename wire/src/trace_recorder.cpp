@@ -165,10 +165,10 @@ void TraceRecorder::damage(Direction direction, const uint8_t* data, size_t size
     }
 }
 
-void TraceRecorder::call(std::string_view text)
+void TraceRecorder::call(std::string_view text, uint64_t framesTaken)
 {
     push(LineKind::call, Direction::hostToBoard, qvwire::Damage::noise, text.data(),
-         std::min(text.size(), maxTextBytes));
+         std::min(text.size(), maxTextBytes), framesTaken);
 }
 
 void TraceRecorder::note(std::string_view text)
@@ -202,8 +202,7 @@ void TraceRecorder::push(LineKind kind, Direction direction, qvwire::Damage why,
         event.size = static_cast<uint16_t>(size);
         if (size > 0)
             std::memcpy(event.data, data, size);
-        if (kind == LineKind::ticks)
-            std::memcpy(event.data, &count, sizeof count);
+        event.count = count;
         ++queued;
         ++pushed;
         if (!writer.joinable() && !startWriter())
@@ -296,20 +295,20 @@ void TraceRecorder::compose(const Event& event, TraceComposer& composer,
         break;
     case LineKind::call:
     case LineKind::note:
-        composer.line(
-            TraceLine::textLine(event.timeUs, event.kind,
-                                std::string(reinterpret_cast<const char*>(event.data), event.size)),
-            lines);
-        break;
-    case LineKind::ticks:
     {
-        uint64_t count = 0;
-        std::memcpy(&count, event.data, sizeof count);
-        composer.line(
-            TraceLine::countLine(event.timeUs, LineKind::ticks, count, "the host's tick count"),
-            lines);
+        TraceLine line =
+            TraceLine::textLine(event.timeUs, event.kind,
+                                std::string(reinterpret_cast<const char*>(event.data), event.size));
+        if (event.kind == LineKind::call)
+            line.comment = qvtrace::takenComment(event.count);
+        composer.line(std::move(line), lines);
         break;
     }
+    case LineKind::ticks:
+        composer.line(TraceLine::countLine(event.timeUs, LineKind::ticks, event.count,
+                                           "the host's tick count"),
+                      lines);
+        break;
     case LineKind::resync:
     case LineKind::lost:
     case LineKind::start:

@@ -3,6 +3,7 @@
 // bad ports and command lines; and what it shows when the simulator stalls or dies.
 
 #include "qvtest/child_process.h"
+#include "qvwire/trace.h"
 
 #include <gtest/gtest.h>
 
@@ -751,17 +752,15 @@ private:
     qvtest::TempDir dir;
 };
 
-/** The call lines of a trace recorded with --record, in order. */
+/** The calls of a trace recorded with --record, in order. */
 std::vector<std::string> recordedCalls(const std::string& trace)
 {
-    std::vector<std::string> calls;
     std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);)
-    {
-        const std::size_t at = line.find(" call ");
-        if (at != std::string::npos)
-            calls.push_back(line.substr(line.find_first_not_of(' ', at + 6)));
-    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> calls;
+    for (const qvtrace::TraceLine& line : qvtrace::parseTrace(text).lines)
+        if (line.kind == qvtrace::LineKind::call)
+            calls.push_back(line.text);
     return calls;
 }
 

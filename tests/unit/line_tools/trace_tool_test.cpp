@@ -7,6 +7,7 @@
 #include "pcapng_writer.h"
 #include "qvwire/frame.h"
 #include "qvwire/trace.h"
+#include "replay_plan.h"
 #include "trace_input.h"
 #include "trace_pcap.h"
 #include "trace_stats.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <deque>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -304,6 +307,44 @@ TEST(LineFilter, NamePatternsMatchWholeNames)
     for (const Pattern& c : cases)
         EXPECT_EQ(linetools::matchesPattern(c.pattern, c.name), c.matches)
             << c.pattern << " " << c.name;
+}
+
+TEST(ReplayPlan, ACallWaitsForTheBoardsFramesTheHostHadTakenAndNoMore)
+{
+    // Three of the board's frames before each call; a host that had taken only two of them
+    // when it called takes the third after the call, and the replay must hand it so.
+    struct Case
+    {
+        const char* comment;
+        size_t framesBefore;
+    };
+    const Case cases[] = {
+        {"", 3},        // a recorder that did not say: every frame before it
+        {"taken 2", 2}, // the host was one frame behind the line
+        {"taken 3", 3},
+        {"taken 9", 3}, // a count beyond the session's frames (another load's): all of them
+        {"taken x", 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.comment);
+        linetools::ReplayPlanner planner(8);
+        std::deque<linetools::ReplayEvent> events;
+        for (uint16_t folder = 1; folder <= 3; ++folder)
+        {
+            const qvtrace::ParsedTrace frame =
+                qvtrace::parseTrace(line(folder, board, folderRecord(folder)));
+            ASSERT_EQ(frame.lines.size(), 1u);
+            EXPECT_EQ(planner.take(frame.lines[0], folder, folder, events), std::nullopt);
+        }
+        qvtrace::TraceLine call =
+            qvtrace::TraceLine::textLine(4000, qvtrace::LineKind::call, "QV_OperateCommand(19, 1)");
+        call.comment = c.comment;
+        EXPECT_EQ(planner.take(call, 4, 4, events), std::nullopt);
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().kind, linetools::ReplayEvent::Kind::call);
+        EXPECT_EQ(events.back().boardFramesBefore, c.framesBefore);
+    }
 }
 
 } // namespace

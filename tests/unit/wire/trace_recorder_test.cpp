@@ -82,7 +82,7 @@ TEST(TraceRecorder, WritesAStartLineThenEveryEventInOrderWithComments)
             "a test trace");
         const uint8_t frame[] = {0xA0, 0x50, 0x00, 0x01, 0x04, 0x01, 0x01, 0x5C, 0x11};
         recorder.ticks(1234);
-        recorder.call("QV_SetDeviceType(0)");
+        recorder.call("QV_SetDeviceType(0)", 57);
         recorder.frame(Direction::hostToBoard, frame, sizeof frame);
         recorder.damage(Direction::boardToHost, frame, 3, qvwire::Damage::noise);
         recorder.frame(Direction::boardToHost, frame, sizeof frame);
@@ -100,6 +100,8 @@ TEST(TraceRecorder, WritesAStartLineThenEveryEventInOrderWithComments)
     EXPECT_EQ(lines[1].kind, qvtrace::LineKind::ticks);
     EXPECT_EQ(lines[1].count, 1234u);
     EXPECT_EQ(lines[2].text, "QV_SetDeviceType(0)");
+    EXPECT_EQ(lines[2].comment, "taken 57") << "the board's frames the host had taken";
+    EXPECT_EQ(qvtrace::framesTakenIn(lines[2].comment), std::optional<uint64_t>(57));
     EXPECT_EQ(lines[3].comment, "frame of 9");
     EXPECT_EQ(lines[4].kind, qvtrace::LineKind::damaged);
     EXPECT_EQ(lines[5].kind, qvtrace::LineKind::resync);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +85,37 @@ TEST(TraceFormat, AMultiLineCommentIsCutToItsFirstLine)
 {
     const TraceLine line = frame(0, Direction::hostToBoard, "A0 50 00 01 04 01 01", "one\ntwo");
     EXPECT_EQ(qvtrace::formatLine(line), "      0.000  host->board  A0 50 00 01 04 01 01  # one");
+}
+
+TEST(TraceFormat, ACallLinesCommentGivesTheFramesTheHostHadTaken)
+{
+    TraceLine line = TraceLine::textLine(1000, LineKind::call, "QV_OperateCommand(19, 1)");
+    line.comment = qvtrace::takenComment(57);
+    const std::string text = qvtrace::formatLine(line);
+    EXPECT_EQ(text, "      1.000  call         QV_OperateCommand(19, 1)  # taken 57");
+    const qvtrace::ParsedTrace read = qvtrace::parseTrace(text + "\n");
+    ASSERT_EQ(read.lines.size(), 1u);
+    EXPECT_EQ(read.lines[0].text, "QV_OperateCommand(19, 1)");
+    EXPECT_EQ(qvtrace::framesTakenIn(read.lines[0].comment), std::optional<uint64_t>(57));
+
+    struct Case
+    {
+        const char* comment;
+        std::optional<uint64_t> taken;
+    };
+    const Case cases[] = {
+        {"taken 0", 0},
+        {"taken 18446744073709551615", UINT64_MAX},
+        {"taken", std::nullopt},
+        {"taken ", std::nullopt},
+        {"taken -1", std::nullopt},
+        {"taken 5 frames", std::nullopt},
+        {"taken 123456789012345678901", std::nullopt},
+        {"the host's tick count", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qvtrace::framesTakenIn(c.comment), c.taken) << c.comment;
 }
 
 TEST(TraceFormat, ReadsTimesWithFewerDecimalsOrNone)

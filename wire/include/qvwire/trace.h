@@ -91,6 +91,13 @@ struct TraceLine
                                std::string comment = std::string());
 };
 
+/** The comment of a call line: how many of the board's frames the host had taken from the
+    data layer when it made the call ("taken 57"), which a replay hands the layer first. */
+std::string takenComment(uint64_t framesTaken);
+
+/** The count of a comment that takenComment wrote; nothing for any other comment. */
+std::optional<uint64_t> framesTakenIn(std::string_view comment);
+
 /** "host->board" or "board->host". */
 const char* directionName(Direction direction);
 

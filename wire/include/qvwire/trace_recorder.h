@@ -113,8 +113,10 @@ public:
     void frame(Direction direction, const uint8_t* data, size_t size);
     /** Bytes a receiver dropped. */
     void damage(Direction direction, const uint8_t* data, size_t size, qvwire::Damage why);
-    /** A call of the host into the layer, such as "QV_OperateCommand(19, 1)". */
-    void call(std::string_view text);
+    /** A call of the host into the layer, such as "QV_OperateCommand(19, 1)", made when the
+        host had taken framesTaken of the board's frames: the line's comment says so
+        ("taken 57"), so that a replay hands the layer as many first. */
+    void call(std::string_view text, uint64_t framesTaken);
     /** A remark. */
     void note(std::string_view text);
     /** The host's tick count now. */
@@ -144,6 +146,8 @@ private:
         qvwire::Damage why;
         uint16_t size;
         uint8_t data[256];
+        /** The tick count of a ticks event, the frames taken of a call. */
+        uint64_t count;
     };
 
     void push(LineKind kind, Direction direction, qvwire::Damage why, const void* data, size_t size,
