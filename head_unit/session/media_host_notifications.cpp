@@ -244,7 +244,10 @@ void MediaHost::timerCallback()
         showLoading(trip->title);
     checkForReset(time);
     askForPageAgain(time);
-    if (watch.tick(time))
+    const NowPlayingWatch::Change ticked = watch.tick(time);
+    if (ticked.item)
+        onPlayingItem(watch.item());
+    if (ticked.screen)
         ++changes;
     settleWatchedCommands();
 

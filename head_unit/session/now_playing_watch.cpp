@@ -120,14 +120,19 @@ void NowPlayingWatch::numberedText(uint32_t number, uint32_t nowMs, Change& chan
 
 void NowPlayingWatch::newTrackSign(Change& change)
 {
-    // The time has started again: a new track whose number has not come. The last track's
-    // texts and mark go.
+    // The time has started again: a new track whose number has not come.
+    forgetItem(change);
+    settle(itemAwaited, true);
+}
+
+void NowPlayingWatch::forgetItem(Change& change)
+{
+    // The last track's texts and mark go; the next number the board gives is what plays.
     itemNumber = -1;
     unnamedTrack = true;
     shown.trackNumber = 0;
     shown.trackCount = 0;
     change.item = change.screen = true;
-    settle(itemAwaited, true);
 }
 
 void NowPlayingWatch::readStatus(bool trackNumbers)
@@ -207,8 +212,9 @@ void NowPlayingWatch::updateShown(uint32_t nowMs)
     shown.playState = timeRuns(nowMs) ? playingState : layerState;
 }
 
-bool NowPlayingWatch::tick(uint32_t nowMs)
+NowPlayingWatch::Change NowPlayingWatch::tick(uint32_t nowMs)
 {
+    Change change;
     const int stateBefore = shown.playState;
     // The time runs while the last state said stopped or paused: that state was not the
     // board's last word. Asking it to play changes nothing on a board that plays, and its
@@ -226,8 +232,14 @@ bool NowPlayingWatch::tick(uint32_t nowMs)
         askAgain(itemAwaited, QV_CMD_PLAY_FILE, static_cast<int>(expectedFile), "new item", nowMs);
     else if (itemAwaited.active && expectedFile == 0 && nowMs - itemAwaited.sinceMs >= newItemDueMs)
         settle(itemAwaited, false, "no new item from the iPod");
+    else if (itemAwaited.active && expectedFile == 0 && !unnamedTrack &&
+             nowMs - itemAwaited.sinceMs >= answerDueMs)
+        // The skip has gone out a while ago and the board's report of the new item has not
+        // come (a noisy line loses some): the last item no longer says what plays.
+        forgetItem(change);
     updateShown(nowMs);
-    return shown.playState != stateBefore;
+    change.screen = change.screen || shown.playState != stateBefore;
+    return change;
 }
 
 void NowPlayingWatch::askAgain(Expectation& expectation, int code, int arg, const char* what,

@@ -22,8 +22,9 @@ namespace headunit
     line. The watch takes each text only for the item whose number it carries (the title, which
     comes without one, for the number the burst gives it); a text of another number is the
     board's word that it has moved on. A time that runs says the board plays, whatever the last
-    play state said; a time that starts again says a new track began, and until its number
-    comes the screen shows no texts rather than the last track's. When the play state and the
+    play state said; a time that starts again, or a skip whose new item does not come, says a
+    new track began, and until its number comes the screen shows no texts rather than the last
+    track's. When the play state and the
     running time disagree, or the answer to the user's play, pause or file is overdue, it asks
     the board again with a command whose answer is the state it should be in.
 
@@ -31,7 +32,8 @@ namespace headunit
 class NowPlayingWatch
 {
 public:
-    /** How long the answer to a play, a pause or a file may take before it is asked for again. */
+    /** How long the answer to a play, a pause or a file may take before it is asked for again,
+        and a skip's new item before the last item's mark and texts go. */
     static constexpr uint32_t answerDueMs = 1500;
     /** How long a skip may wait for its new item: the layer sends it half a second after the
         last press. */
@@ -68,9 +70,10 @@ public:
     /** Reads what the notification says has changed. */
     Change onNotification(int code, intptr_t value, uint32_t nowMs);
 
-    /** Asks the board again what disagrees or is overdue; on every tick of the host. True when
-        the screen changed (a running time has stopped saying the board plays). */
-    bool tick(uint32_t nowMs);
+    /** Asks the board again what disagrees or is overdue; on every tick of the host. What
+        changed: the screen (a running time has stopped saying the board plays), or the item (a
+        skip whose new item has not come within answerDueMs no longer shows the last one). */
+    Change tick(uint32_t nowMs);
 
     /** The user skipped (serial: the command); the new item is awaited. */
     void skipped(uint64_t serial, uint32_t nowMs);
@@ -118,6 +121,7 @@ private:
     void setItem(int number, bool newBurst);
     void numberedText(uint32_t number, uint32_t nowMs, Change& change);
     void newTrackSign(Change& change);
+    void forgetItem(Change& change);
     void readStatus(bool trackNumbers);
     void readTime(uint32_t nowMs, Change& change);
     void readTitle(uint32_t nowMs, Change& change);

@@ -261,6 +261,40 @@ TEST_F(NowPlayingWatchTest, AnAnswerThatComesSettlesTheCommand)
     EXPECT_EQ(settled[0].reason, "no new item from the iPod");
 }
 
+TEST_F(NowPlayingWatchTest, ASkipWhoseNewItemDoesNotComeShowsTheLastItemNoLonger)
+{
+    burst(90, u"Mañana", u"Mötley Façade", 200);
+    playTime(1, 200);
+    watch.skipped(7, clock);
+    clock += NowPlayingWatch::answerDueMs - 1;
+    EXPECT_FALSE(watch.tick(clock).item);
+    EXPECT_EQ(watch.playing().playingItem, 90) << "the new item's report may still come";
+
+    // Every report of the new item lost, the time too short to start again: the screen no
+    // longer says the last item plays.
+    clock += 1;
+    const NowPlayingWatch::Change change = watch.tick(clock);
+    EXPECT_TRUE(change.item);
+    EXPECT_TRUE(change.screen);
+    headunit::NowPlaying playing = watch.playing();
+    EXPECT_EQ(playing.playingItem, -1);
+    EXPECT_TRUE(playing.textsAwaited);
+    EXPECT_TRUE(playing.title.empty());
+    EXPECT_TRUE(playing.artist.empty());
+    EXPECT_EQ(watch.awaitedName(), "new item") << "still awaited";
+    EXPECT_FALSE(watch.tick(clock + 100).item) << "once";
+
+    watch.onNotification(QV_NOTIFY_PLAYING_ITEM, 91, clock);
+    caption(QV_CAPTION_ARTIST, QV_NOTIFY_ARTIST, u"Björk", 91);
+    playing = watch.playing();
+    EXPECT_EQ(playing.playingItem, 91);
+    EXPECT_FALSE(playing.textsAwaited);
+    EXPECT_EQ(playing.artist, "Björk");
+    const std::vector<NowPlayingWatch::Settled> settled = watch.takeSettled();
+    ASSERT_EQ(settled.size(), 1u);
+    EXPECT_TRUE(settled[0].arrived);
+}
+
 TEST_F(NowPlayingWatchTest, ATextThatFillsTheLayersRoomEndsInAnEllipsis)
 {
     const std::u16string sixtyTwo(62, u'x');
