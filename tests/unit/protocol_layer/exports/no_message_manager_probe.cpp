@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int main()
@@ -42,5 +43,15 @@ int main()
         std::printf("told %d times, not once\n", static_cast<int>(told));
     if (toldOnALine != told)
         std::printf("the text does not end with one line end\n");
-    return resultsHold && told == 1 && toldOnALine == 1 ? 0 : 1;
+    const int result = resultsHold && told == 1 && toldOnALine == 1 ? 0 : 1;
+#ifdef _WIN32
+    // Without a MessageManager nothing stops the timer thread that the layer's timers started
+    // in HxGUI; Windows ends it at the process's exit wherever it stands, and a library's
+    // clean-up that then waits for what it held can hang the exit (seen once under Wine). The
+    // probe ends without that clean-up: what it checks is done.
+    std::fflush(stdout);
+    std::_Exit(result);
+#else
+    return result;
+#endif
 }
