@@ -67,7 +67,10 @@ NowPlayingWatch::Change NowPlayingWatch::onNotification(int code, intptr_t value
             asked = false;
             settle(stateAwaited, true);
         }
-        // A new item's burst has come, whatever else of it was lost.
+        // A new item's burst has come, whatever else of it was lost. Without its number (which
+        // comes first and settles the skip) the last item no longer says what plays.
+        if (itemAwaited.active)
+            forgetItem(change);
         settle(itemAwaited, true);
     }
     if ((parts & rereadTime) != 0)

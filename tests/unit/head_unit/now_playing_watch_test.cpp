@@ -295,6 +295,27 @@ TEST_F(NowPlayingWatchTest, ASkipWhoseNewItemDoesNotComeShowsTheLastItemNoLonger
     EXPECT_TRUE(settled[0].arrived);
 }
 
+TEST_F(NowPlayingWatchTest, ASkipWhoseBurstComesWithoutItsNumberShowsTheLastItemNoLonger)
+{
+    burst(90, u"Mañana", u"Mötley Façade", 200);
+    playTime(1, 200);
+    watch.skipped(8, clock);
+    // The new item's number is lost; its play state comes.
+    playStatus(1);
+    const headunit::NowPlaying playing = watch.playing();
+    EXPECT_EQ(playing.playingItem, -1) << "not the item the board left";
+    EXPECT_TRUE(playing.textsAwaited);
+    EXPECT_TRUE(playing.title.empty());
+    const std::vector<NowPlayingWatch::Settled> settled = watch.takeSettled();
+    ASSERT_EQ(settled.size(), 1u);
+    EXPECT_TRUE(settled[0].arrived) << "the board took the skip";
+
+    // A status with no skip awaited leaves the item as it is.
+    burst(91, u"Intro", u"Björk", 100);
+    playStatus(2);
+    EXPECT_EQ(watch.playing().playingItem, 91);
+}
+
 TEST_F(NowPlayingWatchTest, ATextThatFillsTheLayersRoomEndsInAnEllipsis)
 {
     const std::u16string sixtyTwo(62, u'x');
