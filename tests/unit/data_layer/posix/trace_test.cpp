@@ -53,6 +53,17 @@ std::string readFile(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+/** The trace at path, read once the data layer has written its disconnect, with no line it
+    cannot read. */
+void readAfterDisconnect(const std::string& path, qvtrace::ParsedTrace& trace)
+{
+    ASSERT_TRUE(
+        waitUntil([&] { return readFile(path).find("disconnect") != std::string::npos; }, bound))
+        << readFile(path);
+    trace = qvtrace::parseTrace(readFile(path));
+    ASSERT_TRUE(trace.errors.empty()) << trace.errors[0].describe();
+}
+
 /** Points the trace at path and makes the library open it; false when the library was
     already serving calls in this process (the test then cannot run here). */
 bool traceTo(const std::string& path)
@@ -95,11 +106,8 @@ TEST_F(DataLayerTrace, RecordsBothDirectionsTheDamageTheConnectsAndTheHostsCalls
     ASSERT_TRUE(window.pumpUntilArrivals(1, bound));
     DATALAYER_Disconnect();
 
-    ASSERT_TRUE(
-        waitUntil([&] { return readFile(path).find("disconnect") != std::string::npos; }, bound))
-        << readFile(path);
-    const qvtrace::ParsedTrace trace = qvtrace::parseTrace(readFile(path));
-    ASSERT_TRUE(trace.errors.empty()) << trace.errors[0].describe();
+    qvtrace::ParsedTrace trace;
+    ASSERT_NO_FATAL_FAILURE(readAfterDisconnect(path, trace));
     std::vector<std::string> kinds;
     for (const qvtrace::TraceLine& traced : trace.lines)
         kinds.push_back(
@@ -147,11 +155,8 @@ TEST_F(DataLayerTrace, NotesALineThatGoesAndComesBack)
     EXPECT_EQ(second.receive(9, bound), framed(packet));
     DATALAYER_Disconnect();
 
-    ASSERT_TRUE(
-        waitUntil([&] { return readFile(path).find("disconnect") != std::string::npos; }, bound))
-        << readFile(path);
-    const qvtrace::ParsedTrace trace = qvtrace::parseTrace(readFile(path));
-    ASSERT_TRUE(trace.errors.empty()) << trace.errors[0].describe();
+    qvtrace::ParsedTrace trace;
+    ASSERT_NO_FATAL_FAILURE(readAfterDisconnect(path, trace));
     std::vector<std::string> lines;
     for (const qvtrace::TraceLine& traced : trace.lines)
         if (traced.kind == qvtrace::LineKind::note || traced.kind == qvtrace::LineKind::frame)
